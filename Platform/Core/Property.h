@@ -1,0 +1,106 @@
+// Core::Property: a named tree of typed values, the in-memory form of sessions, metadata and
+// statistics. Its text form is written and read by Core::PropertySerializer.
+#pragma once
+
+#include "Platform/Core/Exception.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kelvor {
+namespace Core {
+
+// A value of the wrong type, a malformed text form, or a tree too deep to hold.
+class PropertyException : public virtual Exception {
+public:
+    using Exception::Exception;
+};
+
+class Property {
+public:
+    enum class Type : std::uint8_t { Empty, String, Int, Double, Bool };
+
+    Property() = default;
+    explicit Property(std::string name);
+    Property(const Property& other);
+    Property(Property&&) noexcept = default;
+    Property& operator=(const Property& other);
+    Property& operator=(Property&&) noexcept = default;
+    ~Property();
+
+    const std::string& GetName() const { return m_name; }
+
+    // The scalar value. A node may hold a value, children, or both.
+    Type GetType() const { return m_type; }
+    bool HasValue() const { return m_type != Type::Empty; }
+    void SetString(std::string value);
+    void SetInt64(std::int64_t value);
+    void SetDouble(double value);
+    void SetBool(bool value);
+    void ClearValue();
+
+    // Typed reads convert between the numeric types and text where the value survives; a value
+    // that cannot be converted raises Core::PropertyException.
+    std::string GetString() const;
+    std::int64_t GetInt64() const;
+    double GetDouble() const;
+    bool GetBool() const;
+
+    // An object node keeps its children in insertion order; an array node's children are its
+    // elements (unnamed). A node that was made an object or an array stays one when empty, so
+    // the text form keeps "{}" and "[]" apart from an absent key.
+    bool IsObject() const { return m_kind == Kind::Object; }
+    bool IsArray() const { return m_kind == Kind::Array; }
+    void MakeObject();
+    void MakeArray();
+
+    // The class name recorded with an object node (empty when none).
+    const std::string& GetClassName() const { return m_className; }
+    void SetClassName(std::string className);
+
+    std::size_t GetChildCount() const { return m_children.size(); }
+    Property& GetChild(std::size_t index) { return *m_children.at(index); }
+    const Property& GetChild(std::size_t index) const { return *m_children.at(index); }
+
+    // The first child named key, or null.
+    Property* Find(const std::string& key);
+    const Property* Find(const std::string& key) const;
+    bool HasChild(const std::string& key) const { return Find(key) != nullptr; }
+
+    // The first child named key, appended when absent.
+    Property& operator[](const std::string& key);
+
+    // Appends a child even when one of that name exists. Children keep their addresses for the
+    // life of their parent, so a reference to one stays valid while siblings are added.
+    Property& AddChild(std::string name = std::string());
+
+    // Removes every child named key; returns how many were removed.
+    std::size_t RemoveChildren(const std::string& key);
+    void Clear();
+
+    bool operator==(const Property& other) const;
+    bool operator!=(const Property& other) const { return !(*this == other); }
+
+private:
+    enum class Kind : std::uint8_t { Plain, Object, Array };
+
+    std::string m_name;
+    std::string m_className;
+    std::string m_string;
+    union {
+        std::int64_t m_int = 0;
+        double m_double;
+        bool m_bool;
+    };
+    Type m_type = Type::Empty;
+    Kind m_kind = Kind::Plain;
+    std::vector<std::unique_ptr<Property>> m_children;
+    // Where the last lookup succeeded: records are read back in the order they were written,
+    // so the next key is usually the next child and a lookup costs one comparison.
+    mutable std::size_t m_searchHint = 0;
+};
+
+} // namespace Core
+} // namespace Kelvor

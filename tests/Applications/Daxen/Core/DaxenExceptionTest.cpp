@@ -1,0 +1,69 @@
+#include "Applications/Daxen/Core/DaxenException.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kelvor;
+using namespace Kelvor::Daxen;
+
+namespace {
+
+[[noreturn]] void ThrowStorageFailure()
+{
+    DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE, "cannot load frame")
+                << TagLevelID(MESSAGE_LEVEL_DEFAULT));
+}
+
+} // namespace
+
+TEST(DaxenException, CarriesItsInformationAndTheThrowSite)
+{
+    try {
+        ThrowStorageFailure();
+        FAIL() << "nothing thrown";
+    } catch (const DaxenException& error) {
+        const std::string* description = boost::get_error_info<TagDescription>(error);
+        ASSERT_NE(description, nullptr);
+        EXPECT_EQ(*description, "cannot load frame");
+        EXPECT_EQ(error.GetErrorCode(), DAXEN_ERROR_FRAME_STORAGE);
+        ASSERT_NE(boost::get_error_info<TagLevelID>(error), nullptr);
+        const std::string* stack = boost::get_error_info<TagCallStack>(error);
+        ASSERT_NE(stack, nullptr);
+        EXPECT_FALSE(stack->empty());
+        const char* const* file = boost::get_error_info<boost::throw_file>(error);
+        ASSERT_NE(file, nullptr);
+        EXPECT_NE(std::string(*file).find("DaxenExceptionTest"), std::string::npos);
+        EXPECT_NE(boost::get_error_info<boost::throw_line>(error), nullptr);
+        EXPECT_STREQ(error.what(), "cannot load frame");
+    }
+}
+
+TEST(DaxenException, SubclassesAreCaughtAsTheEngineException)
+{
+    try {
+        DAXEN_THROW(IOExceptionGrelvin(DAXEN_ERROR_SAVE_SHORT_WRITE));
+    } catch (const DaxenException& error) {
+        EXPECT_EQ(error.GetErrorCode(), DAXEN_ERROR_SAVE_SHORT_WRITE);
+        EXPECT_EQ(boost::get_error_info<TagDescription>(error), nullptr);
+        EXPECT_NE(dynamic_cast<const IOExceptionGrelvin*>(&error), nullptr);
+    }
+    EXPECT_THROW(DAXEN_THROW(DaxenShapeInfoBadCast("not a text item")), std::exception);
+}
+
+TEST(AddStack, StandardErrorsKeepTheirTypeAndGainTheStack)
+{
+    try {
+        DAXEN_THROW(std::logic_error("Undefined operation"));
+    } catch (const std::logic_error& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(message.rfind("Undefined operation\n", 0), 0u);
+        EXPECT_GT(message.size(), std::string("Undefined operation\n").size());
+        EXPECT_NE(dynamic_cast<const boost::exception*>(&error), nullptr);
+    }
+    EXPECT_THROW(DAXEN_THROW(std::runtime_error("Trying to call null function")), std::runtime_error);
+}
+
+TEST(ErrorCodeOf, IsZeroForExceptionsWithoutACode)
+{
+    EXPECT_EQ(ErrorCodeOf(std::runtime_error("x")), 0);
+    EXPECT_EQ(ErrorCodeOf(DaxenException("no code")), 0);
+}
