@@ -1,0 +1,27 @@
+// The interface constants shared by the engine, its stored records and the host.
+//
+// Load-time rule: the constants of this library are defined in Stub.cpp (and Settings.cpp) in
+// one ordered list, so each is built after the ones it copies. No other source file may read an
+// engine constant from its own static initialiser, because the order between source files is
+// not fixed; tables that need engine constants (registries, lookup maps) are function-local
+// statics, built on first use. Platform constants are safe to read at any time: the platform
+// library is loaded, and its constants built, before this one.
+#pragma once
+
+#include <string>
+
+namespace Kelvor {
+namespace Daxen {
+namespace Stub {
+
+// Keys of the blender settings stored with every mask.
+extern const std::string G_MASK_TYPE;
+extern const std::string G_MASK_COLOR;
+extern const std::string G_MASK_OPACITY;
+extern const std::string G_MASK_RANGE_MIN;
+extern const std::string G_MASK_RANGE_MAX;
+extern const std::string G_MASK_HONEST_ALPHA;
+
+} // namespace Stub
+} // namespace Daxen
+} // namespace Kelvor
