@@ -33,6 +33,8 @@ Property::Property(const Property& other)
     m_children.reserve(other.m_children.size());
     for (const auto& child : other.m_children)
         m_children.push_back(std::make_unique<Property>(*child));
+    if (m_children.size() >= INDEX_THRESHOLD)
+        RebuildIndex();
 }
 
 Property& Property::operator=(const Property& other)
@@ -46,14 +48,20 @@ Property& Property::operator=(const Property& other)
 
 Property::~Property()
 {
-    // Take the subtree apart iteratively: a deep tree read from text must not exhaust the stack.
-    std::vector<std::unique_ptr<Property>> pending = std::move(m_children);
+    // Take the subtree apart without recursion, so no depth of tree can exhaust the stack.
+    // Leaves, most of any tree, are freed in place; only inner nodes wait in the list.
+    std::vector<std::unique_ptr<Property>> pending;
+    const auto detach = [&pending](std::vector<std::unique_ptr<Property>>& children) {
+        for (auto& child : children)
+            if (!child->m_children.empty())
+                pending.push_back(std::move(child));
+        children.clear();
+    };
+    detach(m_children);
     while (!pending.empty()) {
         std::unique_ptr<Property> node = std::move(pending.back());
         pending.pop_back();
-        for (auto& child : node->m_children)
-            pending.push_back(std::move(child));
-        node->m_children.clear();
+        detach(node->m_children);
     }
 }
 
@@ -183,18 +191,58 @@ Property* Property::Find(const std::string& key)
 
 const Property* Property::Find(const std::string& key) const
 {
-    const std::size_t count = m_children.size();
-    for (std::size_t step = 0; step < count; ++step) {
-        std::size_t index = m_searchHint + step;
-        if (index >= count)
-            index -= count;
-        if (m_children[index]->m_name == key) {
-            // Restart from the front next time a key repeats; else expect the next sibling.
-            m_searchHint = index + 1 < count ? index + 1 : 0;
-            return m_children[index].get();
-        }
-    }
+    if (!m_index.empty())
+        return FindIndexed(key);
+    for (const auto& child : m_children)
+        if (child->m_name == key)
+            return child.get();
     return nullptr;
+}
+
+namespace {
+
+std::size_t HashName(const std::string& name) { return std::hash<std::string>()(name); }
+
+} // namespace
+
+void Property::RebuildIndex()
+{
+    std::size_t slots = 32;
+    while (slots < m_children.size() * 2)
+        slots *= 2;
+    m_index.assign(slots, 0);
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        IndexChild(i);
+}
+
+void Property::IndexChild(std::size_t position)
+{
+    if (m_children.size() * 2 > m_index.size()) {
+        RebuildIndex();
+        return;
+    }
+    const std::string& name = m_children[position]->m_name;
+    const std::size_t mask = m_index.size() - 1;
+    for (std::size_t slot = HashName(name) & mask;; slot = (slot + 1) & mask) {
+        if (m_index[slot] == 0) {
+            m_index[slot] = static_cast<std::uint32_t>(position + 1);
+            return;
+        }
+        if (m_children[m_index[slot] - 1]->m_name == name)
+            return; // the first occurrence keeps the slot
+    }
+}
+
+const Property* Property::FindIndexed(const std::string& key) const
+{
+    const std::size_t mask = m_index.size() - 1;
+    for (std::size_t slot = HashName(key) & mask;; slot = (slot + 1) & mask) {
+        if (m_index[slot] == 0)
+            return nullptr;
+        const Property* child = m_children[m_index[slot] - 1].get();
+        if (child->m_name == key)
+            return child;
+    }
 }
 
 Property& Property::operator[](const std::string& key)
@@ -209,6 +257,10 @@ Property& Property::AddChild(std::string name)
     if (m_kind == Kind::Plain)
         m_kind = Kind::Object;
     m_children.push_back(std::make_unique<Property>(std::move(name)));
+    if (!m_index.empty())
+        IndexChild(m_children.size() - 1);
+    else if (m_children.size() >= INDEX_THRESHOLD)
+        RebuildIndex();
     return *m_children.back();
 }
 
@@ -221,7 +273,9 @@ std::size_t Property::RemoveChildren(const std::string& key)
         if (child->m_name != key)
             kept.push_back(std::move(child));
     m_children = std::move(kept);
-    m_searchHint = 0;
+    m_index.clear();
+    if (m_children.size() >= INDEX_THRESHOLD)
+        RebuildIndex();
     return before - m_children.size();
 }
 
@@ -230,8 +284,8 @@ void Property::Clear()
     ClearValue();
     m_className.clear();
     m_children.clear();
+    m_index.clear();
     m_kind = Kind::Plain;
-    m_searchHint = 0;
 }
 
 bool Property::operator==(const Property& other) const

@@ -97,9 +97,15 @@ private:
     Type m_type = Type::Empty;
     Kind m_kind = Kind::Plain;
     std::vector<std::unique_ptr<Property>> m_children;
-    // Where the last lookup succeeded: records are read back in the order they were written,
-    // so the next key is usually the next child and a lookup costs one comparison.
-    mutable std::size_t m_searchHint = 0;
+    // Nodes with many children find them by name through an open-addressing table of the
+    // first occurrence of each name (child index + 1; 0 is a free slot). It is kept up to date
+    // by the writers, so lookups change nothing and a tree may be read from several threads.
+    static constexpr std::size_t INDEX_THRESHOLD = 16;
+    std::vector<std::uint32_t> m_index;
+
+    void RebuildIndex();
+    void IndexChild(std::size_t position);
+    const Property* FindIndexed(const std::string& key) const;
 };
 
 } // namespace Core

@@ -150,6 +150,18 @@ private:
         static const char hex[] = "0123456789abcdef";
         m_text += '"';
         for (std::size_t i = 0; i < value.size();) {
+            // Copy the run of characters that need no escape in one step.
+            std::size_t end = i;
+            while (end < value.size()) {
+                const unsigned char c = static_cast<unsigned char>(value[end]);
+                if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\')
+                    break;
+                ++end;
+            }
+            m_text.append(value, i, end - i);
+            i = end;
+            if (i == value.size())
+                break;
             const unsigned char c = static_cast<unsigned char>(value[i]);
             if (c >= 0x80) {
                 const std::size_t length = Utf8SequenceLength(value, i);
