@@ -1,0 +1,78 @@
+#include "Platform/Core/Property.h"
+
+#include <gtest/gtest.h>
+
+using Kelvor::Core::Property;
+using Kelvor::Core::PropertyException;
+
+namespace {
+
+// Children named "k0" ... "k<count-1>", then a second "k0" holding -1.
+Property Wide(int count)
+{
+    Property node("wide");
+    for (int i = 0; i < count; ++i)
+        node.AddChild("k" + std::to_string(i)).SetInt64(i);
+    node.AddChild("k0").SetInt64(-1);
+    return node;
+}
+
+} // namespace
+
+// Small nodes search linearly, wide ones through their index; both must agree.
+TEST(Property, LookupFindsTheFirstOfEachNameInNarrowAndWideNodes)
+{
+    for (const int count : {3, 15, 16, 17, 200}) {
+        Property node = Wide(count);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(node.Find("k" + std::to_string(i))->GetInt64(), i) << count;
+        EXPECT_EQ(node.Find("absent"), nullptr);
+        EXPECT_EQ(node["k0"].GetInt64(), 0);
+
+        const Property copy = node;
+        EXPECT_EQ(copy, node);
+        EXPECT_EQ(copy.Find("k" + std::to_string(count - 1))->GetInt64(), count - 1);
+
+        EXPECT_EQ(node.RemoveChildren("k0"), 2u);
+        EXPECT_EQ(node.Find("k0"), nullptr);
+        if (count > 1) {
+            EXPECT_EQ(node.Find("k1")->GetInt64(), 1);
+        }
+    }
+}
+
+TEST(Property, ChildrenKeepTheirAddressesWhileSiblingsAreAdded)
+{
+    Property node;
+    Property& first = node.AddChild("first");
+    for (int i = 0; i < 1000; ++i)
+        node.AddChild("k" + std::to_string(i));
+    first.SetString("still here");
+    EXPECT_EQ(node.Find("first")->GetString(), "still here");
+}
+
+TEST(Property, TypedReadsConvertOnlyWhatSurvives)
+{
+    Property node("n");
+    node.SetString("42");
+    EXPECT_EQ(node.GetInt64(), 42);
+    node.SetDouble(3.0);
+    EXPECT_EQ(node.GetInt64(), 3);
+    EXPECT_EQ(node.GetString(), "3");
+    node.SetDouble(3.5);
+    EXPECT_THROW(node.GetInt64(), PropertyException);
+    node.SetString("4x");
+    EXPECT_THROW(node.GetInt64(), PropertyException);
+    node.ClearValue();
+    EXPECT_THROW(node.GetString(), PropertyException);
+}
+
+TEST(Property, AVeryDeepTreeIsDestroyedWithoutRecursion)
+{
+    auto root = std::make_unique<Property>("root");
+    Property* node = root.get();
+    for (int i = 0; i < 200000; ++i)
+        node = &node->AddChild("c");
+    root.reset();
+    SUCCEED();
+}
