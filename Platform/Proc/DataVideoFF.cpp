@@ -1,0 +1,323 @@
+#include "Platform/Proc/DataVideoFF.h"
+
+#include "Platform/Proc/Color.h"
+#include "Platform/Proc/PixFmtDescription.h"
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace Kelvor {
+namespace Proc {
+
+namespace {
+
+constexpr int MAX_PLANES = PixFmtDescription::MAX_PLANES;
+constexpr std::int64_t ALIGNMENT = IDataVideo::PITCH_ALIGNMENT;
+
+[[noreturn]] void Fail(const std::string& text)
+{
+    BOOST_THROW_EXCEPTION(AddStack(DataVideoException("DataVideo: " + text)));
+}
+
+// One zero-filled allocation starting on an ALIGNMENT boundary, shared by every frame that
+// views it.
+class PlaneMemory final : public RefCountImpl {
+public:
+    explicit PlaneMemory(std::int64_t size)
+        : m_bytes(static_cast<std::uint8_t*>(
+              ::operator new(static_cast<std::size_t>(size), std::align_val_t(ALIGNMENT))))
+    {
+        std::memset(m_bytes, 0, static_cast<std::size_t>(size));
+    }
+    std::uint8_t* GetBytes() const { return m_bytes; }
+
+private:
+    ~PlaneMemory() override { ::operator delete(m_bytes, std::align_val_t(ALIGNMENT)); }
+
+    std::uint8_t* const m_bytes;
+};
+
+struct Plane {
+    SP<PlaneMemory> memory; // keeps data alive; data may point inside it after a crop
+    std::uint8_t* data = nullptr;
+    std::int64_t pitch = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    int bytesPerPixel = 0;
+
+    ConstPlaneView View() const
+    {
+        return ConstPlaneView(data, pitch, width, height, bytesPerPixel);
+    }
+    PlaneView View() { return PlaneView(data, pitch, width, height, bytesPerPixel); }
+};
+
+std::int64_t AlignUp(std::int64_t bytes) { return (bytes + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT; }
+
+// Allocates the planes of a frame; checks the size first so that no allocation is attempted
+// for a size that is negative or does not fit 64 bits.
+std::array<Plane, MAX_PLANES> AllocatePlanes(const PixFmtDescription& description,
+                                             const Conf::FrameInfo& frameInfo)
+{
+    if (frameInfo.width <= 0 || frameInfo.height <= 0) {
+        std::ostringstream text;
+        text << "frame size " << frameInfo.width << "x" << frameInfo.height << " is not positive";
+        Fail(text.str());
+    }
+    constexpr std::int64_t maxBytes = std::numeric_limits<std::int64_t>::max();
+    std::array<Plane, MAX_PLANES> planes;
+    std::int64_t totalBytes = 0;
+    for (int i = 0; i < description.planes; ++i) {
+        Plane& plane = planes[i];
+        plane.width = static_cast<std::int32_t>(description.PlaneWidth(i, frameInfo.width));
+        plane.height = static_cast<std::int32_t>(description.PlaneHeight(i, frameInfo.height));
+        plane.bytesPerPixel = description.bytesPerPixel[i];
+        plane.pitch = AlignUp(std::int64_t(plane.width) * plane.bytesPerPixel);
+        if (plane.pitch > maxBytes / plane.height ||
+            plane.pitch * plane.height > maxBytes - totalBytes) {
+            std::ostringstream text;
+            text << "frame size " << frameInfo.width << "x" << frameInfo.height << " of format "
+                 << description.name << " does not fit 64 bits";
+            Fail(text.str());
+        }
+        totalBytes += plane.pitch * plane.height;
+    }
+    for (int i = 0; i < description.planes; ++i) {
+        planes[i].memory = MakeSP<PlaneMemory>(planes[i].pitch * planes[i].height);
+        planes[i].data = planes[i].memory->GetBytes();
+    }
+    return planes;
+}
+
+void CopyRows(const ConstPlaneView& from, const PlaneView& to)
+{
+    for (std::int32_t row = 0; row < from.GetRows(); ++row)
+        std::memcpy(to.GetData() + row * to.GetPitch(), from.GetData() + row * from.GetPitch(),
+                    static_cast<std::size_t>(from.GetRowBytes()));
+}
+
+std::uint8_t ClampByte(std::int64_t value)
+{
+    return static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+// Full-range BT.601 in 16-bit fixed point. The offsets keep every sum non-negative, so the
+// shifts round to nearest without relying on signed shifts; the clamp only guards the edges.
+std::array<std::uint8_t, 3> ToYuv(const Color& color)
+{
+    const std::int64_t r = color.R();
+    const std::int64_t g = color.G();
+    const std::int64_t b = color.B();
+    const std::int64_t half = 1 << 15;
+    const std::int64_t chromaBias = (std::int64_t(128) << 16) + half - 1;
+    const std::int64_t y = (19595 * r + 38470 * g + 7471 * b + half) >> 16;
+    const std::int64_t u = (-11059 * r - 21709 * g + 32768 * b + chromaBias) >> 16;
+    const std::int64_t v = (32768 * r - 27439 * g - 5329 * b + chromaBias) >> 16;
+    return {ClampByte(y), ClampByte(u), ClampByte(v)};
+}
+
+// A span along one axis may end on an odd size only at the frame edge, so that every chroma
+// sample the narrowed frame keeps still covers the luma it had.
+bool IsSubsamplingAligned(std::int64_t start, std::int64_t size, std::int64_t frameSize, int shift)
+{
+    const std::int64_t step = std::int64_t(1) << shift;
+    return start % step == 0 && (size % step == 0 || start + size == frameSize);
+}
+
+class DataVideoFFImpl final : public IDataVideo, public RefCountImpl {
+public:
+    DataVideoFFImpl(const PixFmtDescription& description, const Conf::FrameInfo& frameInfo)
+        : m_description(&description), m_frameInfo(frameInfo),
+          m_planes(AllocatePlanes(description, frameInfo))
+    {
+    }
+    // Shares the planes' memory: the frame object of COPY_SHARED.
+    DataVideoFFImpl(const DataVideoFFImpl&) = default;
+
+    const Conf::FrameInfo& GetFrameInfo() const override { return m_frameInfo; }
+    PixFmt GetPixelFormat() const override { return m_description->GetPixFmt(); }
+
+    ConstPlaneView GetPlane(int plane) const override { return PlaneAt(plane).View(); }
+    PlaneView GetPlane(int plane) override { return PlaneAt(plane).View(); }
+
+    std::int64_t GetFrameSize() const override
+    {
+        std::int64_t total = 0;
+        for (int i = 0; i < m_description->planes; ++i)
+            total += m_planes[i].View().GetSize();
+        return total;
+    }
+
+    SP<IDataVideo> Copy(int mode) const override
+    {
+        switch (mode) {
+        case COPY_SHARED:
+            return SP<IDataVideo>(new DataVideoFFImpl(*this));
+        case COPY_DEEP:
+        case COPY_CLONE:
+            return DeepCopy();
+        default:
+            Fail("copy mode " + std::to_string(mode) + " is not 0, 1 or 2");
+        }
+    }
+
+    void Crop(int x, int y, int width, int height) override
+    {
+        CheckCrop(x, y, width, height);
+        std::array<Plane, MAX_PLANES> narrowed = m_planes;
+        for (int i = 0; i < m_description->planes; ++i) {
+            // x and y are multiples of the subsampling step here, so the shifts are exact.
+            const std::int64_t planeX = i == 0 ? x : x >> m_description->chromaShiftX;
+            const std::int64_t planeY = i == 0 ? y : y >> m_description->chromaShiftY;
+            Plane& plane = narrowed[i];
+            plane.data = plane.View().GetOffsetPtr(planeX, planeY);
+            plane.width = static_cast<std::int32_t>(m_description->PlaneWidth(i, width));
+            plane.height = static_cast<std::int32_t>(m_description->PlaneHeight(i, height));
+        }
+        m_planes = narrowed;
+        m_frameInfo.width = width;
+        m_frameInfo.height = height;
+    }
+
+    void Fill(const Color& color) override
+    {
+        if (m_description->IsPlanar()) {
+            // The planes of a planar format are Y, U and V.
+            const std::array<std::uint8_t, 3> yuv = ToYuv(color);
+            for (int i = 0; i < m_description->planes; ++i)
+                FillPlane(i, yuv[i]);
+            return;
+        }
+        FillPacked(color);
+    }
+
+    void FillPlane(int plane, std::uint8_t value) override
+    {
+        const PlaneView view = GetPlane(plane);
+        for (std::int32_t row = 0; row < view.GetRows(); ++row)
+            std::memset(view.GetData() + row * view.GetPitch(), value,
+                        static_cast<std::size_t>(view.GetRowBytes()));
+    }
+
+    void SetPlane(int plane, const IDataVideo& source, int sourcePlane) override
+    {
+        const Plane& current = PlaneAt(plane);
+        const ConstPlaneView from = source.GetPlane(sourcePlane);
+        if (from.GetWidth() != current.width || from.GetHeight() != current.height ||
+            from.GetBytesPerPixel() != current.bytesPerPixel) {
+            std::ostringstream text;
+            text << "cannot set plane " << plane << " (" << current.width << "x" << current.height
+                 << ", " << current.bytesPerPixel << " bytes a pixel) from a plane of "
+                 << from.GetWidth() << "x" << from.GetHeight() << ", " << from.GetBytesPerPixel()
+                 << " bytes a pixel";
+            Fail(text.str());
+        }
+        if (const auto* shared = dynamic_cast<const DataVideoFFImpl*>(&source)) {
+            m_planes[plane] = shared->m_planes[sourcePlane];
+            return;
+        }
+        // Memory of another kind of frame cannot be kept alive from here, so it is copied.
+        Plane copied = current;
+        copied.pitch = AlignUp(from.GetRowBytes());
+        copied.memory = MakeSP<PlaneMemory>(copied.pitch * copied.height);
+        copied.data = copied.memory->GetBytes();
+        CopyRows(from, copied.View());
+        m_planes[plane] = copied;
+    }
+
+    std::int64_t GetStart() const override { return m_start; }
+    void SetStart(std::int64_t start) override { m_start = start; }
+    std::int64_t GetDuration() const override { return m_duration; }
+    void SetDuration(std::int64_t duration) override { m_duration = duration; }
+
+private:
+    const Plane& PlaneAt(int plane) const
+    {
+        if (plane < 0 || plane >= m_description->planes)
+            Fail("plane " + std::to_string(plane) + " does not exist in a frame of " +
+                 std::to_string(m_description->planes) + " planes");
+        return m_planes[plane];
+    }
+    Plane& PlaneAt(int plane)
+    {
+        return const_cast<Plane&>(static_cast<const DataVideoFFImpl&>(*this).PlaneAt(plane));
+    }
+
+    void CheckCrop(int x, int y, int width, int height) const
+    {
+        std::ostringstream text;
+        text << "crop " << width << "x" << height << " at (" << x << ", " << y << ") of a "
+             << m_frameInfo.width << "x" << m_frameInfo.height << " frame";
+        const bool inside = x >= 0 && y >= 0 && width > 0 && height > 0 &&
+                            std::int64_t(x) + width <= m_frameInfo.width &&
+                            std::int64_t(y) + height <= m_frameInfo.height;
+        if (!inside)
+            Fail(text.str() + " is not inside the frame");
+        const bool alignedX =
+            IsSubsamplingAligned(x, width, m_frameInfo.width, m_description->chromaShiftX);
+        const bool alignedY =
+            IsSubsamplingAligned(y, height, m_frameInfo.height, m_description->chromaShiftY);
+        if (!alignedX || !alignedY)
+            Fail(text.str() + " is not aligned to the chroma subsampling of " +
+                 m_description->name);
+    }
+
+    SP<IDataVideo> DeepCopy() const
+    {
+        const SP<DataVideoFFImpl> copy(new DataVideoFFImpl(*m_description, m_frameInfo));
+        for (int i = 0; i < m_description->planes; ++i)
+            CopyRows(m_planes[i].View(), copy->m_planes[i].View());
+        copy->m_start = m_start;
+        copy->m_duration = m_duration;
+        return copy;
+    }
+
+    void FillPacked(const Color& color)
+    {
+        const PixFmtDescription& d = *m_description;
+        std::uint8_t pixel[4] = {};
+        const std::uint8_t fourth = d.HasAlpha() ? color.A() : 255;
+        const std::pair<std::int8_t, std::uint8_t> channels[] = {
+            {d.offsetR, color.R()},
+            {d.offsetG, color.G()},
+            {d.offsetB, color.B()},
+            {d.offsetA, fourth},
+        };
+        for (const auto& channel : channels)
+            if (channel.first != PixFmtDescription::NO_CHANNEL)
+                pixel[channel.first] = channel.second;
+
+        const PlaneView view = GetPlane(0);
+        const std::size_t bytesPerPixel = static_cast<std::size_t>(view.GetBytesPerPixel());
+        std::uint8_t* const firstRow = view.GetData();
+        for (std::int32_t column = 0; column < view.GetWidth(); ++column)
+            std::memcpy(firstRow + column * bytesPerPixel, pixel, bytesPerPixel);
+        for (std::int32_t row = 1; row < view.GetRows(); ++row)
+            std::memcpy(firstRow + row * view.GetPitch(), firstRow,
+                        static_cast<std::size_t>(view.GetRowBytes()));
+    }
+
+    const PixFmtDescription* m_description;
+    Conf::FrameInfo m_frameInfo;
+    std::array<Plane, MAX_PLANES> m_planes;
+    std::int64_t m_start = 0;
+    std::int64_t m_duration = DEFAULT_DURATION;
+};
+
+} // namespace
+
+SP<IDataVideo> DataVideoFF::Create(PixFmt format, const Conf::FrameInfo& frameInfo)
+{
+    const PixFmtDescription* description = PixFmtDescription::Find(format);
+    if (!description)
+        Fail("unknown pixel format " + std::to_string(static_cast<std::int32_t>(format)));
+    return SP<IDataVideo>(new DataVideoFFImpl(*description, frameInfo));
+}
+
+} // namespace Proc
+} // namespace Kelvor
