@@ -9,6 +9,9 @@
 #include <string>
 
 namespace Kelvor {
+
+class ioPath;
+
 namespace Core {
 
 // A stream that cannot be opened, read or written.
@@ -45,6 +48,26 @@ public:
 class DataInputString {
 public:
     static SP<IDataInput> Create(const std::string* source);
+};
+
+// Creates or truncates the file. Write returns fewer bytes than asked when the disk is full;
+// Flush raises IOException when buffered bytes cannot be written. The file is closed when the
+// last reference goes, and errors at that point are only logged, so writers Flush first.
+class DataOutputFile {
+public:
+    static SP<IDataOutput> Create(const ioPath& path);
+};
+
+// Reads an existing regular file; its size is taken when it is opened.
+class DataInputFile {
+public:
+    static SP<IDataInput> Create(const ioPath& path);
+};
+
+// Reads memory that the caller keeps alive and unchanged; data may be null only when size is 0.
+class DataInputMemory {
+public:
+    static SP<IDataInput> Create(const unsigned char* data, unsigned long long size);
 };
 
 // Reads the rest of a stream into a string.

@@ -5,15 +5,12 @@
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/Color.h"
 #include "Platform/Proc/CropInfo.h"
+#include "Platform/Proc/DataVideo.h"
 #include "Platform/Quessa/Serializer.h"
 
 #include <cstdint>
 
 namespace Kelvor {
-namespace Proc {
-class IDataVideo;
-}
-
 namespace Daxen {
 namespace Blender {
 

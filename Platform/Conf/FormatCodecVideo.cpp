@@ -1,0 +1,57 @@
+#include "Platform/Conf/FormatCodecVideo.h"
+
+#include <stdexcept>
+
+namespace Kelvor {
+namespace Conf {
+
+const std::string IFormatCodecVideo::TAG_WIDTH = "width";
+const std::string IFormatCodecVideo::TAG_HEIGHT = "height";
+const std::string IFormatCodecVideo::TAG_ASPECTX = "aspectX";
+const std::string IFormatCodecVideo::TAG_ASPECTY = "aspectY";
+const std::string IFormatCodecVideo::TAG_MAX_I_FRAME_INTERVAL = "maxIFrameInterval";
+const std::string IFormatCodecVideo::TAG_MAX_B_FRAME_SEQUENCE = "maxBFrameSequence";
+
+const std::string IFormatCodecVideo::CODEC_ID_MJPEG = "mjpeg";
+const std::string IFormatCodecVideo::CODEC_ID_BMP = "bmp";
+const std::string IFormatCodecVideo::CODEC_ID_PNG = "png";
+const std::string IFormatCodecVideo::CODEC_ID_TIFF = "tiff";
+
+namespace {
+
+class FormatCodecVideoImpl : public IFormatCodecVideo, public RefCountImpl {
+public:
+    explicit FormatCodecVideoImpl(const std::string& codecId)
+    {
+        m_properties.MakeObject();
+        m_properties[TAG_CODEC_ID].SetString(codecId);
+        m_metadata.MakeObject();
+    }
+
+    Core::Property& GetProperties() override { return m_properties; }
+    const Core::Property& GetProperties() const override { return m_properties; }
+
+    Core::Property GetMetadataProperties() const override { return m_metadata; }
+
+    void SetMetadataValue(const std::string& kind, const std::string& block, const std::string& tag,
+                          const std::string& value) override
+    {
+        m_metadata[kind + "." + block + "." + tag].SetString(value);
+    }
+
+private:
+    Core::Property m_properties;
+    Core::Property m_metadata;
+};
+
+} // namespace
+
+SP<IFormatCodecVideo> FormatCodecVideo::Create(const std::string& codecId)
+{
+    if (codecId.empty())
+        BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("FormatCodecVideo: empty codec id")));
+    return SP<IFormatCodecVideo>(new FormatCodecVideoImpl(codecId));
+}
+
+} // namespace Conf
+} // namespace Kelvor

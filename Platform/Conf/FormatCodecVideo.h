@@ -1,0 +1,37 @@
+// Conf::IFormatCodecVideo: the description of an image or video codec, with its frame
+// parameters and the ids of the codecs still images are written with.
+#pragma once
+
+#include "Platform/Conf/FormatCodec.h"
+
+namespace Kelvor {
+namespace Conf {
+
+class IFormatCodecVideo : public virtual IFormatCodec {
+public:
+    KELVOR_SP_ALIASES(IFormatCodecVideo);
+
+    // Integers: the frame size in pixels and the pixel aspect as a ratio of two integers.
+    static const std::string TAG_WIDTH;
+    static const std::string TAG_HEIGHT;
+    static const std::string TAG_ASPECTX;
+    static const std::string TAG_ASPECTY;
+    // Integers: frames between key frames, and the longest run of bidirectional frames.
+    static const std::string TAG_MAX_I_FRAME_INTERVAL;
+    static const std::string TAG_MAX_B_FRAME_SEQUENCE;
+
+    // Values of TAG_CODEC_ID.
+    static const std::string CODEC_ID_MJPEG;
+    static const std::string CODEC_ID_BMP;
+    static const std::string CODEC_ID_PNG;
+    static const std::string CODEC_ID_TIFF;
+};
+
+class FormatCodecVideo {
+public:
+    // A description holding only TAG_CODEC_ID; codecId must not be empty.
+    static SP<IFormatCodecVideo> Create(const std::string& codecId);
+};
+
+} // namespace Conf
+} // namespace Kelvor

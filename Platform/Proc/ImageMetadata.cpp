@@ -1,0 +1,291 @@
+#include "Platform/Proc/ImageMetadata.h"
+
+#include "Platform/Core/NumberText.h"
+
+#include <stdexcept>
+#include <system_error>
+
+namespace Kelvor {
+namespace Proc {
+
+const std::string IImageMetadata::EXIF = "Exif";
+const std::string IImageMetadata::COMMENT = "Comment";
+const std::string IImageMetadata::IPTC = "Iptc";
+const std::string IImageMetadata::XMP = "Xmp";
+const std::string IImageMetadata::XMP_PACKET = "XmpPacket";
+const std::string IImageMetadata::ICC_PROFILE = "IccProfile";
+const std::string IImageMetadata::BASE_INFO = "BaseInfo";
+const std::string IImageMetadata::BASE_INFO_MAIN = "Main";
+const std::string IImageMetadata::BLOCK_IMAGE = "Image";
+const std::string IImageMetadata::TAG_XRESOLUTION = "XResolution";
+const std::string IImageMetadata::TAG_YRESOLUTION = "YResolution";
+const std::string IImageMetadata::TAG_RESOLUTION_UOM = "ResolutionUnit";
+const std::string IImageMetadata::TAG_COMPRESSION = "Compression";
+const std::string IImageMetadata::TEXT_VALUE = "text";
+const std::string IImageMetadata::VAL_RESOLUTION_UOM_PPI = "2";
+
+namespace {
+
+// The text form: a header line "imageMetadata <version> <entry count>", then one line per
+// value, "<n>:<kind> <n>:<block> <n>:<tag> <n>:<value>", where each n is the byte length of
+// the field after it. The lengths let any byte, a newline included, stand in a field.
+const std::string FORMAT_NAME = "imageMetadata";
+constexpr std::uint64_t FORMAT_VERSION = 1;
+// The shortest entry: four empty fields, three blanks and the newline.
+constexpr std::uint64_t MIN_ENTRY_SIZE = 12;
+constexpr std::size_t MAX_NUMBER_DIGITS = 20;
+
+[[noreturn]] void ThrowMalformed(const std::string& reason)
+{
+    BOOST_THROW_EXCEPTION(AddStack(ImageMetadataException("malformed image metadata: " + reason)));
+}
+
+void CheckKind(const std::string& kind)
+{
+    if (kind.empty())
+        BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("image metadata: empty kind")));
+}
+
+void SetIn(Core::Property& tree, const std::string& kind, const std::string& block,
+           const std::string& tag, const std::string& value)
+{
+    tree[kind][block][tag][IImageMetadata::TEXT_VALUE].SetString(value);
+}
+
+void AppendField(std::string& text, const std::string& field, char end)
+{
+    text += Core::UnsignedToText(field.size());
+    text += ':';
+    text += field;
+    text += end;
+}
+
+// Reads the text form field by field, checking each length against the bytes left.
+class TextReader {
+public:
+    explicit TextReader(Core::IDataInput& input) : m_input(input) {}
+
+    char Byte()
+    {
+        char byte = 0;
+        if (m_input.Read(&byte, 1) != 1)
+            ThrowMalformed("the text ends early");
+        return byte;
+    }
+
+    void Expect(const std::string& literal)
+    {
+        for (const char wanted : literal)
+            if (Byte() != wanted)
+                ThrowMalformed("expected '" + literal + "'");
+    }
+
+    // Decimal digits up to end.
+    std::uint64_t Number(char end)
+    {
+        std::string digits;
+        for (char byte = Byte(); byte != end; byte = Byte()) {
+            if (byte < '0' || byte > '9' || digits.size() == MAX_NUMBER_DIGITS)
+                ThrowMalformed("a length or count is not a number");
+            digits += byte;
+        }
+        const std::optional<std::uint64_t> number = Core::TextToUnsigned(digits);
+        if (!number)
+            ThrowMalformed("a length or count is not a number");
+        return *number;
+    }
+
+    std::uint64_t Left() const
+    {
+        const std::uint64_t position = m_input.GetPosition();
+        const std::uint64_t size = m_input.GetSize();
+        return position < size ? size - position : 0;
+    }
+
+    std::string Field(char end)
+    {
+        const std::uint64_t size = Number(':');
+        if (size > Left())
+            ThrowMalformed("a field is longer than the text left");
+        std::string field(static_cast<std::size_t>(size), '\0');
+        if (size > 0 && m_input.Read(field.data(), field.size()) != field.size())
+            ThrowMalformed("the text ends early");
+        if (Byte() != end)
+            ThrowMalformed("a field is not followed by its separator");
+        return field;
+    }
+
+private:
+    Core::IDataInput& m_input;
+};
+
+Core::Property ReadTree(Core::IDataInput& input)
+{
+    TextReader reader(input);
+    reader.Expect(FORMAT_NAME + " ");
+    const std::uint64_t version = reader.Number(' ');
+    if (version != FORMAT_VERSION)
+        ThrowMalformed("version " + Core::UnsignedToText(version) + " is not supported");
+    const std::uint64_t count = reader.Number('\n');
+    if (count > reader.Left() / MIN_ENTRY_SIZE)
+        ThrowMalformed("more entries announced than the text can hold");
+    Core::Property tree;
+    for (std::uint64_t entry = 0; entry < count; ++entry) {
+        const std::string kind = reader.Field(' ');
+        const std::string block = reader.Field(' ');
+        const std::string tag = reader.Field(' ');
+        const std::string value = reader.Field('\n');
+        if (kind.empty())
+            ThrowMalformed("an entry has an empty kind");
+        SetIn(tree, kind, block, tag, value);
+    }
+    return tree;
+}
+
+class ImageMetadataImpl : public IImageMetadata, public RefCountImpl {
+public:
+    SP<IImageMetadata> Clone() const override
+    {
+        const SP<ImageMetadataImpl> copy(new ImageMetadataImpl());
+        copy->m_tree = m_tree;
+        return copy;
+    }
+
+    Core::Property GetTree() const override { return m_tree; }
+
+    void SetValue(const std::string& kind, const std::string& block, const std::string& tag,
+                  const std::string& value) override
+    {
+        CheckKind(kind);
+        SetIn(m_tree, kind, block, tag, value);
+    }
+
+    std::optional<std::string> GetValue(const std::string& kind, const std::string& block,
+                                        const std::string& tag) const override
+    {
+        const Core::Property* node = m_tree.Find(kind);
+        for (const std::string* name : {&block, &tag, &TEXT_VALUE})
+            if (node)
+                node = node->Find(*name);
+        if (!node)
+            return std::nullopt;
+        return node->GetString();
+    }
+
+    void Clear(const std::string& kind, const std::string& block, const std::string& tag,
+               const std::vector<std::string>& keys) override
+    {
+        CheckKind(kind);
+        Core::Property* kindNode = m_tree.Find(kind);
+        if (!kindNode)
+            return;
+        std::vector<std::string> tags = keys;
+        if (!tag.empty())
+            tags.push_back(tag);
+        if (tags.empty() && block.empty())
+            m_tree.RemoveChildren(kind);
+        else if (tags.empty())
+            kindNode->RemoveChildren(block);
+        else
+            RemoveTags(*kindNode, block, tags);
+        Prune();
+    }
+
+    void WriteTo(const SP<Core::IDataOutput>& output) const override
+    {
+        std::string text;
+        std::uint64_t count = 0;
+        ForEachValue([&](const std::string& kind, const std::string& block, const std::string& tag,
+                         const std::string& value) {
+            AppendField(text, kind, ' ');
+            AppendField(text, block, ' ');
+            AppendField(text, tag, ' ');
+            AppendField(text, value, '\n');
+            ++count;
+        });
+        const std::string header = FORMAT_NAME + " " + Core::UnsignedToText(FORMAT_VERSION) + " " +
+                                   Core::UnsignedToText(count) + "\n";
+        Core::WriteAll(*output, header.data(), header.size());
+        Core::WriteAll(*output, text.data(), text.size());
+    }
+
+    void ReadFrom(const SP<Core::IDataInput>& input) override
+    {
+        const std::uint64_t start = input->GetPosition();
+        try {
+            m_tree = ReadTree(*input);
+        } catch (...) {
+            input->SetPosition(start);
+            throw;
+        }
+    }
+
+private:
+    template <class Visit> void ForEachValue(const Visit& visit) const
+    {
+        for (std::size_t k = 0; k < m_tree.GetChildCount(); ++k) {
+            const Core::Property& kindNode = m_tree.GetChild(k);
+            for (std::size_t b = 0; b < kindNode.GetChildCount(); ++b) {
+                const Core::Property& blockNode = kindNode.GetChild(b);
+                for (std::size_t t = 0; t < blockNode.GetChildCount(); ++t) {
+                    const Core::Property& tagNode = blockNode.GetChild(t);
+                    // SetIn gives every tag its value node.
+                    visit(kindNode.GetName(), blockNode.GetName(), tagNode.GetName(),
+                          tagNode.Find(TEXT_VALUE)->GetString());
+                }
+            }
+        }
+    }
+
+    static void RemoveTags(Core::Property& kindNode, const std::string& block,
+                           const std::vector<std::string>& tags)
+    {
+        for (std::size_t b = 0; b < kindNode.GetChildCount(); ++b) {
+            Core::Property& blockNode = kindNode.GetChild(b);
+            if (block.empty() || blockNode.GetName() == block)
+                for (const std::string& name : tags)
+                    blockNode.RemoveChildren(name);
+        }
+    }
+
+    // Drops blocks without tags and kinds without blocks, so the tree shows only what is set.
+    void Prune()
+    {
+        std::vector<std::string> emptyKinds;
+        for (std::size_t k = 0; k < m_tree.GetChildCount(); ++k) {
+            Core::Property& kindNode = m_tree.GetChild(k);
+            std::vector<std::string> emptyBlocks;
+            for (std::size_t b = 0; b < kindNode.GetChildCount(); ++b)
+                if (kindNode.GetChild(b).GetChildCount() == 0)
+                    emptyBlocks.push_back(kindNode.GetChild(b).GetName());
+            for (const std::string& name : emptyBlocks)
+                kindNode.RemoveChildren(name);
+            if (kindNode.GetChildCount() == 0)
+                emptyKinds.push_back(kindNode.GetName());
+        }
+        for (const std::string& name : emptyKinds)
+            m_tree.RemoveChildren(name);
+        // Back to the state of a new object, so that emptied metadata equals empty metadata.
+        if (m_tree.GetChildCount() == 0)
+            m_tree.Clear();
+    }
+
+    Core::Property m_tree;
+};
+
+} // namespace
+
+SP<IImageMetadata> ImageMetadata::Create() { return SP<IImageMetadata>(new ImageMetadataImpl()); }
+
+SP<IImageMetadata> ImageMetadata::Create(const ioPath& path,
+                                         const SP<const Conf::IFormatCodecVideo>& /*codec*/)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path.path(), error))
+        BOOST_THROW_EXCEPTION(AddStack(Core::IOException(
+            "no image file to read metadata from at '" + path.utf8string() + "'")));
+    return Create();
+}
+
+} // namespace Proc
+} // namespace Kelvor

@@ -1,0 +1,85 @@
+// Proc::IImageMetadata: the metadata of an image (EXIF, IPTC, XMP, comments, ICC profile and
+// the basic facts of the image), as text values addressed by kind, block and tag.
+#pragma once
+
+#include "Platform/Conf/FormatCodecVideo.h"
+#include "Platform/Core/DataStream.h"
+#include "Platform/Core/Path.h"
+#include "Platform/Core/Property.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Kelvor {
+namespace Proc {
+
+// Metadata text that cannot be read back.
+class ImageMetadataException : public virtual Exception {
+public:
+    using Exception::Exception;
+};
+
+class IImageMetadata : public virtual IRefCountable {
+public:
+    KELVOR_SP_ALIASES(IImageMetadata);
+
+    virtual SP<IImageMetadata> Clone() const = 0;
+
+    // Children are the kinds, in the order they were first set; below each its blocks, below
+    // them the tags, and each tag holds its value in a child named TEXT_VALUE.
+    virtual Core::Property GetTree() const = 0;
+
+    // kind must not be empty; block and tag may be. Values may hold any bytes.
+    virtual void SetValue(const std::string& kind, const std::string& block, const std::string& tag,
+                          const std::string& value) = 0;
+    virtual std::optional<std::string> GetValue(const std::string& kind, const std::string& block,
+                                                const std::string& tag) const = 0;
+
+    // Removes tag and the tags in keys from block, or from every block of kind when block is
+    // empty. With no tag named at all, removes the block, or the whole kind when block is empty
+    // too. Blocks and kinds left without tags go as well; absent names are no error.
+    virtual void Clear(const std::string& kind, const std::string& block, const std::string& tag,
+                       const std::vector<std::string>& keys) = 0;
+
+    // Writes every value as text; ReadFrom replaces the contents with what such text holds and
+    // leaves the input just after it. Malformed text raises ImageMetadataException, leaving
+    // the metadata and the input position as they were.
+    virtual void WriteTo(const SP<Core::IDataOutput>& output) const = 0;
+    virtual void ReadFrom(const SP<Core::IDataInput>& input) = 0;
+
+    // Kinds.
+    static const std::string EXIF;
+    static const std::string COMMENT;
+    static const std::string IPTC;
+    static const std::string XMP;
+    static const std::string XMP_PACKET;
+    static const std::string ICC_PROFILE;
+    // The basic facts of the image (resolution, compression) whatever the file format; its
+    // block for the main image is BASE_INFO_MAIN.
+    static const std::string BASE_INFO;
+    static const std::string BASE_INFO_MAIN;
+    // The EXIF block of the main image.
+    static const std::string BLOCK_IMAGE;
+
+    static const std::string TAG_XRESOLUTION;
+    static const std::string TAG_YRESOLUTION;
+    static const std::string TAG_RESOLUTION_UOM;
+    static const std::string TAG_COMPRESSION;
+    static const std::string TEXT_VALUE;
+    // TAG_RESOLUTION_UOM: resolutions are in pixels per inch.
+    static const std::string VAL_RESOLUTION_UOM_PPI;
+};
+
+class ImageMetadata {
+public:
+    static SP<IImageMetadata> Create();
+    // The metadata of the image file. Reading it from the file is not done yet: an existing
+    // file gives empty metadata; a path that is not a regular file raises Core::IOException.
+    // codec may be null.
+    static SP<IImageMetadata> Create(const ioPath& path,
+                                     const SP<const Conf::IFormatCodecVideo>& codec);
+};
+
+} // namespace Proc
+} // namespace Kelvor
