@@ -1,0 +1,22 @@
+// The parameters of Proc::SettingsEffectAcid by name, registered while the library loads.
+#include "Applications/Daxen/Interfaces/ReflectionContainer.h"
+#include "Platform/Proc/EffectSettings/TableSettings.h"
+
+namespace Kelvor {
+namespace Daxen {
+
+namespace initSettingsEffectAcid {
+namespace {
+
+using P = Proc::SettingsEffectAcid;
+
+[[maybe_unused]] const bool Initialized =
+    Reflection::RegisterMetaClass<P>([](Reflection::MetaClass<P>& meta) {
+        meta.Add("Radius", &P::SetRadius, &P::GetRadius)->Add("Sigma", &P::SetSigma, &P::GetSigma);
+    });
+
+} // namespace
+} // namespace initSettingsEffectAcid
+
+} // namespace Daxen
+} // namespace Kelvor
