@@ -34,9 +34,9 @@ protected:
     Settings& operator=(const Settings&) = default;
 };
 
-// The common overrides of a concrete settings class P, built on its operator== and copy.
+// The identity and copy of a concrete settings class P; IsEqualTo keeps the refusing default.
 template <class P, class Base = Settings>
-class SettingsT : public Base {
+class SettingsCopyT : public Base {
 public:
     using Base::Base;
 
@@ -45,6 +45,14 @@ public:
     {
         return std::make_unique<P>(static_cast<const P&>(*this));
     }
+};
+
+// The common overrides of a concrete settings class P, built on its operator== and copy.
+template <class P, class Base = Settings>
+class SettingsT : public SettingsCopyT<P, Base> {
+public:
+    using SettingsCopyT<P, Base>::SettingsCopyT;
+
     // A settings object of another class is a std::bad_cast.
     bool IsEqualTo(const Settings& other) const override
     {
