@@ -9,7 +9,9 @@
 #include <boost/preprocessor/tuple/elem.hpp>
 #include <boost/preprocessor/tuple/push_front.hpp>
 #include <boost/preprocessor/variadic/to_seq.hpp>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -29,7 +31,13 @@ using Param = typename std::conditional<std::is_scalar<T>::value, T, const T&>::
 // Floating-point settings that count as zero or as equal despite rounding noise.
 constexpr double TOLERANCE = 1e-5;
 inline bool NearZero(double value) { return std::abs(value) <= TOLERANCE; }
-inline bool Near(double left, double right) { return NearZero(left - right); }
+// The difference of two doubles carries a rounding error that grows with their size, so values
+// meant to be TOLERANCE apart (100 and 100.00001) are allowed that error on top.
+inline bool Near(double left, double right)
+{
+    const double scale = std::max(std::abs(left), std::abs(right));
+    return std::abs(left - right) <= TOLERANCE + 4 * std::numeric_limits<double>::epsilon() * scale;
+}
 
 } // namespace Detail
 } // namespace Proc

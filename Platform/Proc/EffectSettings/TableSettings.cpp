@@ -1,6 +1,8 @@
 // The constructors and the accessors with rules of their own of the rows of SettingsTable.def.
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 
+#include <limits>
+
 #include <utility>
 
 namespace Kelvor {
@@ -99,9 +101,12 @@ void SettingsEffectColorBalance::SetHue(int hue)
 }
 
 namespace {
-// Even values stay; odd ones are raised by one, so 4294967295 wraps to 0.
+// Even values stay; odd ones are raised by one, except the largest, which has no even value
+// above it and is lowered instead of wrapping to 0.
 unsigned int RaiseToEven(unsigned int value)
 {
+    if (value == std::numeric_limits<unsigned int>::max())
+        return value - 1;
     return value + (value & 1u);
 }
 } // namespace

@@ -164,7 +164,7 @@ TEST(EffectSettingsAccessors, HistogramSizesAreRaisedToEven)
     const struct {
         unsigned int value;
         unsigned int stored;
-    } cases[] = {{7, 8}, {8, 8}, {0, 0}, {1, 2}, {4294967294u, 4294967294u}, {4294967295u, 0}};
+    } cases[] = {{7, 8}, {8, 8}, {0, 0}, {1, 2}, {4294967294u, 4294967294u}, {4294967295u, 4294967294u}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.value);
         SettingsEffectHistogram width;
