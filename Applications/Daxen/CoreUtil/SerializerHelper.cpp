@@ -61,6 +61,10 @@ void SerializerHelper::DeserializeSettingsReflection(
     for (const std::string& name : metaClass->GetProperties()) {
         const Reflection::TypeHint hint = metaClass->GetTypeHint(name);
         const std::string key = metaClass->GetPropertyAlternativeName(name);
+        // An absent key leaves the property alone: a getter that scales or gates its value
+        // would otherwise have its reading written back, shrinking the value on every read.
+        if (!serializer->HasKey(key))
+            continue;
         if (IsDoubleHint(hint)) {
             const double value = serializer->ReadDouble(key, metaClass->GetDouble(settings, name));
             metaClass->SetDouble(settings, name, value);

@@ -22,8 +22,9 @@ public:
                                             const Proc::Settings& settings);
 
     // Reads the same keys back, each with the property's current value as its default, and
-    // sets every property again, also where its key is absent. Bools are set as 1 or 0 through
-    // the integer channel, never from text. Properties set before an error keep their values.
+    // sets each property whose key is present; a property whose key is absent keeps its value
+    // and its setter is not called. Bools are set as 1 or 0 through the integer channel, never
+    // from text. Properties set before an error keep their values.
     static void DeserializeSettingsReflection(const SP<const Quessa::ISerializer>& serializer,
                                               Proc::Settings& settings);
 };

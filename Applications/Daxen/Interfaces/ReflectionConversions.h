@@ -144,12 +144,9 @@ struct ValueConversion<unsigned int> {
         return static_cast<unsigned int>(TruncateSaturated<long long>(value));
     }
     static unsigned int FromInt64(long long value) { return static_cast<unsigned int>(value); }
-    // Parsed as a 32-bit signed integer whose bits are kept: "-1" gives 4294967295, and text
-    // above 2147483647 is out of range.
-    static unsigned int FromText(const std::string& text)
-    {
-        return static_cast<unsigned int>(ParseInt(text));
-    }
+    // Parsed as a 64-bit integer whose low 32 bits are kept, so that every text ToText writes
+    // reads back: "4294967295" and "-1" both give 4294967295. Beyond 64 bits is out of range.
+    static unsigned int FromText(const std::string& text) { return FromInt64(ParseInt64(text)); }
 };
 
 template <>
@@ -215,14 +212,16 @@ struct ValueConversion<std::string> {
     static std::string FromText(const std::string& text) { return text; }
 };
 
-// A colour is its packed rgba() word in the number channels and has no text form: it reads as
-// the empty text, and any text writes the transparent colour.
+// A colour is its packed rgba() word in every channel. Its text is that word in decimal, read
+// back as the integer channel takes it (optional sign, low 32 bits), so SetString(GetString())
+// gives the same colour. Text that is no number is refused (std::invalid_argument) rather than
+// read as some colour, and the setter is then not called.
 template <>
 struct ValueConversion<Proc::Color> {
     static constexpr TypeHint HINT = TypeHints::UNSIGNED_INT;
     static double ToDouble(const Proc::Color& value) { return value.rgba(); }
     static long long ToInt64(const Proc::Color& value) { return value.rgba(); }
-    static std::string ToText(const Proc::Color&) { return std::string(); }
+    static std::string ToText(const Proc::Color& value) { return UnsignedToText(value.rgba()); }
     static Proc::Color FromDouble(double value)
     {
         return Proc::Color::FromRGBA(ValueConversion<unsigned int>::FromDouble(value));
@@ -231,7 +230,7 @@ struct ValueConversion<Proc::Color> {
     {
         return Proc::Color::FromRGBA(static_cast<std::uint32_t>(value));
     }
-    static Proc::Color FromText(const std::string&) { return Proc::Color::Transparent(); }
+    static Proc::Color FromText(const std::string& text) { return FromInt64(ParseInt64(text)); }
 };
 
 } // namespace Conversion

@@ -19,7 +19,7 @@ using namespace ReflectionTesting;
 
 namespace {
 
-// A setter that counts its calls, to show that reading sets every property again.
+// A setter that counts its calls, to show which properties reading sets.
 class CountingSettings : public TestSettings<CountingSettings> {
 public:
     inline static const std::string CLASS_ID = "TestReflectionCounting";
@@ -144,7 +144,9 @@ TEST(SerializerHelperReflection, KeysInByteOrderWithTheChannelOfTheirHint)
     EXPECT_TRUE(tree.Find("Flag")->GetBool());
 }
 
-TEST(SerializerHelperReflection, AbsentKeysSetTheCurrentValueAgain)
+// An absent key no longer writes the current reading back: with a getter that scales, that
+// would change the value on every read.
+TEST(SerializerHelperReflection, AbsentKeysLeaveThePropertyUntouched)
 {
     const Core::Property empty;
     SampleSettings settings = SampleSettings::Alternate();
@@ -157,7 +159,31 @@ TEST(SerializerHelperReflection, AbsentKeysSetTheCurrentValueAgain)
     CoreUtil::SerializerHelper::DeserializeSettingsReflection(
         Quessa::SerializerProperty::Create(empty), counting);
     EXPECT_EQ(counting.level, -4);
+    EXPECT_EQ(counting.setCalls, 0);
+
+    // A present key is still read and set, once.
+    Core::Property levelOnly;
+    Quessa::SerializerProperty::Create(levelOnly)->WriteInt("Level", 23);
+    CoreUtil::SerializerHelper::DeserializeSettingsReflection(
+        Quessa::SerializerProperty::Create(static_cast<const Core::Property&>(levelOnly)),
+        counting);
+    EXPECT_EQ(counting.level, 23);
     EXPECT_EQ(counting.setCalls, 1);
+
+    // In a node that holds some keys, only those properties change.
+    Core::Property partial;
+    const SP<Quessa::ISerializer> writer = Quessa::SerializerProperty::Create(partial);
+    writer->WriteInt("Count", 5);
+    writer->WriteString("Label", "");
+    writer->WriteBool("Flag", false);
+    SampleSettings sample = SampleSettings::Alternate();
+    CoreUtil::SerializerHelper::DeserializeSettingsReflection(
+        Quessa::SerializerProperty::Create(static_cast<const Core::Property&>(partial)), sample);
+    SampleSettings expected = SampleSettings::Alternate();
+    expected.count = 5;
+    expected.label = "";
+    expected.flag = false;
+    EXPECT_TRUE(sample == expected);
 }
 
 TEST(SerializerHelperReflection, AlternativeDoubleHintIsStoredAsADouble)

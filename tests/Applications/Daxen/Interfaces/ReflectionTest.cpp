@@ -103,11 +103,16 @@ TEST(ReflectionConversion, EveryValueTypeThroughEveryChannel)
         {"Count", -1e30, -2147483648LL},
         {"Count", INF, 2147483647LL},
         {"Count", NaN, 0LL},
-        // unsigned int: read back never negative; text parsed as a signed 32-bit number.
+        // unsigned int: read back never negative; text parsed as a 64-bit number whose low 32
+        // bits are kept, so the text it reads as is accepted back (once refused above 2^31 - 1).
         {"Size", -1LL, 4294967295LL},
         {"Size", -1LL, T("4294967295")},
         {"Size", -1LL, 4294967295.0},
         {"Size", T("-1"), 4294967295LL},
+        {"Size", T("4294967295"), 4294967295LL},
+        {"Size", T("3000000000"), T("3000000000")},
+        {"Size", T("4294967301"), 5LL},
+        {"Size", T("-4294967295"), 1LL},
         {"Size", -1.0, 4294967295LL},
         {"Size", 4294967301.5, 5LL},
         {"Size", 1e300, 4294967295LL},
@@ -163,9 +168,11 @@ TEST(ReflectionConversion, EveryValueTypeThroughEveryChannel)
         {"Code", -1LL, T("4294967295")},
         {"Code", -1LL, 4294967295.0},
         {"Code", 4294967298LL, 2LL},
+        {"Code", T("4294967295"), 4294967295LL},
         {"Format", -1LL, 4294967295LL},
         {"Format", T("26"), 26LL},
         {"Format", -1.0, T("4294967295")},
+        {"Format", T("2147483648"), T("2147483648")},
         // texts: numbers are parsed out of them and written into them as std::to_string does.
         {"Text", T("12.75"), 12.75},
         {"Text", T("12.75"), 12LL},
@@ -173,14 +180,17 @@ TEST(ReflectionConversion, EveryValueTypeThroughEveryChannel)
         {"Text", 0.25, T("0.250000")},
         {"Label", T(" 9000000000 ms"), 9000000000LL},
         {"Label", T("free text"), T("free text")},
-        // colours: the packed rgba() word in the number channels, no text form.
+        // colours: the packed rgba() word in every channel; its text is that word in decimal
+        // (once empty, and any text made the colour transparent).
         {"Tint", 0xFF102030LL, 0xFF102030LL},
         {"Tint", 0xFF102030LL + (1LL << 32), 0xFF102030LL},
         {"Tint", 4278190080.0, 4278190080LL},
         {"Tint", 4278190080LL, 4278190080.0},
         {"Tint", -1LL, 4294967295.0},
-        {"Tint", 0x80000000LL, T("")},
-        {"Tint", T("4278190080"), 0LL},
+        {"Tint", 0x80000000LL, T("2147483648")},
+        {"Tint", T("4278190080"), 4278190080LL},
+        {"Tint", T(" -1 px"), 4294967295LL},
+        {"Tint", T("4294967297"), 1LL},
     };
     const std::shared_ptr<MetaClass<SampleSettings>> meta = MakeSampleMetaClass();
     for (const Case& c : cases) {
@@ -195,7 +205,9 @@ TEST(ReflectionConversion, EveryValueTypeThroughEveryChannel)
     }
 }
 
-TEST(ReflectionConversion, ColourSurvivesBothNumberChannels)
+// The text channel joins the number channels: SetString of GetString restores the colour, and
+// text that is no number is refused instead of making the colour transparent.
+TEST(ReflectionConversion, ColourSurvivesEveryChannelAndRefusesTextThatIsNoNumber)
 {
     const std::shared_ptr<MetaClass<SampleSettings>> meta = MakeSampleMetaClass();
     const Kelvor::Proc::Color colours[] = {Kelvor::Proc::Color(0x12, 0x34, 0x56, 0xFF),
@@ -208,8 +220,10 @@ TEST(ReflectionConversion, ColourSurvivesBothNumberChannels)
         EXPECT_EQ(settings.tint, colour);
         meta->SetDouble(settings, "Tint", meta->GetDouble(settings, "Tint"));
         EXPECT_EQ(settings.tint, colour);
-        meta->SetString(settings, "Tint", "anything");
-        EXPECT_EQ(settings.tint, Kelvor::Proc::Color::Transparent());
+        meta->SetString(settings, "Tint", meta->GetString(settings, "Tint"));
+        EXPECT_EQ(settings.tint, colour);
+        EXPECT_THROW(meta->SetString(settings, "Tint", "anything"), std::invalid_argument);
+        EXPECT_EQ(settings.tint, colour);
     }
 }
 
@@ -228,11 +242,17 @@ TEST(ReflectionConversion, RefusedTextLeavesTheSettingsUnchanged)
         {"Count", "+-1", Failure::InvalidArgument},
         {"Count", "- 1", Failure::InvalidArgument},
         {"Count", "3000000000", Failure::OutOfRange},
-        {"Size", "3000000000", Failure::OutOfRange},
-        {"Size", "4294967295", Failure::OutOfRange},
+        // Unsigned and enumeration text is read as 64 bits, so only text beyond that is out of
+        // range (3000000000 and 4294967295 once were).
+        {"Size", "18446744073709551616", Failure::OutOfRange},
+        {"Size", "-9223372036854775809", Failure::OutOfRange},
         {"Byte", "x1", Failure::InvalidArgument},
         {"Code", "-", Failure::InvalidArgument},
-        {"Format", "2147483648", Failure::OutOfRange},
+        {"Format", "9223372036854775808", Failure::OutOfRange},
+        // A colour has a text form now: its packed number, and nothing else.
+        {"Tint", "anything", Failure::InvalidArgument},
+        {"Tint", "", Failure::InvalidArgument},
+        {"Tint", "99999999999999999999", Failure::OutOfRange},
         {"Total", "99999999999999999999", Failure::OutOfRange},
         {"Ratio", "e5", Failure::InvalidArgument},
         {"Ratio", "--1", Failure::InvalidArgument},

@@ -279,13 +279,13 @@ TEST(EffectsSettingsRegistration, ByNameEdgeCases)
         {SettingsEffectImageBlender::CLASS_ID, "Alpha", -5LL, -5LL},
         {SettingsEffectBlurRadial::CLASS_ID, "Angle", 720.0, 720.0},
         {SettingsEffectColorChannelMixer::CLASS_ID, "RR", -1e6, -1e6},
-        // Flags and colours.
+        // Flags and colours; a colour's text is its packed number (once empty and transparent).
         {SettingsEffectBalanceLuma::CLASS_ID, "AutoContrast", 0.5, 1LL},
         {SettingsEffectColorBalanceAuto::CLASS_ID, "WhiteBalance", -3LL, 1.0},
         {SettingsEffectBlackWhite::CLASS_ID, "Black", -1LL, 4294967295LL},
         {SettingsEffectBlackWhite::CLASS_ID, "White", 0x80000000LL, 2147483648.0},
-        {SettingsEffectBiColorToning::CLASS_ID, "ColorFirst", 0xFF0000FFLL, T("")},
-        {SettingsEffectBiColorToning::CLASS_ID, "ColorSecond", T("16777215"), 0LL},
+        {SettingsEffectBiColorToning::CLASS_ID, "ColorFirst", 0xFF0000FFLL, T("4278190335")},
+        {SettingsEffectBiColorToning::CLASS_ID, "ColorSecond", T("16777215"), 16777215LL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.classId + " " + c.property + " written as " + Describe(c.written));

@@ -1,0 +1,28 @@
+// The parameters of Proc::SettingsEffectDeepRestorerEx by name, registered while the library loads.
+#include "Applications/Daxen/Interfaces/ReflectionContainer.h"
+#include "Platform/Proc/EffectSettings/NeuralSettings.h"
+
+namespace Kelvor {
+namespace Daxen {
+
+namespace initSettingsEffectDeepRestorerEx {
+namespace {
+
+using P = Proc::SettingsEffectDeepRestorerEx;
+
+// The overlaps are members of a base that holds the neural base virtually, so the
+// properties reach them by a full dynamic cast. The inherited model path is not a
+// parameter of this effect.
+[[maybe_unused]] const bool Initialized =
+    Reflection::RegisterMetaClass<P>([](Reflection::MetaClass<P>& meta) {
+        meta.AddBase("OverlapX", &Proc::BaseSettingsEffectDeepNeuralProcessor::SetOverlapX,
+                     &Proc::BaseSettingsEffectDeepNeuralProcessor::GetOverlapX)
+            ->AddBase("OverlapY", &Proc::BaseSettingsEffectDeepNeuralProcessor::SetOverlapY,
+                      &Proc::BaseSettingsEffectDeepNeuralProcessor::GetOverlapY);
+    });
+
+} // namespace
+} // namespace initSettingsEffectDeepRestorerEx
+
+} // namespace Daxen
+} // namespace Kelvor

@@ -1,0 +1,22 @@
+// The parameters of Proc::SettingsEffectDeepRestorer by name, registered while the library loads.
+#include "Applications/Daxen/Interfaces/ReflectionContainer.h"
+#include "Platform/Proc/EffectSettings/NeuralSettings.h"
+
+namespace Kelvor {
+namespace Daxen {
+
+namespace initSettingsEffectDeepRestorer {
+namespace {
+
+using P = Proc::SettingsEffectDeepRestorer;
+
+// No parameter of this effect is registered, not even the inherited model path; its empty
+// metaclass is registered all the same.
+[[maybe_unused]] const bool Initialized =
+    Reflection::RegisterMetaClass<P>([](Reflection::MetaClass<P>&) {});
+
+} // namespace
+} // namespace initSettingsEffectDeepRestorer
+
+} // namespace Daxen
+} // namespace Kelvor
