@@ -1,6 +1,7 @@
 #include "Applications/Daxen/Interfaces/Stub.h"
 
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
+#include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 
 // The definitions below are built in the order they stand: see the load-time rule in Stub.h.
@@ -48,6 +49,11 @@ const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_ROTATE = "valEf
 const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_TILTSHIFT = "valEffectSettingsPackageNameTiltShift";
 const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_WHITE_BALANCE = "valEffectSettingsPackageNameWhiteBalance";
 const std::string IDaxenDrawer::VAL_CUSTOM_FRAME_SETTINGS_NAME_COLLAGE = "valCustomFrameSettingsNameCollage";
+
+const std::string IEffectSettings::EFFECTS = "keyEffectsCollection";
+const std::string IEffectSettings::EFFECT = "keyEffectItem";
+const std::string IEffectSettings::HELPER_SETTINGS = "tagEffectSettingsHelper";
+const std::string IEffectSettings::IMPL_NAME = "implName";
 
 const std::string Stub::G_MASK_TYPE = "keyBlenderSettingsMaskType";
 const std::string Stub::G_MASK_COLOR = "keyBlenderSettingsMaskColor";

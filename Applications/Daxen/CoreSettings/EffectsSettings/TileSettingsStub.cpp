@@ -1,0 +1,9 @@
+#include "Applications/Daxen/CoreSettings/EffectsSettings/TileSettingsStub.h"
+
+namespace Kelvor {
+namespace Daxen {
+
+const std::string TileSettingsStub::CLASS_ID = "effectSettingsTileStub";
+
+} // namespace Daxen
+} // namespace Kelvor
