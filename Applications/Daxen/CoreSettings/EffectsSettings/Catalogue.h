@@ -4,6 +4,29 @@
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
 #include "Applications/Daxen/CoreSettings/EffectSettingsSimple.h"
+// The classes with code of their own.
+#include "Applications/Daxen/CoreSettings/EffectsSettings/AutoGlareRemoveSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/BlendSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/BlurBokehSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/ColorspaceConverterSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/CropSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/CutSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/DeepRestorerSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/DeepRestorerExSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/EffectsPackageWithBrushSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/EyeExtendingSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/FacePackageSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/FaceThinningSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/FlipSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/GradientSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/RemoveBackgroundSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/ResizeSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/SketchSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/TextureSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/TileSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/TiltShiftSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/TransposeSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/VignetteSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/CutSettingsStub.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/SettingsEffectFacePackage.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/SettingsEffectMaskBlender.h"
@@ -40,6 +63,11 @@
 #define DAXEN_FX_DECLARE_VAR_INPUT(Name, P, Empty)                                                 \
     DAXEN_FX_CLASS(Name, P, EffectSettingsVarInput, Empty)
 #define DAXEN_FX_DECLARE_SIMPLE(Name, P, Empty)
+#define DAXEN_FX_DECLARE_OWN_ONE_INPUT(Name, P, Empty)
+#define DAXEN_FX_DECLARE_OWN_ONE_INPUT_REFLECTION(Name, P, Empty)
+#define DAXEN_FX_DECLARE_OWN_TWO_INPUT(Name, P, Empty)
+#define DAXEN_FX_DECLARE_OWN_TWO_INPUT_REFLECTION(Name, P, Empty)
+#define DAXEN_FX_DECLARE_OWN_VAR_INPUT(Name, P, Empty)
 
 namespace Kelvor {
 namespace Daxen {
