@@ -1,0 +1,42 @@
+// The comparison tolerance of shape values and the checked reads of the doubles they store.
+#pragma once
+
+#include "Platform/Quessa/Serializer.h"
+
+#include <cmath>
+#include <string>
+
+namespace Kelvor {
+
+// True when eps > |a - b|: the bound itself counts as unequal, and NaN equals nothing.
+inline bool CmpDouble(double a, double b, double eps)
+{
+    return eps > std::abs(a - b);
+}
+
+namespace Daxen {
+
+// Shape doubles count as equal within this distance, the bound included.
+constexpr double SHAPE_TOLERANCE = 1e-5;
+
+// b - 1e-5 <= a <= b + 1e-5; a NaN equals nothing.
+inline bool IsWithinTolerance(double a, double b)
+{
+    return b - SHAPE_TOLERANCE <= a && a <= b + SHAPE_TOLERANCE;
+}
+
+inline bool IsNearZero(double value)
+{
+    return IsWithinTolerance(value, 0.0);
+}
+
+// Reads key as a double; an absent key gives current. A stored NaN or infinity is a
+// DaxenException naming the key: shape geometry has no meaning for it.
+double ReadStoredDouble(const Quessa::ISerializer& node, const std::string& key, double current);
+
+// The same, but a stored NaN is kept: for values where NaN means "not set".
+double ReadStoredDoubleOrNaN(const Quessa::ISerializer& node, const std::string& key,
+                             double current);
+
+} // namespace Daxen
+} // namespace Kelvor
