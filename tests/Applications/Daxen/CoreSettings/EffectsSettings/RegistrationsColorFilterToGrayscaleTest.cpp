@@ -8,6 +8,8 @@
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Quessa/SerializerProperty.h"
 
+#include "tests/Applications/Daxen/CoreSettings/EffectsSettings/RegistrationTable.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -26,30 +28,9 @@ using Reflection::TypeHint;
 
 namespace {
 
-using Channel = std::variant<double, long long, std::string>;
+using namespace RegistrationTable;
+
 using T = std::string;
-
-struct PropertyValue {
-    const char* name;
-    TypeHint hint;
-    // Differs from the value of a new settings object, so that a lost value shows.
-    Channel value;
-};
-
-struct Registration {
-    const std::string& classId;
-    std::unique_ptr<Proc::Settings> (*create)();
-    // In the order GetProperties answers: byte order of the names.
-    std::vector<PropertyValue> properties;
-};
-
-template <class P>
-std::unique_ptr<Proc::Settings> Create()
-{
-    return std::make_unique<P>();
-}
-
-constexpr TypeHint B = 2, U8 = 4, I = 7, U = 8, D = 12, E = 13, S = 14;
 
 // Words with the top bit set go through the text channel, which must read back what it writes.
 const std::vector<Registration>& Registrations()
@@ -156,44 +137,7 @@ const std::vector<Registration>& Registrations()
 
 const Registration& RegistrationOf(const std::string& classId)
 {
-    for (const Registration& registration : Registrations())
-        if (registration.classId == classId)
-            return registration;
-    throw std::logic_error("no row for " + classId);
-}
-
-std::shared_ptr<Reflection::IMetaClass> MetaClassOf(const std::string& classId)
-{
-    return GetReflectionContainer()->GetMetaClass(classId);
-}
-
-void Write(const Reflection::IMetaClass& meta, Proc::Settings& settings, const std::string& name,
-           const Channel& value)
-{
-    if (const double* number = std::get_if<double>(&value))
-        meta.SetDouble(settings, name, *number);
-    else if (const long long* integer = std::get_if<long long>(&value))
-        meta.SetInt64(settings, name, *integer);
-    else
-        meta.SetString(settings, name, std::get<std::string>(value));
-}
-
-Channel Read(const Reflection::IMetaClass& meta, const Proc::Settings& settings,
-             const std::string& name, const Channel& like)
-{
-    if (std::holds_alternative<double>(like))
-        return meta.GetDouble(settings, name);
-    if (std::holds_alternative<long long>(like))
-        return meta.GetInt64(settings, name);
-    return meta.GetString(settings, name);
-}
-
-std::string Describe(const Channel& value)
-{
-    std::ostringstream text;
-    text.precision(17);
-    std::visit([&](const auto& held) { text << held; }, value);
-    return text.str();
+    return RegistrationTable::RegistrationOf(Registrations(), classId);
 }
 
 // A new settings object of the row's class with every value of the row written.
@@ -216,15 +160,6 @@ std::vector<std::string> Snapshot(const Proc::Settings& settings)
     return values;
 }
 
-Core::Property::Type StoredType(TypeHint hint)
-{
-    if (hint == D)
-        return Core::Property::Type::Double;
-    if (hint == S)
-        return Core::Property::Type::String;
-    return hint == B ? Core::Property::Type::Bool : Core::Property::Type::Int;
-}
-
 void Restore(const Core::Property& tree, Proc::Settings& settings)
 {
     CoreUtil::SerializerHelper::DeserializeSettingsReflection(
@@ -237,39 +172,7 @@ TEST(RegistrationsColorFilterToGrayscale, EveryClassRoundTripsThroughTheSessionT
 {
     for (const Registration& registration : Registrations()) {
         SCOPED_TRACE(registration.classId);
-        const std::shared_ptr<Reflection::IMetaClass> meta = MetaClassOf(registration.classId);
-        ASSERT_NE(meta, nullptr);
-        EXPECT_EQ(meta->GetClassId(), registration.classId);
-
-        std::vector<std::string> names;
-        const std::unique_ptr<Proc::Settings> source = registration.create();
-        EXPECT_EQ(GetReflectionContainer()->FindMetaClass(*source), registration.classId);
-        for (const PropertyValue& property : registration.properties) {
-            names.push_back(property.name);
-            EXPECT_EQ(meta->GetTypeHint(property.name), property.hint) << property.name;
-            EXPECT_EQ(meta->GetPropertyAlternativeName(property.name), property.name);
-            EXPECT_NE(Read(*meta, *source, property.name, property.value), property.value)
-                << property.name << " needs a value other than the new object's";
-            Write(*meta, *source, property.name, property.value);
-        }
-        EXPECT_EQ(meta->GetProperties(), names);
-
-        Core::Property written;
-        CoreUtil::SerializerHelper::SerializeSettingsReflection(
-            Quessa::SerializerProperty::Create(written), *source);
-        const Core::Property stored =
-            Core::PropertySerializer::FromText(Core::PropertySerializer::ToText(written, true));
-        const std::unique_ptr<Proc::Settings> restored = registration.create();
-        Restore(stored, *restored);
-
-        ASSERT_EQ(stored.GetChildCount(), registration.properties.size());
-        for (std::size_t index = 0; index < registration.properties.size(); ++index) {
-            const PropertyValue& property = registration.properties[index];
-            EXPECT_EQ(stored.GetChild(index).GetName(), property.name);
-            EXPECT_EQ(stored.GetChild(index).GetType(), StoredType(property.hint)) << property.name;
-            const Channel read = Read(*meta, *restored, property.name, property.value);
-            EXPECT_EQ(read, property.value) << property.name << " read " << Describe(read);
-        }
+        ExpectRoundTripThroughSessionText(registration);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Quessa/SerializerProperty.h"
 
+#include "tests/Applications/Daxen/CoreSettings/EffectsSettings/RegistrationTable.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -24,31 +26,9 @@ using Reflection::TypeHint;
 
 namespace {
 
-using Channel = std::variant<double, long long, std::string>;
+using namespace RegistrationTable;
+
 using OwnedSettings = std::unique_ptr<Proc::Settings>;
-
-struct PropertyValue {
-    const char* name;
-    TypeHint hint;
-    // Differs from the value of a new settings object and from the other values of its class,
-    // so that a lost value or two swapped accessors show.
-    Channel value;
-};
-
-struct Registration {
-    const std::string& classId;
-    OwnedSettings (*create)();
-    // In the order GetProperties answers: byte order of the names.
-    std::vector<PropertyValue> properties;
-};
-
-template <class P>
-OwnedSettings Create()
-{
-    return std::make_unique<P>();
-}
-
-constexpr TypeHint B = 2, U8 = 4, I = 7, U = 8, L = 9, D = 12, E = 13, S = 14;
 
 // Bits 63, 32, 1 and 0: lost if any step keeps only 32 bits or reads the value as unsigned.
 constexpr long long TOP_BIT_FLAGS = std::numeric_limits<long long>::min() + 0x100000003LL;
@@ -239,93 +219,13 @@ const std::vector<Registration>& Registrations()
     return table;
 }
 
-std::shared_ptr<Reflection::IMetaClass> MetaClassOf(const std::string& classId)
-{
-    return GetReflectionContainer()->GetMetaClass(classId);
-}
-
-void Write(const Reflection::IMetaClass& meta, Proc::Settings& settings, const std::string& name,
-           const Channel& value)
-{
-    if (const double* number = std::get_if<double>(&value))
-        meta.SetDouble(settings, name, *number);
-    else if (const long long* integer = std::get_if<long long>(&value))
-        meta.SetInt64(settings, name, *integer);
-    else
-        meta.SetString(settings, name, std::get<std::string>(value));
-}
-
-Channel Read(const Reflection::IMetaClass& meta, const Proc::Settings& settings,
-             const std::string& name, const Channel& like)
-{
-    if (std::holds_alternative<double>(like))
-        return meta.GetDouble(settings, name);
-    if (std::holds_alternative<long long>(like))
-        return meta.GetInt64(settings, name);
-    return meta.GetString(settings, name);
-}
-
-std::string Describe(const Channel& value)
-{
-    std::ostringstream text;
-    text.precision(17);
-    std::visit([&](const auto& held) { text << held; }, value);
-    return text.str();
-}
-
-Core::Property::Type StoredType(TypeHint hint)
-{
-    switch (hint) {
-    case D:
-        return Core::Property::Type::Double;
-    case S:
-        return Core::Property::Type::String;
-    case B:
-        return Core::Property::Type::Bool;
-    default:
-        return Core::Property::Type::Int;
-    }
-}
-
 } // namespace
 
 TEST(RegistrationsGuidedFilterToWhiteBalance, EveryClassRoundTripsThroughTheSessionText)
 {
     for (const Registration& registration : Registrations()) {
         SCOPED_TRACE(registration.classId);
-        const std::shared_ptr<Reflection::IMetaClass> meta = MetaClassOf(registration.classId);
-        ASSERT_NE(meta, nullptr);
-        EXPECT_EQ(meta->GetClassId(), registration.classId);
-
-        std::vector<std::string> names;
-        const OwnedSettings source = registration.create();
-        EXPECT_EQ(GetReflectionContainer()->FindMetaClass(*source), registration.classId);
-        for (const PropertyValue& property : registration.properties) {
-            names.push_back(property.name);
-            EXPECT_EQ(meta->GetTypeHint(property.name), property.hint) << property.name;
-            EXPECT_NE(Read(*meta, *source, property.name, property.value), property.value)
-                << property.name << " needs a value other than the new object's";
-            Write(*meta, *source, property.name, property.value);
-        }
-        EXPECT_EQ(meta->GetProperties(), names);
-
-        Core::Property written;
-        CoreUtil::SerializerHelper::SerializeSettingsReflection(
-            Quessa::SerializerProperty::Create(written), *source);
-        const Core::Property stored =
-            Core::PropertySerializer::FromText(Core::PropertySerializer::ToText(written, true));
-        const OwnedSettings restored = registration.create();
-        CoreUtil::SerializerHelper::DeserializeSettingsReflection(
-            Quessa::SerializerProperty::Create(stored), *restored);
-
-        ASSERT_EQ(stored.GetChildCount(), registration.properties.size());
-        for (std::size_t index = 0; index < registration.properties.size(); ++index) {
-            const PropertyValue& property = registration.properties[index];
-            EXPECT_EQ(stored.GetChild(index).GetName(), property.name);
-            EXPECT_EQ(stored.GetChild(index).GetType(), StoredType(property.hint)) << property.name;
-            const Channel read = Read(*meta, *restored, property.name, property.value);
-            EXPECT_EQ(read, property.value) << property.name << " read " << Describe(read);
-        }
+        ExpectRoundTripThroughSessionText(registration);
     }
 }
 
