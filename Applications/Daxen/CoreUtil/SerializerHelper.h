@@ -1,10 +1,15 @@
-// Helpers that write records into a serializer node and read them back; a class of static
-// functions only.
+// Helpers that write records into a serializer node and read them back: processing settings by
+// reflection, the landmark layouts of faces, eyes and contours, and a rectangle; a class of
+// static functions only.
 #pragma once
 
 #include "Platform/Core/RefCount.h"
+#include "Platform/Proc/CropInfo.h"
+#include "Platform/Proc/Face.h"
 #include "Platform/Proc/Settings.h"
 #include "Platform/Quessa/Serializer.h"
+
+#include <string>
 
 namespace Kelvor {
 namespace Daxen {
@@ -27,6 +32,37 @@ public:
     // from text. Properties set before an error keep their values.
     static void DeserializeSettingsReflection(const SP<const Quessa::ISerializer>& serializer,
                                               Proc::Settings& settings);
+
+    // The record written into a fresh tree with an empty root name, as the session file's text.
+    static std::string SerializeToString(const Quessa::ISerializableBase& record);
+
+    // The layouts below write into the node they are given; writing into no node is a
+    // DaxenException. Reading from no node reads as from an empty one. A stored coordinate or
+    // rectangle side that does not fit its 32-bit field is a DaxenException naming the key, and
+    // the target is then left as it was.
+
+    // Contour: the array "CONTOUR" (also when empty), one element with "X" and "Y" per point.
+    // Reading replaces the points; an absent array gives none, an absent coordinate 0.
+    static void Serialize(const SP<Quessa::ISerializer>& serializer,
+                          const Proc::FaceItemBase& contour);
+    static void Deserialize(const SP<const Quessa::ISerializer>& serializer,
+                            Proc::FaceItemBase& contour);
+
+    // Eye: its contour in the node, then the child "PUPIL" with "X" and "Y". Reading keeps the
+    // pupil's current coordinates for whatever "PUPIL" lacks.
+    static void Serialize(const SP<Quessa::ISerializer>& serializer, const Proc::Eye& eye);
+    static void Deserialize(const SP<const Quessa::ISerializer>& serializer, Proc::Eye& eye);
+
+    // Face: "OUTLINE", "EYEBROWS", "NOSE", "EYES", "MOUTH", "FRAME". Reading ignores the face
+    // held before: each absent part is read as its default (empty lists, pupils (-1, -1),
+    // frame corners (0, 0)) and the face is rebuilt by its constructor.
+    static void Serialize(const SP<Quessa::ISerializer>& serializer, const Proc::Face& face);
+    static void Deserialize(const SP<const Quessa::ISerializer>& serializer, Proc::Face& face);
+
+    // Rectangle: "LEFT", "RIGHT", "TOP", "BOTTOM"; an absent key keeps that side.
+    static void Serialize(const SP<Quessa::ISerializer>& serializer, const Proc::CropInfo& rect);
+    static void Deserialize(const SP<const Quessa::ISerializer>& serializer,
+                            Proc::CropInfo& rect);
 };
 
 } // namespace CoreUtil

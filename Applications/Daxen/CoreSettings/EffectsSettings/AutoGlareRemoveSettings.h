@@ -1,4 +1,5 @@
-// AutoGlareRemoveSettings: the effect settings of SettingsEffectAutoGlareRemove.
+// AutoGlareRemoveSettings: the effect settings of glare removal; its face in the face layout
+// under "FACE". It has no reflected parameters.
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
@@ -11,6 +12,10 @@ class AutoGlareRemoveSettings : public EffectSettingsOneInputReflection<Proc::Se
 public:
     KELVOR_SP_ALIASES(AutoGlareRemoveSettings);
     using EffectSettingsOneInputReflection<Proc::SettingsEffectAutoGlareRemove, AutoGlareRemoveSettings>::EffectSettingsOneInputReflection;
+
+    void Serialize(SP<Quessa::ISerializer> serializer) const override;
+    // All or nothing; an absent "FACE" gives the default face.
+    void Deserialize(SP<const Quessa::ISerializer> serializer) override;
 };
 
 } // namespace Daxen

@@ -1,4 +1,5 @@
 // The parameters of Proc::SettingsEffectImageBlender by name, registered while the library loads.
+#include "Applications/Daxen/CoreSettings/EffectsSettings/BlendSettings.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 
@@ -19,6 +20,16 @@ using P = Proc::SettingsEffectImageBlender;
 
 } // namespace
 } // namespace initSettingsEffectImageBlender
+
+void BlendSettings::Serialize(SP<Quessa::ISerializer> serializer) const
+{
+    SerializeByReflection(serializer);
+}
+
+void BlendSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
+{
+    DeserializeByReflection(serializer);
+}
 
 } // namespace Daxen
 } // namespace Kelvor

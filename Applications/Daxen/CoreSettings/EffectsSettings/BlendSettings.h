@@ -1,4 +1,5 @@
-// BlendSettings: the effect settings of SettingsEffectImageBlender.
+// BlendSettings: the effect settings of the image blender, on two input frames; stored as the
+// common keys and the reflected parameters. The blend alpha mode is not stored.
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
@@ -11,6 +12,9 @@ class BlendSettings : public EffectSettingsTwoInput<Proc::SettingsEffectImageBle
 public:
     KELVOR_SP_ALIASES(BlendSettings);
     using EffectSettingsTwoInput<Proc::SettingsEffectImageBlender, BlendSettings>::EffectSettingsTwoInput;
+
+    void Serialize(SP<Quessa::ISerializer> serializer) const override;
+    void Deserialize(SP<const Quessa::ISerializer> serializer) override;
 };
 
 } // namespace Daxen

@@ -1,4 +1,6 @@
 // The parameters of Proc::SettingsEffectBlurBokeh by name, registered while the library loads.
+#include "Applications/Daxen/CoreSettings/EffectsSettings/BlurBokehSettings.h"
+#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 
@@ -31,6 +33,30 @@ namespace {
 // registration above, as this file's statics are built in order.
 [[maybe_unused]] const std::string Bokeh = "Bokeh";
 } // namespace
+
+namespace {
+// The kind of image source that a stored bokeh shape text names.
+constexpr int STORED_IMAGE_SOURCE_KIND = 2;
+} // namespace
+
+void BlurBokehSettings::Serialize(SP<Quessa::ISerializer> serializer) const
+{
+    EffectSettings::Serialize(serializer);
+    serializer->WriteString(Bokeh, GetTypedSettings().GetImageSource().GetFirstText());
+    CoreUtil::SerializerHelper::SerializeSettingsReflection(serializer, GetTypedSettings());
+}
+
+void BlurBokehSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
+{
+    Proc::SettingsEffectBlurBokeh settings = GetTypedSettings();
+    CoreUtil::SerializerHelper::DeserializeSettingsReflection(serializer, settings);
+    Proc::SettingsEffectVideoGenerator imageSource;
+    imageSource.SetKind(STORED_IMAGE_SOURCE_KIND);
+    imageSource.SetFirstText(serializer->ReadString(Bokeh, std::string()));
+    settings.SetImageSource(imageSource);
+    EffectSettings::Deserialize(serializer);
+    GetTypedSettings() = settings;
+}
 
 } // namespace Daxen
 } // namespace Kelvor

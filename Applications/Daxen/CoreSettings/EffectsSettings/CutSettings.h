@@ -1,9 +1,10 @@
-// CutSettings: the effect settings of CutSettingsStub.
+// CutSettings: the effect settings of the cut, which removes a selection from the picture along
+// its outline. Only the base part is stored: the outline lives with the host's selection.
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
-#include "Platform/Proc/EffectSettings/All.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/CutSettingsStub.h"
+#include "Applications/Daxen/Interfaces/IMaskContours.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -11,7 +12,23 @@ namespace Daxen {
 class CutSettings : public EffectSettingsOneInput<CutSettingsStub, CutSettings> {
 public:
     KELVOR_SP_ALIASES(CutSettings);
-    using EffectSettingsOneInput<CutSettingsStub, CutSettings>::EffectSettingsOneInput;
+
+    CutSettings() = default;
+    explicit CutSettings(const SP<const IMaskContours>& contours) : m_contours(contours) {}
+
+    // The registry's creator: a cut without an outline.
+    static SP<IEffectSettings> CreateBase() { return SP<IEffectSettings>(new CutSettings()); }
+    static SP<IEffectSettings> Create(const SP<const IMaskContours>& contours)
+    {
+        return SP<IEffectSettings>(new CutSettings(contours));
+    }
+
+    // The outline to cut along, without a reference taken; null when none was given (also
+    // after reading from storage). Copies share it.
+    const IMaskContours* GetMaskContours() const { return m_contours.get(); }
+
+private:
+    SP<const IMaskContours> m_contours;
 };
 
 } // namespace Daxen

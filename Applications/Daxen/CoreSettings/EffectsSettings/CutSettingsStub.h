@@ -9,8 +9,11 @@
 namespace Kelvor {
 namespace Daxen {
 
+// IsEqualTo of SettingsT: another settings class is a std::bad_cast, and two stubs are always
+// equal. IsEmpty (false) and the text reader (refused) are those of Proc::Settings.
 class CutSettingsStub : public Proc::SettingsT<CutSettingsStub> {
 public:
+    // The class id of the effect, its registry key and its stored class name.
     static const std::string CLASS_ID;
 
     bool operator==(const CutSettingsStub&) const { return true; }

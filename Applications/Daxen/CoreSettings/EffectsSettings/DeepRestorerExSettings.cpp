@@ -1,4 +1,6 @@
 // The parameters of Proc::SettingsEffectDeepRestorerEx by name, registered while the library loads.
+#include "Applications/Daxen/CoreSettings/EffectsSettings/DeepRestorerExSettings.h"
+#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
 #include "Platform/Proc/EffectSettings/NeuralSettings.h"
 
@@ -23,6 +25,23 @@ using P = Proc::SettingsEffectDeepRestorerEx;
 
 } // namespace
 } // namespace initSettingsEffectDeepRestorerEx
+
+void DeepRestorerExSettings::Serialize(SP<Quessa::ISerializer> serializer) const
+{
+    SerializeByReflection(serializer);
+    CoreUtil::SerializerHelper::Serialize(serializer, GetTypedSettings().GetCropRect());
+}
+
+void DeepRestorerExSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
+{
+    Proc::SettingsEffectDeepRestorerEx settings = GetTypedSettings();
+    CoreUtil::SerializerHelper::DeserializeSettingsReflection(serializer, settings);
+    Proc::CropInfo cropRect(0, 0, 0, 0);
+    CoreUtil::SerializerHelper::Deserialize(serializer, cropRect);
+    settings.SetCropRect(cropRect);
+    EffectSettings::Deserialize(serializer);
+    GetTypedSettings() = settings;
+}
 
 } // namespace Daxen
 } // namespace Kelvor

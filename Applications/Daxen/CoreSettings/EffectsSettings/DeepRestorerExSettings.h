@@ -1,4 +1,5 @@
-// DeepRestorerExSettings: the effect settings of SettingsEffectDeepRestorerEx.
+// DeepRestorerExSettings: the effect settings of the extended deep restorer; the reflected
+// overlaps and the crop rectangle beside them. The model path is never stored.
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
@@ -11,6 +12,10 @@ class DeepRestorerExSettings : public EffectSettingsOneInput<Proc::SettingsEffec
 public:
     KELVOR_SP_ALIASES(DeepRestorerExSettings);
     using EffectSettingsOneInput<Proc::SettingsEffectDeepRestorerEx, DeepRestorerExSettings>::EffectSettingsOneInput;
+
+    void Serialize(SP<Quessa::ISerializer> serializer) const override;
+    // All or nothing; the rectangle is read from (0, 0, 0, 0), so an absent side is 0.
+    void Deserialize(SP<const Quessa::ISerializer> serializer) override;
 };
 
 } // namespace Daxen

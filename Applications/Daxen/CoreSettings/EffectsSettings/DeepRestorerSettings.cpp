@@ -1,4 +1,5 @@
 // The parameters of Proc::SettingsEffectDeepRestorer by name, registered while the library loads.
+#include "Applications/Daxen/CoreSettings/EffectsSettings/DeepRestorerSettings.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
 #include "Platform/Proc/EffectSettings/NeuralSettings.h"
 
@@ -17,6 +18,16 @@ using P = Proc::SettingsEffectDeepRestorer;
 
 } // namespace
 } // namespace initSettingsEffectDeepRestorer
+
+void DeepRestorerSettings::Serialize(SP<Quessa::ISerializer> serializer) const
+{
+    SerializeByReflection(serializer);
+}
+
+void DeepRestorerSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
+{
+    DeserializeByReflection(serializer);
+}
 
 } // namespace Daxen
 } // namespace Kelvor

@@ -1,4 +1,5 @@
-// DeepRestorerSettings: the effect settings of SettingsEffectDeepRestorer.
+// DeepRestorerSettings: the effect settings of the deep restorer; the common keys and the
+// reflected parameters, of which there are none. The model path is never stored.
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
@@ -11,6 +12,9 @@ class DeepRestorerSettings : public EffectSettingsOneInput<Proc::SettingsEffectD
 public:
     KELVOR_SP_ALIASES(DeepRestorerSettings);
     using EffectSettingsOneInput<Proc::SettingsEffectDeepRestorer, DeepRestorerSettings>::EffectSettingsOneInput;
+
+    void Serialize(SP<Quessa::ISerializer> serializer) const override;
+    void Deserialize(SP<const Quessa::ISerializer> serializer) override;
 };
 
 } // namespace Daxen

@@ -1,4 +1,6 @@
 // The parameters of Proc::SettingsEffectEyeExtending by name, registered while the library loads.
+#include "Applications/Daxen/CoreSettings/EffectsSettings/EyeExtendingSettings.h"
+#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 
@@ -24,6 +26,31 @@ namespace {
 // in order.
 [[maybe_unused]] const std::string EYES = "EYES";
 } // namespace
+
+void EyeExtendingSettings::Serialize(SP<Quessa::ISerializer> serializer) const
+{
+    SerializeByReflection(serializer);
+    const SP<Quessa::ISerializerArray> eyes = serializer->CreateArray(EYES);
+    CoreUtil::SerializerHelper::Serialize(eyes->AddItem(), GetTypedSettings().GetEyes().GetLeft());
+    CoreUtil::SerializerHelper::Serialize(eyes->AddItem(), GetTypedSettings().GetEyes().GetRight());
+}
+
+void EyeExtendingSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
+{
+    Proc::SettingsEffectEyeExtending settings = GetTypedSettings();
+    CoreUtil::SerializerHelper::DeserializeSettingsReflection(serializer, settings);
+    if (const SP<const Quessa::ISerializerArray> stored = serializer->GetArray(EYES)) {
+        Proc::Eye left;
+        Proc::Eye right;
+        if (stored->GetCount() > 0)
+            CoreUtil::SerializerHelper::Deserialize(stored->GetItem(0), left);
+        if (stored->GetCount() > 1)
+            CoreUtil::SerializerHelper::Deserialize(stored->GetItem(1), right);
+        settings.SetEyes(Proc::Eyes(left, right));
+    }
+    EffectSettings::Deserialize(serializer);
+    GetTypedSettings() = settings;
+}
 
 } // namespace Daxen
 } // namespace Kelvor

@@ -1,4 +1,5 @@
-// FaceThinningSettings: the effect settings of SettingsEffectFaceThinning.
+// FaceThinningSettings: the effect settings of face thinning; the reflected strength and the
+// face outline as the contour layout under "FACE_OUTLINE".
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
@@ -11,6 +12,10 @@ class FaceThinningSettings : public EffectSettingsOneInputReflection<Proc::Setti
 public:
     KELVOR_SP_ALIASES(FaceThinningSettings);
     using EffectSettingsOneInputReflection<Proc::SettingsEffectFaceThinning, FaceThinningSettings>::EffectSettingsOneInputReflection;
+
+    void Serialize(SP<Quessa::ISerializer> serializer) const override;
+    // All or nothing; an absent "FACE_OUTLINE" gives an empty outline.
+    void Deserialize(SP<const Quessa::ISerializer> serializer) override;
 };
 
 } // namespace Daxen

@@ -1,5 +1,6 @@
-// The accessors of Proc::SettingsEffectFlip that the engine compiles, and its parameters by name,
-// registered while the library loads.
+// The accessors of Proc::SettingsEffectFlip that the engine compiles, its parameters by name,
+// registered while the library loads, and the combination of two flips.
+#include "Applications/Daxen/CoreSettings/EffectsSettings/FlipSettings.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 
@@ -42,6 +43,20 @@ using P = Proc::SettingsEffectFlip;
 
 } // namespace
 } // namespace initSettingsEffectFlip
+
+} // namespace Daxen
+} // namespace Kelvor
+
+namespace Kelvor {
+namespace Daxen {
+
+void FlipSettings::Add(const FlipSettings& other)
+{
+    Proc::SettingsEffectFlip& flip = GetTypedSettings();
+    const Proc::SettingsEffectFlip& next = other.GetTypedSettings();
+    flip.SetHorizontalFlip(flip.GetHorizontalFlip() != next.GetHorizontalFlip());
+    flip.SetVerticalFlip(flip.GetVerticalFlip() != next.GetVerticalFlip());
+}
 
 } // namespace Daxen
 } // namespace Kelvor

@@ -1,4 +1,5 @@
-// FlipSettings: the effect settings of SettingsEffectFlip.
+// FlipSettings: the effect settings of SettingsEffectFlip, which mirrors the picture
+// horizontally and or vertically; two flips in a row combine into one.
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
@@ -7,10 +8,18 @@
 namespace Kelvor {
 namespace Daxen {
 
-class FlipSettings : public EffectSettingsOneInputReflection<Proc::SettingsEffectFlip, FlipSettings> {
+class FlipSettings
+    : public EffectSettingsOneInputReflection<Proc::SettingsEffectFlip, FlipSettings> {
+    using Layer = EffectSettingsOneInputReflection<Proc::SettingsEffectFlip, FlipSettings>;
+
 public:
     KELVOR_SP_ALIASES(FlipSettings);
-    using EffectSettingsOneInputReflection<Proc::SettingsEffectFlip, FlipSettings>::EffectSettingsOneInputReflection;
+    using Layer::Layer;
+    using Layer::Add;
+
+    bool IsAdditive() const override { return true; }
+    // Each direction ends up flipped when exactly one of the two flips it: equal flips cancel.
+    void Add(const FlipSettings& other) override;
 };
 
 } // namespace Daxen

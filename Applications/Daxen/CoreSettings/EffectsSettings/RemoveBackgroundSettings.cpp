@@ -1,5 +1,6 @@
 // The parameters of Proc::SettingsEffectRemoveBackground by name, registered while the library
 // loads.
+#include "Applications/Daxen/CoreSettings/EffectsSettings/RemoveBackgroundSettings.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 
@@ -24,6 +25,16 @@ using P = Proc::SettingsEffectRemoveBackground;
 
 } // namespace
 } // namespace initSettingsEffectRemoveBackground
+
+void RemoveBackgroundSettings::Serialize(SP<Quessa::ISerializer> serializer) const
+{
+    SerializeByReflection(serializer);
+}
+
+void RemoveBackgroundSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
+{
+    DeserializeByReflection(serializer);
+}
 
 } // namespace Daxen
 } // namespace Kelvor

@@ -1,4 +1,5 @@
-// RemoveBackgroundSettings: the effect settings of SettingsEffectRemoveBackground.
+// RemoveBackgroundSettings: the effect settings of background removal, on a variable number of
+// input frames; stored as the common keys and the reflected parameters.
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
@@ -11,6 +12,9 @@ class RemoveBackgroundSettings : public EffectSettingsVarInput<Proc::SettingsEff
 public:
     KELVOR_SP_ALIASES(RemoveBackgroundSettings);
     using EffectSettingsVarInput<Proc::SettingsEffectRemoveBackground, RemoveBackgroundSettings>::EffectSettingsVarInput;
+
+    void Serialize(SP<Quessa::ISerializer> serializer) const override;
+    void Deserialize(SP<const Quessa::ISerializer> serializer) override;
 };
 
 } // namespace Daxen

@@ -11,6 +11,12 @@ class TiltShiftSettings : public EffectSettingsOneInput<Proc::SettingsEffectTilt
 public:
     KELVOR_SP_ALIASES(TiltShiftSettings);
     using EffectSettingsOneInput<Proc::SettingsEffectTiltShift, TiltShiftSettings>::EffectSettingsOneInput;
+
+    // The base keys and the settings with the shape mask flat in the same node; the mask's
+    // keys are written without a second copy of the base keys.
+    void Serialize(SP<Quessa::ISerializer> serializer) const override;
+    // Each missing key keeps its value.
+    void Deserialize(SP<const Quessa::ISerializer> serializer) override;
 };
 
 } // namespace Daxen

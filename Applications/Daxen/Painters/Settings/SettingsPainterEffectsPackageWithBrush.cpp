@@ -7,6 +7,7 @@ namespace Daxen {
 
 namespace {
 
+const std::string INITIAL_SETTINGS = "keyPainterPackageBrushInitialSettings";
 const std::string DEFAULT_NAME = "keyPainterPackageBrushDefaultName";
 const std::string DEFAULT_SETTING = "keyPainterPackageBrushDefaultSetting";
 
@@ -41,6 +42,8 @@ void SettingsPainterEffectsPackageWithBrush::ReadKeys(
 void SettingsPainterEffectsPackageWithBrush::WriteOwnKeys(
     const SP<Quessa::ISerializer>& serializer) const
 {
+    if (m_initialSettings)
+        serializer->WriteObject(INITIAL_SETTINGS, *m_initialSettings);
     // A reader that finds the name needs the settings too, so the pair is written whole or
     // not at all.
     if (m_defaultEffectName.empty() || !m_defaultEffectSettings)
@@ -52,6 +55,15 @@ void SettingsPainterEffectsPackageWithBrush::WriteOwnKeys(
 void SettingsPainterEffectsPackageWithBrush::ReadOwnKeys(
     const SP<const Quessa::ISerializer>& serializer)
 {
+    if (serializer->HasKey(INITIAL_SETTINGS)) {
+        // Other objects (clones, the painters) may share the current package, so the record
+        // is read into a new one.
+        const SettingsEffectMaskBlender start =
+            m_initialSettings ? m_initialSettings->GetTypedSettings() : SettingsEffectMaskBlender();
+        const SP<EffectsPackageWithBrushSettings> initial(new EffectsPackageWithBrushSettings(start));
+        serializer->ReadObject(INITIAL_SETTINGS, *initial);
+        m_initialSettings = initial;
+    }
     if (!serializer->HasKey(DEFAULT_NAME))
         return;
     const std::string name = serializer->ReadString(DEFAULT_NAME, m_defaultEffectName);

@@ -2,6 +2,7 @@
 // brush-masked package inside a selection they paint.
 #pragma once
 
+#include "Applications/Daxen/CoreSettings/EffectsSettings/EffectsPackageWithBrushSettings.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectsPackage.h"
 
@@ -10,14 +11,24 @@
 namespace Kelvor {
 namespace Daxen {
 
-// The package the tool starts from (an EffectsPackageWithBrushSettings, stored first under
-// "keyPainterPackageBrushInitialSettings") joins this layer with that record.
+// Stored after the package keys: the initial package under
+// "keyPainterPackageBrushInitialSettings", then the default effect's name and settings.
 class SettingsPainterEffectsPackageWithBrush : public virtual SettingsPainterEffectsPackage {
 public:
     SettingsPainterEffectsPackageWithBrush();
     SettingsPainterEffectsPackageWithBrush(const SettingsPainterEffectsPackageWithBrush&) = default;
     SettingsPainterEffectsPackageWithBrush&
     operator=(const SettingsPainterEffectsPackageWithBrush&) = default;
+
+    // The package the tool starts from; null when none. Shared with clones, not copied.
+    const SP<EffectsPackageWithBrushSettings>& GetInitialSettings() const
+    {
+        return m_initialSettings;
+    }
+    void SetInitialSettings(const SP<EffectsPackageWithBrushSettings>& settings)
+    {
+        m_initialSettings = settings;
+    }
 
     // The effect the tool offers first. Name and settings are set, stored and read together:
     // an empty name stores neither. The settings are shared with clones, not copied.
@@ -28,12 +39,15 @@ public:
 protected:
     void WriteKeys(const SP<Quessa::ISerializer>& serializer) const override;
     void ReadKeys(const SP<const Quessa::ISerializer>& serializer) override;
+    // The initial package first, when there is one; a stored one is read into a new object
+    // that starts as a copy of the current package, so the current object is never changed.
     // A name without settings stores neither. Reading a name whose settings are missing, or
     // whose class id is not registered, is a DaxenException.
     void WriteOwnKeys(const SP<Quessa::ISerializer>& serializer) const;
     void ReadOwnKeys(const SP<const Quessa::ISerializer>& serializer);
 
 private:
+    SP<EffectsPackageWithBrushSettings> m_initialSettings;
     std::string m_defaultEffectName;
     SP<IEffectSettings> m_defaultEffectSettings;
 };

@@ -1,5 +1,7 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainterFace.h"
 
+#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
 #include "Applications/Daxen/CoreUtil/StoredValue.h"
 
 namespace Kelvor {
@@ -8,6 +10,7 @@ namespace Daxen {
 namespace {
 
 const std::string CURRENT_INDEX = "keyPainterFaceSettingsCurrentIndex";
+const std::string FACES = "keyPainterFaceSettingsFaces";
 
 } // namespace
 
@@ -19,6 +22,9 @@ void SettingsPainterFace::WriteKeys(const SP<Quessa::ISerializer>& serializer) c
 {
     SettingsPainterEffectsPackage::WriteKeys(serializer);
     serializer->WriteInt(CURRENT_INDEX, static_cast<std::uint32_t>(m_currentIndex));
+    const SP<Quessa::ISerializerArray> faces = serializer->CreateArray(FACES);
+    for (const Proc::Face& face : m_faces)
+        CoreUtil::SerializerHelper::Serialize(faces->AddItem(), face);
 }
 
 void SettingsPainterFace::ReadKeys(const SP<const Quessa::ISerializer>& serializer)
@@ -26,6 +32,20 @@ void SettingsPainterFace::ReadKeys(const SP<const Quessa::ISerializer>& serializ
     SettingsPainterEffectsPackage::ReadKeys(serializer);
     if (serializer->HasKey(CURRENT_INDEX))
         m_currentIndex = CoreUtil::ReadStoredInt<std::uint32_t>(*serializer, CURRENT_INDEX, 0);
+    m_faces.clear();
+    if (const SP<const Quessa::ISerializerArray> stored = serializer->GetArray(FACES)) {
+        m_faces.reserve(stored->GetCount());
+        for (std::size_t i = 0; i < stored->GetCount(); ++i) {
+            Proc::Face face;
+            CoreUtil::SerializerHelper::Deserialize(stored->GetItem(i), face);
+            m_faces.push_back(face);
+        }
+    }
+    // Deserialize reads into a copy, so refusing here leaves the object as it was.
+    if (!m_faces.empty() && m_currentIndex >= m_faces.size())
+        DAXEN_THROW(DaxenException("Stored \"" + CURRENT_INDEX + "\" " +
+                                   std::to_string(m_currentIndex) + " is not below the " +
+                                   std::to_string(m_faces.size()) + " stored faces"));
 }
 
 } // namespace Daxen

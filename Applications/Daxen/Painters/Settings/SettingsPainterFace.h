@@ -11,8 +11,8 @@
 namespace Kelvor {
 namespace Daxen {
 
-// The faces are copied with the tool but not stored: their stored layout belongs to the
-// serializer helper, and "keyPainterFaceSettingsFaces" is written and read once it has one.
+// The faces are stored in the face layout, one element each of "keyPainterFaceSettingsFaces";
+// the other-faces effect is not stored.
 class SettingsPainterFace : public virtual SettingsPainterEffectsPackage {
     DAXEN_SETTINGS_PAINTER_CLASS(SettingsPainterFace)
     SettingsPainterFace() : ToolsId(IToolsId::NONE) {}
@@ -20,7 +20,8 @@ class SettingsPainterFace : public virtual SettingsPainterEffectsPackage {
 
     const std::vector<Proc::Face>& GetFaces() const { return m_faces; }
     void SetFaces(const std::vector<Proc::Face>& faces) { m_faces = faces; }
-    // Stored as its low 32 bits; not checked against the faces, which the painter does.
+    // Stored as its low 32 bits. Reading refuses an index that is not below the count of a
+    // non-empty face list, since the painter indexes the faces with it.
     std::uint64_t GetCurrentIndex() const { return m_currentIndex; }
     void SetCurrentIndex(std::uint64_t index) { m_currentIndex = index; }
     // Applied to every face but the current one when set. Not stored; shared with clones.

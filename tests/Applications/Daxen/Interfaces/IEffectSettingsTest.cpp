@@ -75,7 +75,10 @@ TEST(IEffectSettingsFactory, EveryRowCreatesANewObjectOfItsClassUnderItsKey)
         EXPECT_TRUE(row.isExpectedClass(*first));
         EXPECT_EQ(first->GetClassId(), key);
         EXPECT_EQ(first->GetInputType(), row.inputType);
-        EXPECT_EQ(first->GetImplName(), Proc::ImplNames::DEFAULT);
+        // The resizer always names its one implementation.
+        EXPECT_EQ(first->GetImplName(), dynamic_cast<const ResizeSettings*>(first.get())
+                                            ? Proc::ImplNames::FFMPEG
+                                            : Proc::ImplNames::DEFAULT);
         EXPECT_EQ(first->GetRefCount(), 1);
         EXPECT_NE(first, second);
         EXPECT_EQ(*first == *second, row.equalsItsLikes);

@@ -82,7 +82,8 @@ const StoredCase g_stored[] = {
     {"typePaintEffectBlenderWithErase", OPACITY},
     {"typePaintEdgeRemove", BLEND_SOURCE},
     {"typePaintColorBrush", SMOOTH},
-    {"typePaintFace", Join(PACKAGE, {"keyPainterFaceSettingsCurrentIndex"})},
+    {"typePaintFace",
+     Join(PACKAGE, {"keyPainterFaceSettingsCurrentIndex", "keyPainterFaceSettingsFaces"})},
     {"typePaintSelSmoothRemoveBackgroundSelect", SMOOTH},
     {"typePaintSelSmoothRemoveBackgroundErase", SMOOTH},
 };
@@ -151,7 +152,7 @@ void SetEveryField(ISettingsPainter& settings)
     if (auto* layer = As<SettingsPainterFace>(settings)) {
         layer->SetFaces(
             {Proc::Face(Proc::Outline({{1, 2}, {3, 4}}), {}, {}, {}, {}), Proc::Face()});
-        layer->SetCurrentIndex(2);
+        layer->SetCurrentIndex(1);
         layer->SetOtherFacesEffect(
             IEffectSettings::CreateEffectSettings(Proc::SettingsEffectAcid::CLASS_ID));
     }
@@ -177,8 +178,7 @@ std::string Unstored(const ISettingsPainter& settings)
     if (const auto* package = dynamic_cast<const SettingsPainterEffectsPackage*>(&settings))
         text << " package " << package->GetRestart() << package->GetProcessingArea();
     if (const auto* face = dynamic_cast<const SettingsPainterFace*>(&settings))
-        text << " faces " << face->GetFaces().size() << " other "
-             << face->GetOtherFacesEffect().get();
+        text << " other " << face->GetOtherFacesEffect().get();
     return text.str();
 }
 
