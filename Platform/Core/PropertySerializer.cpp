@@ -1,6 +1,7 @@
 #include "Platform/Core/PropertySerializer.h"
 
 #include "Platform/Core/NumberText.h"
+#include "Platform/Core/Utf8.h"
 
 #include <cmath>
 #include <limits>
@@ -19,40 +20,6 @@ const char* const DOUBLE_KEY = "@double";
 [[noreturn]] void Fail(const std::string& message)
 {
     BOOST_THROW_EXCEPTION(AddStack(PropertyException(message)));
-}
-
-// Length of the UTF-8 sequence starting at text[i], or 0 when it is not well formed.
-std::size_t Utf8SequenceLength(const std::string& text, std::size_t i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length;
-    std::uint32_t code;
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        code = code << 6 | (byte(i + k) & 0x3F);
-    }
-    static const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
 }
 
 class TextWriter {

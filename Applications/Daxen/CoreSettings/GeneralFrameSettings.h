@@ -1,0 +1,33 @@
+// GeneralFrameSettings: the file name of the frame that a history step shows. Carried and
+// stored only; nothing here opens it.
+#pragma once
+
+#include "Platform/Core/Path.h"
+#include "Platform/Core/RefCount.h"
+#include "Platform/Quessa/Serializer.h"
+
+#include <string>
+
+namespace Kelvor {
+namespace Daxen {
+
+class GeneralFrameSettings : public virtual IRefCountable,
+                             public virtual Quessa::ISerializable,
+                             public RefCountImpl {
+public:
+    KELVOR_SP_ALIASES(GeneralFrameSettings);
+
+    explicit GeneralFrameSettings(const std::string& name = std::string());
+    GeneralFrameSettings(const GeneralFrameSettings& other);
+    GeneralFrameSettings& operator=(const GeneralFrameSettings& other);
+    ~GeneralFrameSettings() override = default;
+
+    // The path as UTF-8 text.
+    void Serialize(SP<Quessa::ISerializer> serializer) const override;
+    void Deserialize(SP<const Quessa::ISerializer> serializer) override;
+
+    ioPath fileName;
+};
+
+} // namespace Daxen
+} // namespace Kelvor
