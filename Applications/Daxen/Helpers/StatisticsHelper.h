@@ -1,0 +1,58 @@
+// Helpers::StatisticsHelper: the per-event rules that turn raw statistics parameters into the
+// reported ones, held in one table keyed by event name or effect class id.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Kelvor {
+namespace Daxen {
+namespace Helpers {
+
+class StatisticsHelper {
+public:
+    using Params = std::map<std::string, std::string>;
+
+    // One table row: which incoming keys are dropped, how the others are renamed and their
+    // values translated, and what runs on the parameters before the rules.
+    struct StatEvent {
+        // The rule for one incoming parameter.
+        struct StatParameter {
+            StatParameter(const std::map<std::string, std::string> &values,
+                          const std::string &newKey);
+
+            // Raw value to reported value; a value without an entry is reported unchanged.
+            std::map<std::string, std::string> values;
+            // Empty keeps the incoming key.
+            std::string newKey;
+        };
+
+        using Preprocess = std::function<void(Params &)>;
+
+        StatEvent(const std::vector<std::string> &removed,
+                  const std::map<std::string, StatParameter> &rules, const std::string &name,
+                  Preprocess preprocess);
+
+        // The preprocessor that leaves the parameters as they are.
+        static void Stub(Params &params);
+
+        std::vector<std::string> removed;
+        std::map<std::string, StatParameter> rules;
+        // When not empty, replaces the caller's event name; no row of the table sets it.
+        std::string name;
+        Preprocess preprocess;
+    };
+
+    // The preprocessor that reports the event without parameters.
+    static void RemoveAll(Params &params);
+
+    // The 17 rows, built on first use from the statistics value maps and parameter lists, whose
+    // contents they copy; read-only afterwards.
+    static const std::map<std::string, StatEvent> &GetStatEventList();
+};
+
+} // namespace Helpers
+} // namespace Daxen
+} // namespace Kelvor

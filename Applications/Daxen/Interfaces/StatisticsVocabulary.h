@@ -1,0 +1,52 @@
+// The load-time tables of the statistics channel: the filters that drop events, parameters and
+// paint tools, the value maps that translate raw values into reported words, and the parameter
+// lists that rename stored shape keys. Each is built on first use and read-only afterwards.
+#pragma once
+
+#include "Applications/Daxen/Helpers/StatisticsHelper.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Kelvor {
+namespace Daxen {
+namespace StatisticsVocabulary {
+
+using Filter = std::vector<std::string>;
+using ValueMap = std::map<std::string, std::string>;
+using ParameterList = std::map<std::string, Helpers::StatisticsHelper::StatEvent::StatParameter>;
+
+// Membership is exact string equality.
+bool Contains(const Filter &filter, const std::string &entry);
+
+// Event names for which no parameters are prepared and nothing is sent.
+const Filter &FilteredEvents();
+// Apply-event names (statistics name plus suffix) for which no apply statistics are sent.
+const Filter &FilteredStatisticSettings();
+// Keys removed from every parameter map built from an effect.
+const Filter &FilteredParameters();
+// Painter class ids whose strokes send no paint statistics.
+const Filter &FilteredPaintTool();
+
+// Stored line style ("0" to "4") to its reported word.
+const ValueMap &LineStyleMapping();
+// Visible to deleted: YES and NO swapped.
+const ValueMap &InvertBoolMapping();
+// Stored resize unit ("0" to "5") to its reported word.
+const ValueMap &SizeUOMMapping();
+// Painter class ids to the reported tool names of the selection, object-removal,
+// background-removal and retouch tools.
+const ValueMap &SelectionToolNameMapping();
+const ValueMap &InpaintBrushMapping();
+const ValueMap &RemoveBackgroundBrushMapping();
+const ValueMap &RetouchBrushMapping();
+
+// Stored shape keys to the statistics keys their values are reported under.
+const ParameterList &ApplyPasteEventParameterList();
+const ParameterList &LineInfoEventParameterList();
+const ParameterList &TextInfoEventParameterList();
+
+} // namespace StatisticsVocabulary
+} // namespace Daxen
+} // namespace Kelvor
