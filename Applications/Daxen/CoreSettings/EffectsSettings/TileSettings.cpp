@@ -67,10 +67,14 @@ void TileSettings::CopyFrom(const TileSettings& other)
     IEffectSettings::List post;
     EffectSettings::CloneList(other.preEffects, pre);
     EffectSettings::CloneList(other.postEffects, post);
-    Grid cells = other.grid;
-    for (Row& row : cells) {
-        for (IEffectSettings::List& cell : row)
-            EffectSettings::CloneList(IEffectSettings::List(cell), cell);
+    // Cloned straight from the source cells: one buffer for each row and cell list.
+    Grid cells;
+    cells.reserve(other.grid.size());
+    for (const Row& sourceRow : other.grid) {
+        Row& row = cells.emplace_back();
+        row.reserve(sourceRow.size());
+        for (const IEffectSettings::List& sourceCell : sourceRow)
+            EffectSettings::CloneList(sourceCell, row.emplace_back());
     }
     preEffects.swap(pre);
     postEffects.swap(post);
