@@ -1,0 +1,35 @@
+// IDaxenUndoBase: the host's view of the edit history (undo, redo, reset and adding steps).
+#pragma once
+
+#include "Platform/Core/RefCount.h"
+#include "Platform/Proc/DataVideo.h"
+
+namespace Kelvor {
+namespace Daxen {
+
+class IUndoTransactionManager;
+class MaskInfo;
+class ResetSettings;
+class SettingsCore;
+
+class IDaxenUndoBase : public virtual IRefCountable {
+protected:
+    // Declared first: the destructors lead the slot order.
+    ~IDaxenUndoBase() override = default;
+
+public:
+    virtual bool IsUndoEnabled() const = 0;
+    virtual bool IsRedoEnabled() const = 0;
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
+    virtual void Reset(const ResetSettings& settings) = 0;
+    virtual IUndoTransactionManager& GetTransactionManager() = 0;
+    virtual unsigned GetCoreSize() const = 0;
+    virtual void Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+                     const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) = 0;
+    virtual void Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+                     const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) = 0;
+};
+
+} // namespace Daxen
+} // namespace Kelvor
