@@ -14,6 +14,7 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelSmooth.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelSmoothRemoveBackground.h"
 
+#include <cassert>
 #include <functional>
 #include <map>
 
@@ -84,9 +85,12 @@ const PainterCreators& PainterSettingsCreators()
 {
     static const PainterCreators g_painterSettingsCreators = [] {
         PainterCreators creators;
-        // emplace keeps the first row of a repeated key.
-        for (const PainterRow& row : g_painterRows)
-            creators.emplace(*row.classId, row.create);
+        for (const PainterRow& row : g_painterRows) {
+            // emplace keeps the first row of a repeated key; two tools sharing an id would
+            // make stored settings of the second read back as the first.
+            [[maybe_unused]] const bool inserted = creators.emplace(*row.classId, row.create).second;
+            assert(inserted && "two painter settings classes share a class id");
+        }
         return creators;
     }();
     return g_painterSettingsCreators;
