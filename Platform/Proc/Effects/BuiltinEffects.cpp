@@ -1,0 +1,9 @@
+#include "Platform/Proc/Effects/BuiltinEffects.h"
+
+namespace Kelvor {
+namespace Proc {
+
+void RegisterBuiltinEffects(IEffectFactory&) {}
+
+} // namespace Proc
+} // namespace Kelvor
