@@ -1,5 +1,6 @@
 #include "Applications/Daxen/Interfaces/Stub.h"
 
+#include "Applications/Daxen/Helpers/IApplyEffectHelper.h"
 #include "Applications/Daxen/Interfaces/Const.h"
 #include "Applications/Daxen/Interfaces/IDaxenBrush.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
@@ -586,6 +587,8 @@ const std::map<unsigned char, Proc::Color>& IDaxenBrush::GetPalette()
     };
     return g_palette;
 }
+
+const std::string Helpers::IApplyEffectHelper::ALPHA_HELPER = "applyEffectAlphaHelper";
 
 } // namespace Daxen
 } // namespace Kelvor
