@@ -128,6 +128,25 @@ public:
         m_var.Add(classId, implName, std::move(creator));
     }
 
+    OneInputCreator FindOneInputCreator(const std::string& classId,
+                                        const std::string& implName) const override
+    {
+        std::shared_lock<std::shared_mutex> lock(m_mutex);
+        return m_one.Find(classId, implName);
+    }
+    TwoInputCreator FindTwoInputCreator(const std::string& classId,
+                                        const std::string& implName) const override
+    {
+        std::shared_lock<std::shared_mutex> lock(m_mutex);
+        return m_two.Find(classId, implName);
+    }
+    VarInputCreator FindVarInputCreator(const std::string& classId,
+                                        const std::string& implName) const override
+    {
+        std::shared_lock<std::shared_mutex> lock(m_mutex);
+        return m_var.Find(classId, implName);
+    }
+
     bool Unregister(EffectInputKind kind, const std::string& classId,
                     const std::string& implName) override
     {
@@ -182,12 +201,15 @@ ScopedEffectRegistration::ScopedEffectRegistration(EffectInputKind kind, std::st
     auto factory = Core::CoreManager::Instance()->GetEffectFactory();
     switch (kind) {
     case EffectInputKind::ONE:
+        m_previousOne = factory->FindOneInputCreator(m_classId, m_implName);
         factory->RegisterOneInput(m_classId, m_implName, std::move(one));
         break;
     case EffectInputKind::TWO:
+        m_previousTwo = factory->FindTwoInputCreator(m_classId, m_implName);
         factory->RegisterTwoInput(m_classId, m_implName, std::move(two));
         break;
     case EffectInputKind::VARIABLE:
+        m_previousVar = factory->FindVarInputCreator(m_classId, m_implName);
         factory->RegisterVarInput(m_classId, m_implName, std::move(var));
         break;
     }
@@ -195,7 +217,16 @@ ScopedEffectRegistration::ScopedEffectRegistration(EffectInputKind kind, std::st
 
 ScopedEffectRegistration::~ScopedEffectRegistration()
 {
-    Core::CoreManager::Instance()->GetEffectFactory()->Unregister(m_kind, m_classId, m_implName);
+    auto factory = Core::CoreManager::Instance()->GetEffectFactory();
+    // Registering an existing name replaces its creator in place, so the old order comes back.
+    if (m_previousOne)
+        factory->RegisterOneInput(m_classId, m_implName, std::move(m_previousOne));
+    else if (m_previousTwo)
+        factory->RegisterTwoInput(m_classId, m_implName, std::move(m_previousTwo));
+    else if (m_previousVar)
+        factory->RegisterVarInput(m_classId, m_implName, std::move(m_previousVar));
+    else
+        factory->Unregister(m_kind, m_classId, m_implName);
 }
 
 ScopedEffectRegistration ScopedEffectRegistration::One(std::string classId, std::string implName,

@@ -52,13 +52,21 @@ public:
                                   TwoInputCreator creator) = 0;
     virtual void RegisterVarInput(const std::string& classId, const std::string& implName,
                                   VarInputCreator creator) = 0;
+    // The registered creator, or an empty one.
+    virtual OneInputCreator FindOneInputCreator(const std::string& classId,
+                                                const std::string& implName) const = 0;
+    virtual TwoInputCreator FindTwoInputCreator(const std::string& classId,
+                                                const std::string& implName) const = 0;
+    virtual VarInputCreator FindVarInputCreator(const std::string& classId,
+                                                const std::string& implName) const = 0;
     // Removes one implementation; true when it was registered.
     virtual bool Unregister(EffectInputKind kind, const std::string& classId,
                             const std::string& implName) = 0;
 };
 
-// Keeps a registration for the lifetime of a scope and removes it afterwards; for tests that
-// put their own effects into the process-wide factory.
+// Keeps a registration for the lifetime of a scope; for tests that put their own effects into
+// the process-wide factory. A registration that replaced an existing creator puts it back at
+// the end of the scope, in its old place; otherwise the implementation is removed again.
 class ScopedEffectRegistration {
 public:
     ScopedEffectRegistration(EffectInputKind kind, std::string classId, std::string implName,
@@ -80,6 +88,9 @@ private:
     EffectInputKind m_kind;
     std::string m_classId;
     std::string m_implName;
+    IEffectFactory::OneInputCreator m_previousOne;
+    IEffectFactory::TwoInputCreator m_previousTwo;
+    IEffectFactory::VarInputCreator m_previousVar;
 };
 
 // A new, empty registry; the process-wide one is Core::CoreManager's.
