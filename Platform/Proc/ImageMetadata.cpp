@@ -3,7 +3,6 @@
 #include "Platform/Core/NumberText.h"
 
 #include <stdexcept>
-#include <system_error>
 
 namespace Kelvor {
 namespace Proc {
@@ -275,16 +274,9 @@ private:
 
 } // namespace
 
-SP<IImageMetadata> ImageMetadata::Create() { return SP<IImageMetadata>(new ImageMetadataImpl()); }
-
-SP<IImageMetadata> ImageMetadata::Create(const ioPath& path,
-                                         const SP<const Conf::IFormatCodecVideo>& /*codec*/)
+SP<IImageMetadata> ImageMetadata::Create()
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path.path(), error))
-        BOOST_THROW_EXCEPTION(AddStack(Core::IOException(
-            "no image file to read metadata from at '" + path.utf8string() + "'")));
-    return Create();
+    return SP<IImageMetadata>(new ImageMetadataImpl());
 }
 
 } // namespace Proc

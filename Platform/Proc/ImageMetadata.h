@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/Conf/FormatCodecVideo.h"
+#include "Platform/Core/Blob.h"
 #include "Platform/Core/DataStream.h"
 #include "Platform/Core/Path.h"
 #include "Platform/Core/Property.h"
@@ -48,6 +49,17 @@ public:
     virtual void WriteTo(const SP<Core::IDataOutput>& output) const = 0;
     virtual void ReadFrom(const SP<Core::IDataInput>& input) = 0;
 
+    // A copy of the encoded image (JPEG, PNG, TIFF and the other formats the metadata library
+    // writes) carrying the EXIF, IPTC, XMP, comment and ICC profile values of GetTree(), with
+    // thumbnail (JPEG bytes; may be null) as its EXIF thumbnail. EXIF entries that describe the
+    // pixel data (size, samples, strips, tiles) and maker notes are not copied; the compression
+    // is copied unless the image has its own. A TIFF image, whose resolution entries the
+    // metadata library does not replace, is encoded again with the EXIF resolution rounded to
+    // whole dots and its own compression. A value the metadata library cannot
+    // take is skipped with a warning. A format that holds no metadata gives the bytes
+    // unchanged; bytes of no known format raise ImageMetadataException.
+    virtual SP<IBlob> Write(const SP<const IBlob>& image, const SP<const IBlob>& thumbnail) const;
+
     // Kinds.
     static const std::string EXIF;
     static const std::string COMMENT;
@@ -74,11 +86,17 @@ public:
 class ImageMetadata {
 public:
     static SP<IImageMetadata> Create();
-    // The metadata of the image file. Reading it from the file is not done yet: an existing
-    // file gives empty metadata; a path that is not a regular file raises Core::IOException.
-    // codec may be null.
+    // The metadata of an image file: every EXIF, IPTC and XMP value as text under its family
+    // (EXIF, IPTC, XMP), group and tag name, the comment under COMMENT and the ICC profile's
+    // bytes under ICC_PROFILE (both with empty block and tag). The EXIF resolutions read as
+    // "num/den" and the resolution unit and compression as decimal integers; such an entry of
+    // another type, and any value that cannot be read, is skipped with a warning. A file of no
+    // known image format gives empty metadata with a warning; a path that is not a regular
+    // file raises Core::IOException. codec may be null; the format is found from the bytes.
     static SP<IImageMetadata> Create(const ioPath& path,
                                      const SP<const Conf::IFormatCodecVideo>& codec);
+    // The same for an encoded image in memory; null raises std::invalid_argument.
+    static SP<IImageMetadata> Create(const SP<const IBlob>& image);
 };
 
 } // namespace Proc

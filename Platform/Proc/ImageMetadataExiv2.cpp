@@ -1,0 +1,398 @@
+// Reading and writing the metadata of encoded images through Exiv2.
+#include "Platform/Proc/ImageMetadata.h"
+
+#include "Platform/Core/Ratio.h"
+
+#include <exiv2/exiv2.hpp>
+#include <glog/logging.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+
+namespace Kelvor {
+namespace Proc {
+
+namespace {
+
+// EXIF groups whose entries stand alone; maker-note groups hang on offsets that a rewrite
+// would break, and the thumbnail's group is rebuilt from the thumbnail itself.
+const char* const WRITTEN_EXIF_GROUPS[] = {"Image", "Photo", "GPSInfo", "Iop"};
+
+// Entries that only point at data elsewhere in the original file.
+const char* const OFFSET_TAGS[] = {"StripOffsets",
+                                   "StripByteCounts",
+                                   "TileOffsets",
+                                   "TileByteCounts",
+                                   "JPEGInterchangeFormat",
+                                   "JPEGInterchangeFormatLength",
+                                   "ExifTag",
+                                   "GPSTag",
+                                   "InteroperabilityTag",
+                                   "SubIFDs",
+                                   "MakerNote"};
+
+// Entries that describe the pixel data of the file they were read from, not of the new one.
+const char* const STRUCTURE_TAGS[] = {
+    "ImageWidth",      "ImageLength",  "BitsPerSample",       "PhotometricInterpretation",
+    "SamplesPerPixel", "RowsPerStrip", "PlanarConfiguration", "Predictor",
+    "ExtraSamples",    "SampleFormat", "FillOrder",           "TileWidth",
+    "TileLength"};
+
+template <std::size_t N> bool IsOneOf(const std::string& name, const char* const (&names)[N])
+{
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const char* candidate) { return name == candidate; });
+}
+
+void LogExiv2(int level, const char* message)
+{
+    std::string text(message ? message : "");
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    if (level >= Exiv2::LogMsg::error)
+        LOG(WARNING) << "Exiv2: " << text;
+    else
+        VLOG(20) << "Exiv2: " << text;
+}
+
+// The XMP toolkit must be set up once before threads use it.
+void InitExiv2()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setHandler(LogExiv2);
+        Exiv2::XmpParser::initialize();
+    });
+}
+
+bool IsInteger(Exiv2::TypeId type)
+{
+    switch (type) {
+    case Exiv2::unsignedByte:
+    case Exiv2::unsignedShort:
+    case Exiv2::unsignedLong:
+    case Exiv2::signedByte:
+    case Exiv2::signedShort:
+    case Exiv2::signedLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+[[noreturn]] void ThrowWrongType(const Exiv2::Exifdatum& datum, const char* expected)
+{
+    const char* type = Exiv2::TypeInfo::typeName(datum.typeId());
+    throw std::runtime_error(std::string("expected ") + expected + ", found " +
+                             (type ? type : "an unknown type") + " with " +
+                             std::to_string(datum.count()) + " values");
+}
+
+// The engine reads resolutions as ratios and the unit and compression as integers, so those
+// tags are given that shape or left out.
+std::string ExifText(const Exiv2::Exifdatum& datum)
+{
+    const std::string tag = datum.tagName();
+    const bool resolution =
+        tag == IImageMetadata::TAG_XRESOLUTION || tag == IImageMetadata::TAG_YRESOLUTION;
+    const bool integer =
+        tag == IImageMetadata::TAG_RESOLUTION_UOM || tag == IImageMetadata::TAG_COMPRESSION;
+    if (!resolution && !integer)
+        return datum.toString();
+    const Exiv2::TypeId type = datum.typeId();
+    if (datum.count() < 1)
+        ThrowWrongType(datum, resolution ? "a ratio" : "an integer");
+    if (resolution && (type == Exiv2::unsignedRational || type == Exiv2::signedRational)) {
+        const Exiv2::Rational ratio = datum.toRational(0);
+        return std::to_string(ratio.first) + "/" + std::to_string(ratio.second);
+    }
+    if (IsInteger(type))
+        return std::to_string(datum.toLong(0)) + (resolution ? "/1" : "");
+    ThrowWrongType(datum, resolution ? "a ratio" : "an integer");
+}
+
+template <class Datum, class Text>
+void ReadEach(const std::string& kind, const Datum& datum, IImageMetadata& metadata,
+              const Text& text)
+{
+    try {
+        metadata.SetValue(kind, datum.groupName(), datum.tagName(), text(datum));
+    } catch (const std::exception& error) {
+        LOG(WARNING) << "Skipped the image metadata value " << datum.key() << ": " << error.what();
+    }
+}
+
+SP<IImageMetadata> ReadImage(Exiv2::Image& image)
+{
+    image.readMetadata();
+    const SP<IImageMetadata> metadata = ImageMetadata::Create();
+    for (const Exiv2::Exifdatum& datum : image.exifData())
+        ReadEach(IImageMetadata::EXIF, datum, *metadata, ExifText);
+    const auto asText = [](const auto& datum) { return datum.toString(); };
+    for (const Exiv2::Iptcdatum& datum : image.iptcData())
+        ReadEach(IImageMetadata::IPTC, datum, *metadata, asText);
+    for (const Exiv2::Xmpdatum& datum : image.xmpData())
+        ReadEach(IImageMetadata::XMP, datum, *metadata, asText);
+    if (!image.comment().empty())
+        metadata->SetValue(IImageMetadata::COMMENT, "", "", image.comment());
+    if (image.iccProfileDefined()) {
+        const Exiv2::DataBuf* profile = image.iccProfile();
+        metadata->SetValue(IImageMetadata::ICC_PROFILE, "", "",
+                           std::string(reinterpret_cast<const char*>(profile->pData_),
+                                       static_cast<std::size_t>(profile->size_)));
+    }
+    return metadata;
+}
+
+// Calls write(block, tag, text) for each value of a kind of the tree.
+template <class Write>
+void ForEachValue(const Core::Property& tree, const std::string& kind, const Write& write)
+{
+    const Core::Property* kindNode = tree.Find(kind);
+    if (!kindNode)
+        return;
+    for (std::size_t b = 0; b < kindNode->GetChildCount(); ++b) {
+        const Core::Property& blockNode = kindNode->GetChild(b);
+        for (std::size_t t = 0; t < blockNode.GetChildCount(); ++t) {
+            const Core::Property& tagNode = blockNode.GetChild(t);
+            const Core::Property* text = tagNode.Find(IImageMetadata::TEXT_VALUE);
+            const std::string key = kind + "." + blockNode.GetName() + "." + tagNode.GetName();
+            try {
+                write(blockNode.GetName(), tagNode.GetName(), key, text ? text->GetString() : "");
+            } catch (const std::exception& error) {
+                LOG(WARNING) << "Skipped the image metadata value " << key
+                             << " on writing: " << error.what();
+            }
+        }
+    }
+}
+
+Exiv2::Value::AutoPtr ParsedValue(Exiv2::TypeId type, const std::string& text)
+{
+    Exiv2::Value::AutoPtr value = Exiv2::Value::create(type);
+    if (value->read(text) != 0)
+        throw std::runtime_error("'" + text + "' is not a value of type " +
+                                 Exiv2::TypeInfo::typeName(type));
+    return value;
+}
+
+void WriteExif(const Core::Property& tree, Exiv2::ExifData& exif, const SP<const IBlob>& thumbnail)
+{
+    // The image's old thumbnail entries would point at bytes the new file does not hold.
+    Exiv2::ExifThumb(exif).erase();
+    ForEachValue(tree, IImageMetadata::EXIF,
+                 [&](const std::string& block, const std::string& tag, const std::string& key,
+                     const std::string& text) {
+                     if (!IsOneOf(block, WRITTEN_EXIF_GROUPS) || IsOneOf(tag, OFFSET_TAGS))
+                         return;
+                     if (IsOneOf(tag, STRUCTURE_TAGS))
+                         return;
+                     const Exiv2::ExifKey exifKey(key);
+                     const auto present = exif.findKey(exifKey);
+                     // The compression is kept for a later save; an image with its own keeps that.
+                     if (present != exif.end() && tag == IImageMetadata::TAG_COMPRESSION)
+                         return;
+                     const Exiv2::Value::AutoPtr value = ParsedValue(exifKey.defaultTypeId(), text);
+                     if (present != exif.end())
+                         present->setValue(value.get());
+                     else
+                         exif.add(exifKey, value.get());
+                 });
+    if (thumbnail && thumbnail->GetSize() > 0)
+        Exiv2::ExifThumb(exif).setJpegThumbnail(thumbnail->GetData(),
+                                                static_cast<long>(thumbnail->GetSize()));
+}
+
+void WriteIptc(const Core::Property& tree, Exiv2::IptcData& iptc)
+{
+    iptc.clear();
+    ForEachValue(tree, IImageMetadata::IPTC,
+                 [&](const std::string&, const std::string&, const std::string& key,
+                     const std::string& text) {
+                     const Exiv2::IptcKey iptcKey(key);
+                     const Exiv2::Value::AutoPtr value = ParsedValue(
+                         Exiv2::IptcDataSets::dataSetType(iptcKey.tag(), iptcKey.record()), text);
+                     iptc.add(iptcKey, value.get());
+                 });
+}
+
+void WriteXmp(const Core::Property& tree, Exiv2::XmpData& xmp)
+{
+    xmp.clear();
+    ForEachValue(tree, IImageMetadata::XMP,
+                 [&](const std::string&, const std::string&, const std::string& key,
+                     const std::string& text) {
+                     const Exiv2::XmpKey xmpKey(key);
+                     const Exiv2::Value::AutoPtr value =
+                         ParsedValue(Exiv2::XmpProperties::propertyType(xmpKey), text);
+                     xmp.add(xmpKey, value.get());
+                 });
+}
+
+// A resolution entry as a whole number of dots; 0 when absent or not a positive ratio.
+int WholeResolution(const IImageMetadata& metadata, const std::string& tag)
+{
+    const std::optional<std::string> text =
+        metadata.GetValue(IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE, tag);
+    const std::optional<boost::rational<long long>> ratio =
+        text ? Core::RatioFromString(*text) : std::nullopt;
+    if (!ratio || *ratio <= 0 || *ratio > 1000000)
+        return 0;
+    return static_cast<int>(std::lround(boost::rational_cast<double>(*ratio)));
+}
+
+// The metadata library leaves the resolution of a TIFF to its pixel data, so the image is
+// encoded again, with the same compression, carrying the metadata's resolution. Null when
+// there is no resolution to give it.
+SP<IBlob> TiffWithResolution(const IBlob& tiff, const IImageMetadata& metadata,
+                             const Exiv2::ExifData& own)
+{
+    const int x = WholeResolution(metadata, IImageMetadata::TAG_XRESOLUTION);
+    const int y = WholeResolution(metadata, IImageMetadata::TAG_YRESOLUTION);
+    if (x == 0 || y == 0)
+        return nullptr;
+    constexpr int TIFF_UNIT_INCH = 2;
+    constexpr int TIFF_UNIT_CENTIMETRE = 3;
+    constexpr int TIFF_COMPRESSION_LZW = 5;
+    const std::optional<std::string> unit = metadata.GetValue(
+        IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE, IImageMetadata::TAG_RESOLUTION_UOM);
+    const auto compression = own.findKey(Exiv2::ExifKey("Exif.Image.Compression"));
+    const std::vector<int> parameters = {
+        cv::IMWRITE_TIFF_COMPRESSION,
+        compression != own.end() && compression->count() > 0
+            ? static_cast<int>(compression->toLong(0))
+            : TIFF_COMPRESSION_LZW,
+        cv::IMWRITE_TIFF_RESUNIT,
+        unit == std::optional<std::string>("3") ? TIFF_UNIT_CENTIMETRE : TIFF_UNIT_INCH,
+        cv::IMWRITE_TIFF_XDPI,
+        x,
+        cv::IMWRITE_TIFF_YDPI,
+        y};
+    const std::vector<std::uint8_t> bytes(tiff.GetData(), tiff.GetData() + tiff.GetSize());
+    const cv::Mat image = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
+    std::vector<std::uint8_t> encoded;
+    if (image.empty() || !cv::imencode(".tiff", image, encoded, parameters))
+        return nullptr;
+    return Blob::Create(encoded.data(), encoded.size());
+}
+
+bool Writable(const Exiv2::Image& image, Exiv2::MetadataId id)
+{
+    return (image.checkMode(id) & Exiv2::amWrite) != 0;
+}
+
+[[noreturn]] void ThrowMetadata(const std::string& message)
+{
+    BOOST_THROW_EXCEPTION(AddStack(ImageMetadataException(message)));
+}
+
+// Puts every kind of metadata the image's format can take into the image object; false when
+// its format takes none.
+bool Embed(Exiv2::Image& image, const IImageMetadata& metadata, const Core::Property& tree,
+           const SP<const IBlob>& thumbnail)
+{
+    bool written = false;
+    if (Writable(image, Exiv2::mdExif)) {
+        WriteExif(tree, image.exifData(), thumbnail);
+        written = true;
+    }
+    if (Writable(image, Exiv2::mdIptc)) {
+        WriteIptc(tree, image.iptcData());
+        written = true;
+    }
+    if (Writable(image, Exiv2::mdXmp)) {
+        WriteXmp(tree, image.xmpData());
+        written = true;
+    }
+    const std::optional<std::string> comment = metadata.GetValue(IImageMetadata::COMMENT, "", "");
+    if (comment && Writable(image, Exiv2::mdComment)) {
+        image.setComment(*comment);
+        written = true;
+    }
+    const std::optional<std::string> profile =
+        metadata.GetValue(IImageMetadata::ICC_PROFILE, "", "");
+    if (profile && !profile->empty() && Writable(image, Exiv2::mdIccProfile)) {
+        Exiv2::DataBuf bytes(reinterpret_cast<const Exiv2::byte*>(profile->data()),
+                             static_cast<long>(profile->size()));
+        image.setIccProfile(bytes, false);
+        written = true;
+    }
+    return written;
+}
+
+} // namespace
+
+SP<IBlob> IImageMetadata::Write(const SP<const IBlob>& encoded,
+                                const SP<const IBlob>& thumbnail) const
+{
+    if (!encoded)
+        BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("IImageMetadata::Write: no image")));
+    InitExiv2();
+    const Core::Property tree = GetTree();
+    try {
+        // The metadata library reads the bytes in place until it writes, so they must outlive
+        // the image object.
+        SP<IBlob> resolved;
+        Exiv2::Image::AutoPtr image =
+            Exiv2::ImageFactory::open(encoded->GetData(), static_cast<long>(encoded->GetSize()));
+        image->readMetadata();
+        if (image->imageType() == Exiv2::ImageType::tiff) {
+            resolved = TiffWithResolution(*encoded, *this, image->exifData());
+            if (resolved) {
+                image = Exiv2::ImageFactory::open(resolved->GetData(),
+                                                  static_cast<long>(resolved->GetSize()));
+                image->readMetadata();
+            }
+        }
+        if (!Embed(*image, *this, tree, thumbnail))
+            return Blob::Create(encoded->GetData(), encoded->GetSize());
+        image->writeMetadata();
+        Exiv2::BasicIo& io = image->io();
+        io.open();
+        io.seek(0, Exiv2::BasicIo::beg);
+        const Exiv2::DataBuf result = io.read(static_cast<long>(io.size()));
+        io.close();
+        return Blob::Create(result.pData_, static_cast<std::uint64_t>(result.size_));
+    } catch (const Exiv2::AnyError& error) {
+        ThrowMetadata(std::string("cannot write image metadata: ") + error.what());
+    }
+}
+
+SP<IImageMetadata> ImageMetadata::Create(const ioPath& path,
+                                         const SP<const Conf::IFormatCodecVideo>& /*codec*/)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path.path(), error))
+        BOOST_THROW_EXCEPTION(AddStack(Core::IOException(
+            "no image file to read metadata from at '" + path.utf8string() + "'")));
+    InitExiv2();
+    try {
+        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path.utf8string());
+        return ReadImage(*image);
+    } catch (const Exiv2::AnyError& failure) {
+        LOG(WARNING) << "No image metadata read from " << path << ": " << failure.what();
+    }
+    return Create();
+}
+
+SP<IImageMetadata> ImageMetadata::Create(const SP<const IBlob>& encoded)
+{
+    if (!encoded)
+        BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("ImageMetadata::Create: no image")));
+    InitExiv2();
+    try {
+        const Exiv2::Image::AutoPtr image =
+            Exiv2::ImageFactory::open(encoded->GetData(), static_cast<long>(encoded->GetSize()));
+        return ReadImage(*image);
+    } catch (const Exiv2::AnyError& failure) {
+        LOG(WARNING) << "No image metadata read from encoded bytes: " << failure.what();
+    }
+    return Create();
+}
+
+} // namespace Proc
+} // namespace Kelvor

@@ -1,0 +1,223 @@
+#include "Platform/Quessa/ImageLoader.h"
+
+#include "Platform/Proc/Codec/FrameMat.h"
+#include "Platform/Proc/PixFmtDescription.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <stdexcept>
+
+namespace Kelvor {
+namespace Quessa {
+
+namespace {
+
+enum class Kind : std::uint8_t { Gray, Colour, Alpha };
+
+Kind KindOfFormat(const Proc::PixFmtDescription& description)
+{
+    if (description.HasAlpha())
+        return Kind::Alpha;
+    return description.bytesPerPixel[0] == 1 ? Kind::Gray : Kind::Colour;
+}
+
+Kind KindOfImage(const cv::Mat& image)
+{
+    return image.channels() == 4 ? Kind::Alpha : image.channels() == 1 ? Kind::Gray : Kind::Colour;
+}
+
+// 0: the format is of the picture's kind; 1: it holds the picture without loss; 2: it loses
+// alpha or colour.
+int Fit(Kind picture, Kind format)
+{
+    if (picture == format)
+        return 0;
+    if (format == Kind::Alpha || (picture == Kind::Gray && format == Kind::Colour))
+        return 1;
+    return 2;
+}
+
+[[noreturn]] void ThrowUnreadable(const std::string& source, const std::string& reason)
+{
+    BOOST_THROW_EXCEPTION(
+        AddStack(Core::IOException("cannot load the image " + source + ": " + reason)));
+}
+
+// The codec id of encoded bytes from their signature; empty when unknown.
+std::string CodecOfSignature(const unsigned char* bytes, std::size_t size)
+{
+    const auto starts = [&](std::initializer_list<unsigned char> signature) {
+        return size >= signature.size() && std::equal(signature.begin(), signature.end(), bytes);
+    };
+    if (starts({0xFF, 0xD8, 0xFF}))
+        return Conf::IFormatCodecVideo::CODEC_ID_MJPEG;
+    if (starts({0x89, 'P', 'N', 'G'}))
+        return Conf::IFormatCodecVideo::CODEC_ID_PNG;
+    if (starts({'B', 'M'}))
+        return Conf::IFormatCodecVideo::CODEC_ID_BMP;
+    if (starts({'I', 'I', 0x2A, 0x00}) || starts({'M', 'M', 0x00, 0x2A}))
+        return Conf::IFormatCodecVideo::CODEC_ID_TIFF;
+    return {};
+}
+
+// The file's format from its first bytes, else its extension in lower case.
+std::string CodecOfFile(const ioPath& path)
+{
+    unsigned char head[4] = {};
+    std::ifstream file(path.path(), std::ios::binary);
+    file.read(reinterpret_cast<char*>(head), sizeof(head));
+    const std::string known = CodecOfSignature(head, static_cast<std::size_t>(file.gcount()));
+    if (!known.empty())
+        return known;
+    std::string extension = path.extension();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension.empty() ? "unknown" : extension;
+}
+
+SP<Conf::IFormatCodecVideo> DescribeCodec(const std::string& codecId, const cv::Size& size)
+{
+    const SP<Conf::IFormatCodecVideo> codec = Conf::FormatCodecVideo::Create(codecId);
+    Core::Property& properties = codec->GetProperties();
+    properties[Conf::IFormatCodecVideo::TAG_WIDTH].SetInt64(size.width);
+    properties[Conf::IFormatCodecVideo::TAG_HEIGHT].SetInt64(size.height);
+    properties[Conf::IFormatCodecVideo::TAG_ASPECTX].SetInt64(1);
+    properties[Conf::IFormatCodecVideo::TAG_ASPECTY].SetInt64(1);
+    return codec;
+}
+
+void MergeInto(Proc::IImageMetadata& target, const Proc::IImageMetadata& source)
+{
+    const Core::Property tree = source.GetTree();
+    for (std::size_t k = 0; k < tree.GetChildCount(); ++k) {
+        const Core::Property& kind = tree.GetChild(k);
+        for (std::size_t b = 0; b < kind.GetChildCount(); ++b) {
+            const Core::Property& block = kind.GetChild(b);
+            for (std::size_t t = 0; t < block.GetChildCount(); ++t) {
+                const Core::Property& tag = block.GetChild(t);
+                const Core::Property* text = tag.Find(Proc::IImageMetadata::TEXT_VALUE);
+                target.SetValue(kind.GetName(), block.GetName(), tag.GetName(),
+                                text ? text->GetString() : "");
+            }
+        }
+    }
+}
+
+// Decoded pictures come as gray, BGR or BGRA of 8 bits; two channels are gray with alpha.
+cv::Mat Normalised(const cv::Mat& decoded)
+{
+    cv::Mat image = Proc::ToEightBit(decoded);
+    if (image.channels() == 2) {
+        cv::Mat planes[2];
+        cv::split(image, planes);
+        const cv::Mat bgra[4] = {planes[0], planes[0], planes[0], planes[1]};
+        cv::merge(bgra, 4, image);
+    }
+    return image;
+}
+
+// The picture in the best accepted format, the earliest of equal fit.
+SP<Proc::IDataVideo> Convert(const cv::Mat& image, const std::vector<PixFmt>& formats,
+                             bool keepAlpha, const Proc::Color& padColour)
+{
+    Kind picture = KindOfImage(image);
+    if (picture == Kind::Alpha && !keepAlpha)
+        picture = Kind::Colour;
+    PixFmt best = formats.front();
+    int bestFit = 3;
+    for (const PixFmt format : formats) {
+        const int fit = Fit(picture, KindOfFormat(*Proc::PixFmtDescription::Find(format)));
+        if (fit < bestFit) {
+            best = format;
+            bestFit = fit;
+        }
+    }
+    const cv::Scalar pad(padColour.B(), padColour.G(), padColour.R());
+    const cv::Mat source =
+        picture == Kind::Colour && image.channels() == 4 ? Proc::ComposeOver(image, pad) : image;
+    return Proc::MatToFrame(source, best, pad);
+}
+
+} // namespace
+
+ImageLoader::ImageLoader(const Proc::SettingsColorspaceConverter& converter)
+    : m_keepAlpha(converter.GetHasAlpha()),
+      m_pad(converter.GetPadRed(), converter.GetPadGreen(), converter.GetPadBlue(), 255)
+{
+    for (const PixFmt format : converter.GetPixelFormats()) {
+        const Proc::PixFmtDescription* description = Proc::PixFmtDescription::Find(format);
+        if (description && !description->IsPlanar())
+            m_formats.push_back(format);
+    }
+    if (m_formats.empty())
+        BOOST_THROW_EXCEPTION(AddStack(
+            std::invalid_argument("ImageLoader: the converter accepts no packed pixel format")));
+}
+
+SP<Proc::IDataVideo> ImageLoader::LoadFrame(const ioPath& path, SP<Conf::IFormatCodecVideo>* codec,
+                                            const SP<Proc::IImageMetadata>& metadata) const
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path.path(), error))
+        ThrowUnreadable("'" + path.utf8string() + "'", "no such file");
+    cv::Mat decoded;
+    try {
+        decoded = cv::imread(path.utf8string(), cv::IMREAD_UNCHANGED);
+    } catch (const cv::Exception& failure) {
+        ThrowUnreadable("'" + path.utf8string() + "'", failure.what());
+    }
+    if (decoded.empty())
+        ThrowUnreadable("'" + path.utf8string() + "'", "not a picture that can be decoded");
+    if (codec)
+        *codec = DescribeCodec(CodecOfFile(path), decoded.size());
+    if (metadata)
+        MergeInto(*metadata, *Proc::ImageMetadata::Create(path, nullptr));
+    return Convert(Normalised(decoded), m_formats, m_keepAlpha, m_pad);
+}
+
+SP<Proc::IDataVideo> ImageLoader::LoadFrame(const SP<const Proc::IDataVideo>& ready,
+                                            const ioPath& path, SP<Conf::IFormatCodecVideo>& codec,
+                                            const SP<Proc::IImageMetadata>& metadata) const
+{
+    if (!ready)
+        return LoadFrame(path, &codec, metadata);
+    const cv::Mat image = Proc::FrameToMat(*ready);
+    codec = DescribeCodec(CodecOfFile(path), image.size());
+    if (metadata && path.exists())
+        MergeInto(*metadata, *Proc::ImageMetadata::Create(path, nullptr));
+    return Convert(image, m_formats, m_keepAlpha, m_pad);
+}
+
+SP<Proc::IDataVideo> ImageLoader::LoadFrame(const SP<const IBlob>& encoded,
+                                            SP<Conf::IFormatCodecVideo>* codec,
+                                            const SP<Proc::IImageMetadata>& metadata) const
+{
+    if (!encoded || encoded->GetSize() == 0)
+        ThrowUnreadable("from memory", "no bytes");
+    cv::Mat decoded;
+    try {
+        const cv::Mat bytes(1, static_cast<int>(encoded->GetSize()), CV_8UC1,
+                            const_cast<unsigned char*>(encoded->GetData()));
+        decoded = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
+    } catch (const cv::Exception& failure) {
+        ThrowUnreadable("from memory", failure.what());
+    }
+    if (decoded.empty())
+        ThrowUnreadable("from memory", "not a picture that can be decoded");
+    if (codec) {
+        const std::string known =
+            CodecOfSignature(encoded->GetData(), static_cast<std::size_t>(encoded->GetSize()));
+        *codec = DescribeCodec(known.empty() ? "unknown" : known, decoded.size());
+    }
+    if (metadata)
+        MergeInto(*metadata, *Proc::ImageMetadata::Create(encoded));
+    return Convert(Normalised(decoded), m_formats, m_keepAlpha, m_pad);
+}
+
+} // namespace Quessa
+} // namespace Kelvor

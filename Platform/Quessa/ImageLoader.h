@@ -1,0 +1,55 @@
+// Quessa::ImageLoader: decodes an image file or encoded bytes into a frame in one of the pixel
+// formats a colour-space converter's settings accept.
+#pragma once
+
+#include "Platform/Conf/FormatCodecVideo.h"
+#include "Platform/Core/Blob.h"
+#include "Platform/Core/DataStream.h"
+#include "Platform/Core/Path.h"
+#include "Platform/Proc/DataVideo.h"
+#include "Platform/Proc/EffectSettings/TableSettings.h"
+#include "Platform/Proc/ImageMetadata.h"
+
+#include <vector>
+
+namespace Kelvor {
+namespace Quessa {
+
+class ImageLoader {
+public:
+    // The accepted formats are the converter's pixel formats in order of preference (packed
+    // formats only); its pad colour is the background of alpha images loaded into a format
+    // without alpha, and without its has-alpha flag alpha is always composed away. No packed
+    // format in the list raises std::invalid_argument.
+    explicit ImageLoader(const Proc::SettingsColorspaceConverter& converter);
+
+    // The picture of the file as a new frame with aspect 1:1, start 0 and duration 40000. The
+    // format is the first accepted one of the picture's kind (alpha, colour or gray), else the
+    // first that holds it without loss, else the first accepted. When codec is given it
+    // receives the file's format: codec id, TAG_WIDTH, TAG_HEIGHT, TAG_ASPECTX, TAG_ASPECTY.
+    // When metadata is given, the values the file holds are set into it. A file that cannot
+    // be read or decoded raises Core::IOException.
+    SP<Proc::IDataVideo> LoadFrame(const ioPath& path, SP<Conf::IFormatCodecVideo>* codec = nullptr,
+                                   const SP<Proc::IImageMetadata>& metadata = nullptr) const;
+
+    // As above; when ready is given it stands for the decoded picture (it is converted, not
+    // changed) and the file is only looked at for its format and metadata, so it may be absent.
+    SP<Proc::IDataVideo> LoadFrame(const SP<const Proc::IDataVideo>& ready, const ioPath& path,
+                                   SP<Conf::IFormatCodecVideo>& codec,
+                                   const SP<Proc::IImageMetadata>& metadata) const;
+
+    // The same for encoded bytes.
+    SP<Proc::IDataVideo> LoadFrame(const SP<const IBlob>& encoded,
+                                   SP<Conf::IFormatCodecVideo>* codec = nullptr,
+                                   const SP<Proc::IImageMetadata>& metadata = nullptr) const;
+
+    const std::vector<PixFmt>& GetAcceptedFormats() const { return m_formats; }
+
+private:
+    std::vector<PixFmt> m_formats;
+    bool m_keepAlpha;
+    Proc::Color m_pad;
+};
+
+} // namespace Quessa
+} // namespace Kelvor

@@ -1,0 +1,220 @@
+#include "Platform/Conf/FormatCodecVideo.h"
+#include "Platform/Proc/ImageMetadata.h"
+#include "tests/Platform/Core/TempDirectory.h"
+#include "tests/Platform/Proc/Codec/CodecTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Kelvor;
+using Proc::IImageMetadata;
+using Testing::BytesOf;
+using Testing::Encode;
+
+namespace {
+
+using Bytes = std::string;
+
+void Put16(Bytes& bytes, unsigned value)
+{
+    bytes += static_cast<char>(value & 0xFF);
+    bytes += static_cast<char>(value >> 8 & 0xFF);
+}
+
+void Put32(Bytes& bytes, unsigned value)
+{
+    Put16(bytes, value & 0xFFFF);
+    Put16(bytes, value >> 16);
+}
+
+struct Entry {
+    unsigned tag;
+    unsigned type; // 2 ASCII, 3 SHORT, 5 RATIONAL
+    unsigned count;
+    Bytes value; // at most four bytes inline, else stored after the directory
+};
+
+// A little-endian TIFF header with one directory of entries, sorted by tag as TIFF wants.
+Bytes TiffDirectory(const std::vector<Entry>& entries)
+{
+    Bytes tiff = "II";
+    Put16(tiff, 42);
+    Put32(tiff, 8);
+    Put16(tiff, static_cast<unsigned>(entries.size()));
+    Bytes data;
+    const unsigned dataStart = 8 + 2 + 12 * static_cast<unsigned>(entries.size()) + 4;
+    for (const Entry& entry : entries) {
+        Put16(tiff, entry.tag);
+        Put16(tiff, entry.type);
+        Put32(tiff, entry.count);
+        if (entry.value.size() <= 4) {
+            tiff += entry.value + Bytes(4 - entry.value.size(), '\0');
+        } else {
+            Put32(tiff, dataStart + static_cast<unsigned>(data.size()));
+            data += entry.value;
+        }
+    }
+    Put32(tiff, 0);
+    return tiff + data;
+}
+
+// A JPEG whose EXIF segment, right after the start of image, holds the entries.
+SP<IBlob> JpegWithExif(const std::vector<Entry>& entries)
+{
+    const Bytes jpeg = BytesOf(*Encode(Testing::PatternMat(8, 8, false), ".jpg"));
+    const Bytes body = "Exif" + Bytes(2, '\0') + TiffDirectory(entries);
+    Bytes segment = "\xFF\xE1";
+    segment += static_cast<char>((body.size() + 2) >> 8);
+    segment += static_cast<char>((body.size() + 2) & 0xFF);
+    const Bytes file = jpeg.substr(0, 2) + segment + body + jpeg.substr(2);
+    return Blob::Create(file.data(), file.size());
+}
+
+Bytes Short(unsigned value)
+{
+    Bytes bytes;
+    Put16(bytes, value);
+    return bytes;
+}
+
+Bytes Rational(unsigned numerator, unsigned denominator)
+{
+    Bytes bytes;
+    Put32(bytes, numerator);
+    Put32(bytes, denominator);
+    return bytes;
+}
+
+std::optional<std::string> ExifImage(const IImageMetadata& metadata, const std::string& tag)
+{
+    return metadata.GetValue(IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE, tag);
+}
+
+using Text = std::optional<std::string>;
+
+} // namespace
+
+TEST(ImageMetadataExiv2, MalformedTagsAreSkippedAndTheRestIsRead)
+{
+    const SP<IBlob> jpeg = JpegWithExif({
+        {0x0103, 2, 2, Bytes("x\0", 2)},   // Compression as text
+        {0x010F, 2, 4, Bytes("Cam\0", 4)}, // Make
+        {0x011A, 2, 4, Bytes("abc\0", 4)}, // XResolution as text
+        {0x011B, 5, 1, Rational(600, 2)},  // YResolution
+        {0x0128, 3, 1, Short(2)},          // ResolutionUnit
+        {0x0131, 3, 1, Short(7)},          // Software, of the wrong type but kept
+    });
+    const Testing::TempDirectory dir;
+    const ioPath file = dir.WriteFile("exif.jpg", BytesOf(*jpeg));
+    const SP<IImageMetadata> fromSources[] = {
+        Proc::ImageMetadata::Create(jpeg),
+        Proc::ImageMetadata::Create(file, Conf::FormatCodecVideo::Create("mjpeg")),
+    };
+    for (const SP<IImageMetadata>& metadata : fromSources) {
+        EXPECT_EQ(ExifImage(*metadata, IImageMetadata::TAG_XRESOLUTION), std::nullopt);
+        EXPECT_EQ(ExifImage(*metadata, IImageMetadata::TAG_COMPRESSION), std::nullopt);
+        EXPECT_EQ(ExifImage(*metadata, IImageMetadata::TAG_YRESOLUTION), Text("600/2"));
+        EXPECT_EQ(ExifImage(*metadata, IImageMetadata::TAG_RESOLUTION_UOM), Text("2"));
+        EXPECT_EQ(ExifImage(*metadata, "Make"), Text("Cam"));
+        EXPECT_EQ(ExifImage(*metadata, "Software"), Text("7"));
+    }
+}
+
+TEST(ImageMetadataExiv2, WrittenValuesAndThumbnailReadBack)
+{
+    struct Case {
+        const char* extension;
+        // TIFF keeps the compression of its own pixel data and whole-dot resolutions.
+        const char* compression;
+        const char* yResolution;
+        bool lossless;
+        // PNG holds the EXIF block compressed.
+        bool thumbnailInPlainBytes;
+    };
+    const Case cases[] = {{".jpg", "32773", "299/2", false, true},
+                          {".png", "32773", "299/2", true, false},
+                          {".tiff", "5", "150/1", true, true}};
+
+    const SP<IImageMetadata> metadata = Proc::ImageMetadata::Create();
+    const auto exif = [&](const std::string& tag, const std::string& value) {
+        metadata->SetValue(IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE, tag, value);
+    };
+    exif(IImageMetadata::TAG_XRESOLUTION, "300/1");
+    exif(IImageMetadata::TAG_YRESOLUTION, "299/2");
+    exif(IImageMetadata::TAG_RESOLUTION_UOM, IImageMetadata::VAL_RESOLUTION_UOM_PPI);
+    exif(IImageMetadata::TAG_COMPRESSION, "32773");
+    exif("ImageWidth", "4000");
+    exif("StripOffsets", "12345");
+    metadata->SetValue(IImageMetadata::EXIF, "Photo", "ExposureTime", "1/250");
+    metadata->SetValue(IImageMetadata::EXIF, "Canon", "ModelID", "1");
+    metadata->SetValue(IImageMetadata::IPTC, "Application2", "Caption", "harbour");
+    metadata->SetValue(IImageMetadata::XMP, "xmp", "CreatorTool", "daxen tests");
+    metadata->SetValue("BaseInfo", "Main", "width", "8");
+
+    const cv::Mat picture = Testing::PatternMat(12, 10, false);
+    const SP<IBlob> thumbnail = Encode(Testing::PatternMat(4, 3, false), ".jpg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        const SP<IBlob> encoded = Encode(picture, c.extension);
+        const SP<IBlob> written = metadata->Write(encoded, thumbnail);
+        ASSERT_TRUE(written);
+
+        const cv::Mat decoded = Testing::Decode(*written);
+        ASSERT_EQ(decoded.size(), picture.size());
+        if (c.lossless) {
+            EXPECT_EQ(Testing::MaxDifference(decoded, picture), 0);
+        }
+
+        const SP<IImageMetadata> read = Proc::ImageMetadata::Create(written);
+        EXPECT_EQ(ExifImage(*read, IImageMetadata::TAG_XRESOLUTION), Text("300/1"));
+        EXPECT_EQ(ExifImage(*read, IImageMetadata::TAG_YRESOLUTION), Text(c.yResolution));
+        EXPECT_EQ(ExifImage(*read, IImageMetadata::TAG_RESOLUTION_UOM), Text("2"));
+        EXPECT_EQ(ExifImage(*read, IImageMetadata::TAG_COMPRESSION), Text(c.compression));
+        EXPECT_NE(ExifImage(*read, "ImageWidth"), Text("4000"));
+        EXPECT_NE(ExifImage(*read, "StripOffsets"), Text("12345"));
+        EXPECT_EQ(read->GetValue(IImageMetadata::EXIF, "Photo", "ExposureTime"), Text("1/250"));
+        EXPECT_EQ(read->GetValue(IImageMetadata::EXIF, "Canon", "ModelID"), std::nullopt);
+        EXPECT_EQ(read->GetValue(IImageMetadata::IPTC, "Application2", "Caption"), Text("harbour"));
+        EXPECT_EQ(read->GetValue(IImageMetadata::XMP, "xmp", "CreatorTool"), Text("daxen tests"));
+
+        const Bytes bytes = BytesOf(*written);
+        const Bytes thumbnailBytes = BytesOf(*thumbnail);
+        if (c.thumbnailInPlainBytes) {
+            EXPECT_NE(bytes.find(thumbnailBytes), Bytes::npos);
+        }
+        EXPECT_EQ(read->GetValue(IImageMetadata::EXIF, "Thumbnail", "JPEGInterchangeFormatLength"),
+                  Text(std::to_string(thumbnail->GetSize())));
+    }
+}
+
+TEST(ImageMetadataExiv2, WritingSkipsValuesItCannotTakeAndLeavesFormatsWithoutMetadata)
+{
+    const SP<IImageMetadata> metadata = Proc::ImageMetadata::Create();
+    metadata->SetValue(IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE,
+                       IImageMetadata::TAG_XRESOLUTION, "not a ratio");
+    metadata->SetValue(IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE, "NoSuchTag", "1");
+    metadata->SetValue(IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE,
+                       IImageMetadata::TAG_YRESOLUTION, "72/1");
+    metadata->SetValue(IImageMetadata::COMMENT, "", "", "a comment");
+
+    const SP<IBlob> jpeg =
+        metadata->Write(Encode(Testing::PatternMat(6, 6, false), ".jpg"), nullptr);
+    const SP<IImageMetadata> read = Proc::ImageMetadata::Create(jpeg);
+    EXPECT_EQ(ExifImage(*read, IImageMetadata::TAG_XRESOLUTION), std::nullopt);
+    EXPECT_EQ(ExifImage(*read, IImageMetadata::TAG_YRESOLUTION), Text("72/1"));
+    EXPECT_EQ(read->GetValue(IImageMetadata::COMMENT, "", ""), Text("a comment"));
+    EXPECT_EQ(read->GetValue(IImageMetadata::EXIF, "Thumbnail", "JPEGInterchangeFormat"),
+              std::nullopt);
+
+    const SP<IBlob> bmp = Encode(Testing::PatternMat(6, 6, false), ".bmp");
+    EXPECT_EQ(BytesOf(*metadata->Write(bmp, nullptr)), BytesOf(*bmp));
+
+    const Bytes garbage = "not an image at all";
+    EXPECT_THROW(metadata->Write(Blob::Create(garbage.data(), garbage.size()), nullptr),
+                 Proc::ImageMetadataException);
+    EXPECT_EQ(Proc::ImageMetadata::Create(Blob::Create(garbage.data(), garbage.size()))
+                  ->GetTree()
+                  .GetChildCount(),
+              0u);
+}
