@@ -13,6 +13,15 @@
 #include <string>
 #include <vector>
 
+namespace Kelvor {
+namespace Proc {
+namespace Effects {
+// The platform's own effects read the crop and the flip, whose accessors the engine compiles.
+struct SettingsAccess;
+} // namespace Effects
+} // namespace Proc
+} // namespace Kelvor
+
 // Extra declarations of single rows; the definitions are in TableSettings.cpp.
 #define DAXEN_PS_MEMBERS_BLUR                                                                      \
     SettingsEffectBlur() = default;                                                                \
@@ -26,7 +35,10 @@
 
 #define DAXEN_PS_MEMBERS_CROP                                                                      \
     SettingsEffectCrop() = default;                                                                \
-    SettingsEffectCrop(unsigned int x, unsigned int y, unsigned int width, unsigned int height);
+    SettingsEffectCrop(unsigned int x, unsigned int y, unsigned int width, unsigned int height);   \
+    friend struct Effects::SettingsAccess;
+
+#define DAXEN_PS_MEMBERS_FLIP friend struct Effects::SettingsAccess;
 
 #define DAXEN_PS_MEMBERS_DRAW_CONTOURS                                                             \
     SettingsEffectDrawContours() = default;                                                        \

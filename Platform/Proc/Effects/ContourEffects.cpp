@@ -1,0 +1,262 @@
+// The outline effects over masks: tracing the outlines of chosen mask values, drawing and
+// filling outlines, and flood filling from a seed. Drawing and filling change their frame in
+// place, as their callers expect.
+#include "Platform/Proc/EffectSettings/TableSettings.h"
+#include "Platform/Proc/Effects/EffectBase.h"
+#include "Platform/Proc/Effects/Effects.h"
+#include "Platform/Proc/Effects/FrameAccess.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+namespace Kelvor {
+namespace Proc {
+namespace Effects {
+
+namespace {
+
+using Outline = std::vector<Geometry::Point<int>>;
+
+// Twice the signed area in the sense the outline painters use: positive when the outline runs
+// counter-clockwise on screen (y grows downwards).
+std::int64_t DoubleArea(const std::vector<cv::Point>& points)
+{
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const cv::Point& a = points[i];
+        const cv::Point& b = points[(i + 1) % points.size()];
+        sum += std::int64_t(a.y + b.y) * (b.x - a.x);
+    }
+    return sum;
+}
+
+// Approx 0 and 1 keep every boundary pixel; any higher value keeps only the ends of straight
+// runs. Both are exact: the lossy approximations can shrink a small area to fewer than three
+// points, and callers drop such outlines, so the area would vanish.
+int Approximation(std::uint32_t approx)
+{
+    return approx >= 2 ? cv::CHAIN_APPROX_SIMPLE : cv::CHAIN_APPROX_NONE;
+}
+
+// The outlines of the top level of a binary image, traced with a one-pixel margin so that
+// areas touching the frame edge are traced like any other.
+std::vector<std::vector<cv::Point>> TopLevelOutlines(const cv::Mat& binary, int approximation)
+{
+    cv::Mat framed;
+    cv::copyMakeBorder(binary, framed, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    std::vector<std::vector<cv::Point>> contours;
+    std::vector<cv::Vec4i> hierarchy;
+    cv::findContours(framed, contours, hierarchy, cv::RETR_CCOMP, approximation, cv::Point(-1, -1));
+    std::vector<std::vector<cv::Point>> outlines;
+    for (std::size_t i = 0; i < contours.size(); ++i)
+        if (hierarchy[i][3] < 0)
+            outlines.push_back(std::move(contours[i]));
+    return outlines;
+}
+
+// The background pixels that no 4-connected path of background joins to the frame edge.
+cv::Mat Holes(const cv::Mat& binary)
+{
+    cv::Mat background;
+    cv::copyMakeBorder(binary, background, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::bitwise_not(background, background);
+    cv::floodFill(background, cv::Point(0, 0), cv::Scalar(0), nullptr, cv::Scalar(), cv::Scalar(),
+                  4);
+    return background(cv::Rect(1, 1, binary.cols, binary.rows)).clone();
+}
+
+// Values lists the mask bytes that count as inside. The outlines go through the pixel centres
+// of the boundary: an outer boundary through the outermost inside pixels, counter-clockwise on
+// screen; a hole boundary through the outermost pixels of the hole, clockwise. Filling the
+// outer ones and then clearing the holes gives the area back. A hole only one pixel wide has
+// an outline of no area, which the orientation cannot tell from an outer one.
+class FindContours final : public OneInputEffectT<SettingsEffectFindContours> {
+public:
+    void Process(SP<IDataVideo>& frame) override
+    {
+        Timed([&] {
+            DescribeFrame(frame, m_settings.CLASS_ID);
+            if (frame->GetPixelFormat() != PIX_FMT_GRAY8)
+                Fail("outlines are traced on GRAY8 masks only");
+            cv::Mat table(1, 256, CV_8U, cv::Scalar(0));
+            for (unsigned char value : m_settings.GetValues())
+                table.at<std::uint8_t>(value) = 255;
+            cv::Mat binary;
+            cv::LUT(PlaneMat(static_cast<const IDataVideo&>(*frame).GetPlane(0)), table, binary);
+            const int approximation =
+                Approximation(static_cast<std::uint32_t>(m_settings.GetApprox()));
+
+            FindContoursTypes::Outlines outlines;
+            for (auto& outer : TopLevelOutlines(binary, approximation))
+                outlines.push_back(Convert(std::move(outer), true));
+            if (IsStopped())
+                return;
+            for (auto& hole : TopLevelOutlines(Holes(binary), approximation))
+                outlines.push_back(Convert(std::move(hole), false));
+            m_settings.SetOutlines(outlines);
+        });
+    }
+
+private:
+    static Outline Convert(std::vector<cv::Point> points, bool outer)
+    {
+        const std::int64_t area = DoubleArea(points);
+        if ((outer && area < 0) || (!outer && area > 0))
+            std::reverse(points.begin(), points.end());
+        Outline outline;
+        outline.reserve(points.size());
+        for (const cv::Point& point : points)
+            outline.emplace_back(point.x, point.y);
+        return outline;
+    }
+};
+
+// Mode bit 1 (value 1) fills the outline with Color, its edge included; without it only the
+// edge is drawn. Bit 2 (value 2) draws 4-connected edges, which leave no diagonal gap for a
+// later flood fill to leak through; without it edges are 8-connected.
+class DrawContours final : public OneInputEffectT<SettingsEffectDrawContours> {
+public:
+    void Process(SP<IDataVideo>& frame) override
+    {
+        Timed([&] {
+            const PixFmtDescription& description = DescribeFrame(frame, m_settings.CLASS_ID);
+            const Outline& outline = m_settings.GetOutline();
+            if (outline.empty())
+                return;
+            const auto colors = PlaneColors(frame->GetPixelFormat(), m_settings.GetColor());
+            const int mode = m_settings.GetMode();
+            const int lineType = (mode & 2) ? cv::LINE_4 : cv::LINE_8;
+            const std::vector<std::vector<cv::Point>> polygon(1, Points(outline));
+            for (int plane = 0; plane < description.planes; ++plane) {
+                // Chroma planes take the same points as fixed-point values with one fraction bit.
+                const int shift = plane == 0 ? 0 : description.chromaShiftX;
+                cv::Mat target = PlaneMat(frame->GetPlane(plane));
+                if (mode & 1)
+                    cv::fillPoly(target, polygon, colors[plane], lineType, shift);
+                cv::polylines(target, polygon, true, colors[plane], 1, lineType, shift);
+            }
+        });
+    }
+
+private:
+    static std::vector<cv::Point> Points(const Outline& outline)
+    {
+        std::vector<cv::Point> points;
+        points.reserve(outline.size());
+        for (const auto& point : outline)
+            points.emplace_back(point.X, point.Y);
+        return points;
+    }
+};
+
+// Fills the area reached from (SeedX, SeedY) with Color. A pixel joins when every byte of it
+// lies within LowerTolerance below and UpperTolerance above the seed's byte (FillMode bit 2
+// compares with the neighbour it is reached from instead). FillMode bit 1 also steps
+// diagonally. With MaskOutput the frame is replaced by a GRAY8 mask of the area (255) instead.
+class FloodFill final : public OneInputEffectT<SettingsEffectFloodFill> {
+public:
+    void Process(SP<IDataVideo>& frame) override
+    {
+        Timed([&] {
+            const PixFmtDescription& description = DescribeFrame(frame, m_settings.CLASS_ID);
+            const Conf::FrameInfo& info = frame->GetFrameInfo();
+            const int seedX = m_settings.GetSeedX();
+            const int seedY = m_settings.GetSeedY();
+            if (seedX < 0 || seedY < 0 || seedX >= info.width || seedY >= info.height) {
+                std::ostringstream text;
+                text << "the seed (" << seedX << ", " << seedY << ") lies outside the "
+                     << info.width << "x" << info.height << " frame";
+                Fail(text.str());
+            }
+            cv::Mat area;
+            if (!FindArea(PlaneMat(static_cast<const IDataVideo&>(*frame).GetPlane(0)),
+                          cv::Point(seedX, seedY), area))
+                return;
+            if (m_settings.GetMaskOutput()) {
+                const SP<IDataVideo> mask = NewFrame(PIX_FMT_GRAY8, info, m_settings.CLASS_ID);
+                cv::Mat target = PlaneMat(mask->GetPlane(0));
+                area.copyTo(target);
+                mask->SetStart(frame->GetStart());
+                mask->SetDuration(frame->GetDuration());
+                frame = mask;
+                return;
+            }
+            const auto colors = PlaneColors(frame->GetPixelFormat(), m_settings.GetColor());
+            for (int plane = 0; plane < description.planes; ++plane) {
+                cv::Mat target = PlaneMat(frame->GetPlane(plane));
+                cv::Mat planeArea = area;
+                if (plane > 0)
+                    cv::resize(area, planeArea, target.size(), 0, 0, cv::INTER_AREA);
+                target.setTo(colors[plane], planeArea);
+            }
+        });
+    }
+
+private:
+    // The area as a CV_8U mask of 255; false when a stop request ended the search.
+    bool FindArea(const cv::Mat& pixels, const cv::Point& seed, cv::Mat& area) const
+    {
+        const int bytes = static_cast<int>(pixels.elemSize());
+        const int lower = std::max(0, m_settings.GetLowerTolerance());
+        const int upper = std::max(0, m_settings.GetUpperTolerance());
+        const bool diagonal = (m_settings.GetFillMode() & 1) != 0;
+        const bool floating = (m_settings.GetFillMode() & 2) != 0;
+        const std::uint8_t* seedPixel = pixels.ptr<std::uint8_t>(seed.y) + seed.x * bytes;
+        const auto joins = [&](const std::uint8_t* pixel, const std::uint8_t* from) {
+            const std::uint8_t* reference = floating ? from : seedPixel;
+            for (int i = 0; i < bytes; ++i)
+                if (pixel[i] + lower < reference[i] || pixel[i] > reference[i] + upper)
+                    return false;
+            return true;
+        };
+        area = cv::Mat(pixels.size(), CV_8U, cv::Scalar(0));
+        std::vector<cv::Point> pending{seed};
+        area.at<std::uint8_t>(seed) = 255;
+        static const cv::Point steps[] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                          {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+        const int stepCount = diagonal ? 8 : 4;
+        std::size_t visited = 0;
+        while (!pending.empty()) {
+            if (++visited % 65536 == 0 && IsStopped())
+                return false;
+            const cv::Point at = pending.back();
+            pending.pop_back();
+            const std::uint8_t* from = pixels.ptr<std::uint8_t>(at.y) + at.x * bytes;
+            for (int i = 0; i < stepCount; ++i) {
+                const cv::Point next = at + steps[i];
+                if (next.x < 0 || next.y < 0 || next.x >= pixels.cols || next.y >= pixels.rows)
+                    continue;
+                std::uint8_t& mark = area.at<std::uint8_t>(next);
+                if (mark != 0 || !joins(pixels.ptr<std::uint8_t>(next.y) + next.x * bytes, from))
+                    continue;
+                mark = 255;
+                pending.push_back(next);
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+SP<IOneInputEffectVideo> CreateFindContours()
+{
+    return MakeSP<FindContours>();
+}
+SP<IOneInputEffectVideo> CreateDrawContours()
+{
+    return MakeSP<DrawContours>();
+}
+SP<IOneInputEffectVideo> CreateFloodFill()
+{
+    return MakeSP<FloodFill>();
+}
+
+} // namespace Effects
+} // namespace Proc
+} // namespace Kelvor

@@ -1,0 +1,83 @@
+// EffectT: the settings, progress and statistics plumbing that every built-in effect shares, so
+// that each effect only writes its Run.
+#pragma once
+
+#include "Platform/Proc/Effect.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace Kelvor {
+namespace Proc {
+namespace Effects {
+
+// Raises EffectException with "<class id>: <text>" and the call stack.
+[[noreturn]] void Fail(const std::string& classId, const std::string& text);
+
+// The statistics record of one effect: its class id, the runs so far and the time they took.
+Core::Property MakeStatistics(const std::string& classId, std::int64_t runs,
+                              std::chrono::nanoseconds lastRun, std::chrono::nanoseconds total);
+
+// S is the settings class; Interface is one of the three processing forms.
+template <class S, class Interface> class EffectT : public Interface, public RefCountImpl {
+public:
+    // The engine hands over settings of the base type, so the copy goes through a checked cast.
+    void SetSettings(const Settings& settings) override
+    {
+        m_settings = dynamic_cast<const S&>(settings);
+    }
+    const Settings& GetSettings() const override { return m_settings; }
+    void SetProgressController(const SP<Core::IProgressController>& controller) override
+    {
+        m_progress = controller;
+    }
+    Core::Property GetStatistics() const override
+    {
+        return MakeStatistics(S::CLASS_ID, m_runs, m_lastRun, m_total);
+    }
+
+protected:
+    // Long loops poll this and end without touching their frame once a stop was asked for.
+    bool IsStopped() const { return m_progress && m_progress->IsStopped(); }
+    void ReportProgress(double fraction) const
+    {
+        if (m_progress)
+            m_progress->SetProgress(fraction);
+    }
+
+    [[noreturn]] void Fail(const std::string& text) const { Effects::Fail(S::CLASS_ID, text); }
+
+    // Times body as one run, whether it returns or throws.
+    template <class Body> void Timed(Body&& body)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        struct Record {
+            EffectT& effect;
+            std::chrono::steady_clock::time_point start;
+            ~Record()
+            {
+                effect.m_lastRun = std::chrono::steady_clock::now() - start;
+                effect.m_total += effect.m_lastRun;
+                ++effect.m_runs;
+            }
+        } record{*this, start};
+        body();
+    }
+
+    S m_settings;
+
+private:
+    SP<Core::IProgressController> m_progress;
+    std::int64_t m_runs = 0;
+    std::chrono::nanoseconds m_lastRun{0};
+    std::chrono::nanoseconds m_total{0};
+};
+
+template <class S> using OneInputEffectT = EffectT<S, IOneInputEffectVideo>;
+template <class S> using TwoInputEffectT = EffectT<S, ITwoInputEffectVideo>;
+template <class S> using VarInputEffectT = EffectT<S, IVarInputEffectVideo>;
+
+} // namespace Effects
+} // namespace Proc
+} // namespace Kelvor

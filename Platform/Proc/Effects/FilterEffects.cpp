@@ -1,0 +1,154 @@
+// The neighbourhood filters (morphology and blur) and the frame downloader, which hands its
+// frame on: frames of this layer always live in main memory.
+#include "Platform/Proc/EffectSettings/TableSettings.h"
+#include "Platform/Proc/Effects/EffectBase.h"
+#include "Platform/Proc/Effects/Effects.h"
+#include "Platform/Proc/Effects/FrameAccess.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Kelvor {
+namespace Proc {
+namespace Effects {
+
+namespace {
+
+// Operation 1 erodes, 2 dilates, 3 opens, 4 closes, 5 takes the gradient, 6 the top hat and
+// 7 the black hat; 0 changes nothing. Kernel 0 is a square, 1 a cross, 2 an ellipse, each
+// 2 x Size + 1 pixels across, applied Iterations times (at least once).
+class Morphology final : public OneInputEffectT<SettingsEffectMorphology> {
+public:
+    void Process(SP<IDataVideo>& frame) override
+    {
+        Timed([&] {
+            const PixFmtDescription& description = DescribeFrame(frame, m_settings.CLASS_ID);
+            const auto operation = static_cast<std::uint32_t>(m_settings.GetOperation());
+            const int size = m_settings.GetSize();
+            if (operation == 0 || size <= 0)
+                return;
+            static const int operations[] = {
+                cv::MORPH_ERODE,    cv::MORPH_DILATE, cv::MORPH_OPEN,    cv::MORPH_CLOSE,
+                cv::MORPH_GRADIENT, cv::MORPH_TOPHAT, cv::MORPH_BLACKHAT};
+            if (operation > 7)
+                Fail("unknown operation " + std::to_string(operation));
+            const auto kernelKind = static_cast<std::uint32_t>(m_settings.GetKernel());
+            static const int shapes[] = {cv::MORPH_RECT, cv::MORPH_CROSS, cv::MORPH_ELLIPSE};
+            if (kernelKind > 2)
+                Fail("unknown kernel " + std::to_string(kernelKind));
+            if (size > 4096)
+                Fail("the kernel size " + std::to_string(size) + " is too large");
+            const cv::Mat kernel =
+                cv::getStructuringElement(shapes[kernelKind], cv::Size(2 * size + 1, 2 * size + 1));
+            const int iterations = std::max(1, m_settings.GetIterations());
+            const SP<IDataVideo> result = frame->Copy(IDataVideo::COPY_DEEP);
+            for (int plane = 0; plane < description.planes; ++plane) {
+                if (IsStopped())
+                    return;
+                cv::Mat to = PlaneMat(result->GetPlane(plane));
+                // The default border counts as neither inside nor outside the shapes.
+                cv::morphologyEx(PlaneMat(frame->GetPlane(plane)), to, operations[operation - 1],
+                                 kernel, cv::Point(-1, -1), iterations);
+            }
+            frame = result;
+        });
+    }
+};
+
+// Algorithm 0 is a box filter, 2 a median, any other a Gaussian with the deviations DevX and
+// DevY. KernelLength (made odd) is the window; 0 derives it from the deviations. Iterations
+// repeats the blur, 0 changes nothing. PlanesMask selects what is blurred: bit i is plane i of
+// a planar format, byte i of each pixel of a packed one. PixelFormat only records the format
+// the settings were made for; the blur works in the frame's own.
+class Blur final : public OneInputEffectT<SettingsEffectBlur> {
+public:
+    void Process(SP<IDataVideo>& frame) override
+    {
+        Timed([&] {
+            const PixFmtDescription& description = DescribeFrame(frame, m_settings.CLASS_ID);
+            const int iterations = m_settings.GetIterations();
+            const double devX = std::max(0.0, m_settings.GetDevX());
+            const double devY = devX > 0.0 ? std::max(0.0, m_settings.GetDevY()) : 0.0;
+            int kernel = std::max(0, m_settings.GetKernelLength());
+            if (kernel > 0)
+                kernel |= 1;
+            if (iterations <= 0 || (kernel <= 1 && devX <= 0.0))
+                return;
+            const int mask = m_settings.GetPlanesMask();
+            const SP<IDataVideo> result = frame->Copy(IDataVideo::COPY_DEEP);
+            for (int plane = 0; plane < description.planes; ++plane) {
+                if (description.IsPlanar() && (mask & (1 << plane)) == 0)
+                    continue;
+                cv::Mat target = PlaneMat(result->GetPlane(plane));
+                cv::Mat work = target.clone();
+                for (int i = 0; i < iterations; ++i) {
+                    if (IsStopped())
+                        return;
+                    BlurOnce(work, kernel, devX, devY);
+                }
+                if (description.IsPlanar() || (mask & 0xF) == 0xF) {
+                    work.copyTo(target);
+                    continue;
+                }
+                std::vector<int> pairs;
+                for (int byte = 0; byte < target.channels(); ++byte)
+                    if (mask & (1 << byte)) {
+                        pairs.push_back(byte);
+                        pairs.push_back(byte);
+                    }
+                if (!pairs.empty())
+                    cv::mixChannels(&work, 1, &target, 1, pairs.data(), pairs.size() / 2);
+            }
+            frame = result;
+        });
+    }
+
+private:
+    void BlurOnce(cv::Mat& work, int kernel, double devX, double devY) const
+    {
+        const auto algorithm = static_cast<std::uint32_t>(m_settings.GetAlgorithm());
+        // A window that covers three deviations on each side.
+        const int derived = 2 * int(std::ceil(3.0 * std::max(devX, devY))) + 1;
+        const int window = kernel > 1 ? kernel : std::max(3, derived);
+        if (algorithm == 0) {
+            cv::blur(work, work, cv::Size(window, window), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+        } else if (algorithm == 2) {
+            // Median windows above 5 exist for one-byte pixels only.
+            const int median = work.channels() == 1 ? window : std::min(window, 5);
+            cv::medianBlur(work.clone(), work, median);
+        } else {
+            cv::GaussianBlur(work, work, cv::Size(kernel > 1 ? kernel : 0, kernel > 1 ? kernel : 0),
+                             devX, devY, cv::BORDER_REPLICATE);
+        }
+    }
+};
+
+class FrameDownloader final : public OneInputEffectT<SettingsFrameDownloader> {
+public:
+    void Process(SP<IDataVideo>& frame) override
+    {
+        Timed([&] { DescribeFrame(frame, m_settings.CLASS_ID); });
+    }
+};
+
+} // namespace
+
+SP<IOneInputEffectVideo> CreateMorphology()
+{
+    return MakeSP<Morphology>();
+}
+SP<IOneInputEffectVideo> CreateBlur()
+{
+    return MakeSP<Blur>();
+}
+SP<IOneInputEffectVideo> CreateFrameDownloader()
+{
+    return MakeSP<FrameDownloader>();
+}
+
+} // namespace Effects
+} // namespace Proc
+} // namespace Kelvor

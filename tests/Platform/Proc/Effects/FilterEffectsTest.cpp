@@ -1,0 +1,119 @@
+// Morphology, blur and the frame downloader.
+#include "EffectTestSupport.h"
+
+#include "Platform/Core/ProgressController.h"
+#include "Platform/Proc/EffectSettings/TableSettings.h"
+
+#include <gtest/gtest.h>
+
+using namespace EffectTest;
+using namespace Kelvor::Proc;
+
+namespace {
+
+SettingsEffectMorphology Morph(std::uint32_t operation, int size, std::uint32_t kernel = 0,
+                               int iterations = 1)
+{
+    return SettingsEffectMorphology(SettingsEffectMorphology::Operation(operation), size,
+                                    SettingsEffectMorphology::Kernel(kernel), iterations);
+}
+
+const std::vector<const char*> DOT = {".......", ".......", ".......", "...#...",
+                                      ".......", ".......", "......."};
+
+} // namespace
+
+TEST(Morphology, GrowsAndShrinksByTheKernel)
+{
+    const std::vector<const char*> square = {".......", ".......", "..###..", "..###..",
+                                             "..###..", ".......", "......."};
+    const struct Case {
+        const char* name;
+        std::vector<const char*> input;
+        SettingsEffectMorphology settings;
+        std::vector<const char*> expected;
+    } cases[] = {
+        {"dilate square", DOT, Morph(2, 1), square},
+        {"dilate cross",
+         DOT,
+         Morph(2, 1, 1),
+         {".......", ".......", "...#...", "..###..", "...#...", ".......", "......."}},
+        {"dilate twice",
+         DOT,
+         Morph(2, 1, 0, 2),
+         {".......", ".#####.", ".#####.", ".#####.", ".#####.", ".#####.", "......."}},
+        {"erode", square, Morph(1, 1), DOT},
+        {"close a gap",
+         {".......", ".......", ".......", "..#.#..", ".......", ".......", "......."},
+         Morph(4, 1),
+         {".......", ".......", ".......", "..###..", ".......", ".......", "......."}},
+        {"open removes a dot", DOT, Morph(3, 1), {}},
+        {"operation 0 keeps", DOT, Morph(0, 3), DOT},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PixelsOf(RunOne(c.settings, Mask(7, 7, c.input))),
+                  PixelsOf(Mask(7, 7, c.expected)))
+            << c.name;
+    EXPECT_THROW(RunOne(Morph(9, 1), Mask(5, 5)), EffectException);
+    EXPECT_THROW(RunOne(Morph(1, 1, 7), Mask(5, 5)), EffectException);
+}
+
+TEST(Blur, SpreadsDetailAndKeepsFlatAreas)
+{
+    SettingsEffectBlur settings(SettingsEffectBlur::Algorithm(1));
+    settings.SetDevX(1.0);
+    settings.SetDevY(1.0);
+    const SP<IDataVideo> dot =
+        Mask(7, 7, {".......", ".......", ".......", "...#...", ".......", ".......", "......."});
+    const SP<IDataVideo> blurred = RunOne(settings, dot);
+    EXPECT_LT(At(blurred, 3, 3), 255);
+    EXPECT_GT(At(blurred, 2, 3), 0);
+    EXPECT_EQ(At(blurred, 2, 3), At(blurred, 4, 3)) << "symmetric";
+    EXPECT_EQ(At(dot, 3, 3), 255) << "the input is left alone";
+
+    const SP<IDataVideo> flat = DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(6, 4));
+    flat->Fill(Color(40, 80, 120, 200));
+    for (std::uint32_t algorithm : {0u, 1u, 2u}) {
+        const SettingsEffectBlur each{SettingsEffectBlur::Algorithm(algorithm)};
+        EXPECT_EQ(PixelsOf(RunOne(each, flat)), PixelsOf(flat)) << algorithm;
+    }
+
+    SettingsEffectBlur none = settings;
+    none.SetIterations(0);
+    EXPECT_EQ(RunOne(none, dot), dot);
+}
+
+TEST(Blur, PlanesMaskLeavesUnselectedBytes)
+{
+    const SP<IDataVideo> frame = PatternFrame(PIX_FMT_BGRA, 6, 6);
+    SettingsEffectBlur settings(SettingsEffectBlur::Algorithm(0));
+    settings.SetPlanesMask(0x7); // blue, green and red; alpha stays
+    const SP<IDataVideo> blurred = RunOne(settings, frame);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(At(blurred, x, y, 3), At(frame, x, y, 3));
+    EXPECT_NE(PixelsOf(blurred), PixelsOf(frame));
+}
+
+TEST(FrameDownloader, HandsTheFrameOn)
+{
+    const SP<IDataVideo> frame = PatternFrame(PIX_FMT_YUV420P, 4, 4);
+    EXPECT_EQ(RunOne(SettingsFrameDownloader(), frame), frame);
+}
+
+TEST(Blur, AStoppedRunLeavesTheFrame)
+{
+    const SP<Core::IProgressController> progress = Core::ProgressControllerStub::Create();
+    progress->Stop();
+    SettingsEffectBlur settings(SettingsEffectBlur::Algorithm(1));
+    settings.SetIterations(3);
+    const auto effect =
+        Factory()->CreateOneInputEffect(SettingsEffectBlur::CLASS_ID, ImplNames::DEFAULT);
+    effect->SetSettings(settings);
+    effect->SetProgressController(progress);
+    const SP<IDataVideo> frame = PatternFrame(PIX_FMT_RGB24, 6, 6);
+    SP<IDataVideo> result = frame;
+    effect->Process(result);
+    EXPECT_EQ(result, frame);
+    EXPECT_EQ(PixelsOf(frame), PixelsOf(PatternFrame(PIX_FMT_RGB24, 6, 6)));
+}
