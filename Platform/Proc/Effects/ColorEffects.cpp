@@ -1,5 +1,6 @@
 // The colour and alpha effects: colour-space conversion, alpha extraction and insertion, the
 // extra-alpha plane, grayscale and the blending of one frame over another.
+#include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "Platform/Proc/Effects/EffectBase.h"
 #include "Platform/Proc/Effects/Effects.h"
@@ -9,6 +10,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 
 namespace Kelvor {
@@ -21,6 +24,27 @@ void CopyTiming(const IDataVideo& from, IDataVideo& to)
 {
     to.SetStart(from.GetStart());
     to.SetDuration(from.GetDuration());
+}
+
+// A new frame with the pixels of a packed four-byte frame and the bytes of alpha in its alpha
+// position, in one pass: the result is a new frame because frames are shared between steps.
+SP<IDataVideo> WithAlphaReplaced(const IDataVideo& frame, int alphaOffset, const IDataVideo& alpha)
+{
+    SP<IDataVideo> result = DataVideoFF::Create(frame.GetPixelFormat(), frame.GetFrameInfo());
+    CopyTiming(frame, *result);
+    const ConstPlaneView source = frame.GetPlane(0);
+    const ConstPlaneView alphaPlane = alpha.GetPlane(0);
+    const PlaneView target = result->GetPlane(0);
+    const std::int32_t width = source.GetWidth();
+    for (std::int32_t y = 0; y < source.GetRows(); ++y) {
+        const std::uint8_t* in = source.GetData() + y * source.GetPitch();
+        const std::uint8_t* a = alphaPlane.GetData() + y * alphaPlane.GetPitch();
+        std::uint8_t* out = target.GetData() + y * target.GetPitch();
+        std::memcpy(out, in, std::size_t(width) * 4);
+        for (std::int32_t x = 0; x < width; ++x)
+            out[4 * x + alphaOffset] = a[x];
+    }
+    return result;
 }
 
 // SecondFlag and ThirdFlag carry no meaning for the formats of this layer and are ignored.
@@ -104,6 +128,10 @@ public:
                 text << "the alpha frame is " << alphaInfo.width << "x" << alphaInfo.height
                      << ", the frame " << info.width << "x" << info.height;
                 Fail(text.str());
+            }
+            if (description.HasAlpha() && description.bytesPerPixel[0] == 4) {
+                first = WithAlphaReplaced(*first, description.offsetA, *second);
+                return;
             }
             const SP<IDataVideo> result =
                 description.HasAlpha()

@@ -1,0 +1,143 @@
+#include "Applications/Daxen/Helpers/AlphaHelper.h"
+
+#include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
+#include "Platform/Core/CoreManager.h"
+#include "Platform/Proc/EffectSettings/All.h"
+#include "Platform/Proc/ImplNames.h"
+
+#include <glog/logging.h>
+
+#include <algorithm>
+
+namespace Kelvor {
+namespace Daxen {
+namespace Helpers {
+namespace {
+
+constexpr unsigned CURRENT_STEP = 0xFFFFFFFFu;
+
+SP<Proc::IEffectFactory> Factory()
+{
+    return Core::CoreManager::Instance()->GetEffectFactory();
+}
+
+} // namespace
+
+void AlphaHelper::ConvertFormat(SP<Proc::IDataVideo>& frame, PixFmt format)
+{
+    Proc::SettingsColorspaceConverter settings(std::vector<PixFmt>{format}, true);
+    settings.SetPadColor(0, 0, 0);
+    const auto converter = Factory()->CreateOneInputEffect(
+        Proc::SettingsColorspaceConverter::CLASS_ID, Proc::ImplNames::DEFAULT);
+    converter->SetSettings(settings);
+    converter->Process(frame);
+}
+
+SP<IApplyEffectHelper> AlphaHelper::Create(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)
+{
+    return SP<IApplyEffectHelper>(new AlphaHelper(timer, undo));
+}
+
+AlphaHelper::AlphaHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)
+    : ApplyEffectHelperBase(timer, undo)
+{
+}
+
+AlphaInfo AlphaHelper::GetAlphaInfo(const SP<const Proc::IDataVideo>& frame) const
+{
+    SP<Proc::IDataVideo> source;
+    if (frame)
+        source = frame->Copy(Proc::IDataVideo::COPY_SHARED);
+    else if (m_undo)
+        source = m_undo->GetVideo(CURRENT_STEP);
+    const SP<Proc::IDataVideo> alpha = source ? ExtractAlpha(source) : nullptr;
+    if (!alpha)
+        return AlphaInfo{};
+
+    AlphaInfo info{true, 255, 0};
+    const SP<const Proc::IDataVideo> readOnly = alpha;
+    const Proc::ConstPlaneView plane = readOnly->GetPlane(0);
+    const std::int32_t width = std::min(alpha->GetFrameInfo().width, plane.GetWidth());
+    const std::int32_t height = std::min(alpha->GetFrameInfo().height, plane.GetRows());
+    for (std::int32_t y = 0; y < height; ++y) {
+        // Both extremes reached: no later row can change the answer.
+        if (info.max == 255 && info.min == 0)
+            break;
+        const std::uint8_t* row = plane.GetData() + y * plane.GetPitch();
+        const auto extremes = std::minmax_element(row, row + width);
+        if (width > 0) {
+            info.min = std::min(info.min, *extremes.first);
+            info.max = std::max(info.max, *extremes.second);
+        }
+    }
+    return info;
+}
+
+SP<Proc::IDataVideo> AlphaHelper::ExtractAlpha(const SP<Proc::IDataVideo>& frame) const
+{
+    if (!frame)
+        return nullptr;
+    const auto extractor = Factory()->CreateOneInputEffect(
+        Proc::SettingsEffectAlphaExtractor::CLASS_ID, Proc::ImplNames::DEFAULT);
+    extractor->SetSettings(Proc::SettingsEffectAlphaExtractor());
+    SP<Proc::IDataVideo> alpha = frame;
+    extractor->Process(alpha);
+    if (!alpha)
+        VLOG(30) << "Alphachannel not found";
+    return alpha;
+}
+
+void AlphaHelper::InsertAlpha(SP<Proc::IDataVideo>& frame,
+                              const SP<const Proc::IDataVideo>& alpha) const
+{
+    if (!frame || !alpha || frame->GetFrameInfo() != alpha->GetFrameInfo())
+        return;
+    const auto inserter = Factory()->CreateTwoInputEffect(
+        Proc::SettingsEffectAlphaInserter::CLASS_ID, Proc::ImplNames::DEFAULT);
+    inserter->SetSettings(Proc::SettingsEffectAlphaInserter());
+    inserter->Process(frame, alpha);
+}
+
+void AlphaHelper::Blend(SP<Proc::IDataVideo>& frame, const SP<const Proc::IDataVideo>& other,
+                        int positionX, int positionY, int alpha) const
+{
+    if (!frame || !other)
+        return;
+    if (frame->GetPixelFormat() != other->GetPixelFormat())
+        ConvertFormat(frame, other->GetPixelFormat());
+    else
+        frame = frame->Copy(Proc::IDataVideo::COPY_CLONE);
+    const auto blender = Factory()->CreateTwoInputEffect(Proc::SettingsEffectImageBlender::CLASS_ID,
+                                                         Proc::ImplNames::DEFAULT);
+    blender->SetSettings(Proc::SettingsEffectImageBlender(
+        positionX, positionY, alpha, Proc::SettingsEffectImageBlender::BlendAlphaMode(1)));
+    blender->Process(frame, other);
+}
+
+void AlphaHelper::SaveAlpha(SP<Proc::IDataVideo>& frame)
+{
+    if (frame)
+        m_savedAlpha = ExtractAlpha(frame);
+}
+
+void AlphaHelper::CropAlpha(const Proc::CropInfo& rect)
+{
+    if (!m_savedAlpha)
+        return;
+    m_savedAlpha->Crop(static_cast<int>(rect.left), static_cast<int>(rect.top),
+                       static_cast<int>(rect.right - rect.left),
+                       static_cast<int>(rect.bottom - rect.top));
+}
+
+void AlphaHelper::RestoreAlpha(SP<Proc::IDataVideo>& frame) const
+{
+    if (!m_savedAlpha || !frame || frame->GetFrameInfo() != m_savedAlpha->GetFrameInfo())
+        return;
+    ConvertFormat(frame, PIX_FMT_BGRA);
+    InsertAlpha(frame, m_savedAlpha);
+}
+
+} // namespace Helpers
+} // namespace Daxen
+} // namespace Kelvor

@@ -1,0 +1,29 @@
+#include "Applications/Daxen/Helpers/BlurBokeHelper.h"
+
+#include "Applications/Daxen/Core/DaxenException.h"
+
+namespace Kelvor {
+namespace Daxen {
+namespace Helpers {
+
+SP<IApplyEffectHelper> BlurBokeHelper::Create(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)
+{
+    return SP<IApplyEffectHelper>(new BlurBokeHelper(timer, undo));
+}
+
+BlurBokeHelper::BlurBokeHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)
+    : ApplyEffectHelper(timer, undo, HelperSettings::ApplySettings(0))
+{
+}
+
+void BlurBokeHelper::CheckException(Exception& e) const
+{
+    const Proc::TranscodingErrors* code = boost::get_error_info<Proc::TagTranscodingErrorCode>(e);
+    if (code && *code == Proc::TranscodingErrors::NOT_ENOUGH_MEMORY)
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_TOO_SMALL));
+    ApplyEffectHelper::CheckException(e);
+}
+
+} // namespace Helpers
+} // namespace Daxen
+} // namespace Kelvor

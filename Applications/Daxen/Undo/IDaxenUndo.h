@@ -1,0 +1,102 @@
+// IDaxenUndo: the undo store of one open picture: the history of edit steps with their frames,
+// selection masks and shape items, as the engine, its helpers and its painters reach it.
+#pragma once
+
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
+#include "Applications/Daxen/Interfaces/IDaxenShape.h"
+#include "Applications/Daxen/Interfaces/IDaxenUndoBase.h"
+#include "Applications/Daxen/Interfaces/IDaxenVideoInfoProvider.h"
+#include "Applications/Daxen/Undo/IDataOutputable.h"
+#include "Platform/Core/EventHandlerList.h"
+#include "Platform/Core/Path.h"
+#include "Platform/Core/RefCount.h"
+#include "Platform/Proc/DataVideo.h"
+#include "Platform/Quessa/Serializer.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Kelvor {
+namespace Daxen {
+
+class EffectsSettings;
+class FrameStorage;
+class IDrawerEventHandler;
+class IUndoManager;
+class IUndoTransactionManager;
+class MaskInfo;
+class ResetSettings;
+class SettingsCore;
+
+// A history step or frame position; 0xFFFFFFFF is none, or the current step where a step is
+// asked for.
+using Index = std::uint32_t;
+
+class IDaxenUndo
+    : public virtual IRefCountable,
+      public virtual IDaxenUndoBase,
+      public virtual Quessa::ISerializable,
+      public virtual IDaxenShape,
+      public virtual Core::EventHandlerList<IDrawerEventHandler, Core::SyncExecutePolicy>,
+      public virtual IDataOutputable,
+      public virtual IDaxenVideoInfoProvider {
+public:
+    KELVOR_SP_ALIASES(IDaxenUndo);
+
+    // A store over tempDir (empty: frames are never swapped to disk); frameNameGenerator gives
+    // a fresh bare file name at each call.
+    static Ptr Create(const ioPath& tempDir, std::function<std::string()> frameNameGenerator);
+
+    ~IDaxenUndo() override = default;
+
+    // The history's own slots, in this order.
+    bool IsUndoEnabled() const override = 0;
+    bool IsRedoEnabled() const override = 0;
+    void Undo() override = 0;
+    void Redo() override = 0;
+    void Reset(const ResetSettings& settings) override = 0;
+    IUndoTransactionManager& GetTransactionManager() override = 0;
+    unsigned GetCoreSize() const override = 0;
+    void Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+             const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override = 0;
+    void Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+             const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override = 0;
+    virtual std::uint64_t GetVideoCount() const = 0;
+    virtual SP<Proc::IDataVideo> GetVideo(Index index) const = 0;
+    virtual SP<Proc::IDataVideo> GetSourceVideo() const = 0;
+    virtual const SettingsCore& GetSettings(Index index) const = 0;
+    virtual Index GetCurrentIndex() const = 0;
+    virtual Index GetCurrentMaskIndex() const = 0;
+    virtual Index GetPackageIndex(const std::string& packageName) const = 0;
+    virtual Index GetCustomFrameIndex(const std::string& settingsName) const = 0;
+    virtual Index GetSourceFrameIndex() const = 0;
+    virtual Index GetSameSettingsIndex(const EffectsSettings& effects) const = 0;
+    virtual void AddWithShapes(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+                               std::vector<ShapeInfo>&& shapes) = 0;
+    // Derives the mask's rectangle from its non-zero bytes.
+    virtual void AddMask(const SP<Proc::IDataVideo>& mask) = 0;
+    virtual void AddMask(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) = 0;
+    // Null when nothing is selected.
+    virtual SP<Proc::IDataVideo> GetMask(Index index) const = 0;
+    virtual const MaskInfo& GetMaskInfo(Index index) const = 0;
+    // Pixels of the current mask whose value is listed; an empty list counts every non-zero one.
+    virtual std::uint64_t GetMaskPixelCount(const std::vector<std::uint8_t>& values) const = 0;
+    virtual void ResetMask(Index index) = 0;
+    virtual void CheckForSize() const = 0;
+    virtual bool HasChange() const = 0;
+    // The store keeps ownership; no reference is taken.
+    virtual IUndoManager* GetUndoManager() const = 0;
+    virtual void LocaleChanged(const std::string& locale) = 0;
+    virtual void UpdateFileName(const std::string& fileName) = 0;
+
+    // The background and saved-state slots, declared here until their own interfaces exist.
+    virtual void ApplyForeground() = 0;
+    virtual SP<Proc::IDataVideo> GetBackground(const ioPath& path) const = 0;
+    virtual bool IsSaved() const = 0;
+    virtual void SetSaved(bool saved) = 0;
+};
+
+} // namespace Daxen
+} // namespace Kelvor
