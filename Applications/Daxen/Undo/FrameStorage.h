@@ -1,0 +1,82 @@
+// FrameStorage: every frame the histories of one undo store refer to, addressed by Index, kept
+// in memory and swapped to raw frame files in the temporary directory by a worker thread.
+#pragma once
+
+#include "Applications/Daxen/CoreUtil/ErrorCallback.h"
+#include "Applications/Daxen/Undo/IDataOutputable.h"
+#include "Platform/Conf/FrameInfo.h"
+#include "Platform/Core/Path.h"
+#include "Platform/Proc/DataVideo.h"
+#include "Platform/Quessa/Serializer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kelvor {
+namespace Daxen {
+
+// Position of an item in the frame storage; an item keeps its index for its whole life.
+using Index = std::uint32_t;
+// No frame.
+constexpr Index INDEX_NONE = 0xFFFFFFFFu;
+
+// List operations (everything but the worker) must not run on two threads at once; the undo
+// store's callers keep them apart. The worker reaches items only through its own batches.
+class FrameStorage : public Quessa::ISerializable, public IDataOutputable {
+public:
+    // directory: the swap directory, never created or removed by the storage. nameGenerator:
+    // a fresh bare file name at each call. errorCallback: receives failed background writes
+    // (action "SAVE") on the worker thread; may be empty.
+    FrameStorage(const ioPath& directory, std::function<std::string()> nameGenerator,
+                 ErrorCallback errorCallback = ErrorCallback());
+    // Writes every batch still queued, then stops the worker.
+    ~FrameStorage() override;
+
+    FrameStorage(const FrameStorage&) = delete;
+    FrameStorage& operator=(const FrameStorage&) = delete;
+
+    // index must be below GetCount(); none of these check it. Never loads the frame.
+    const Conf::FrameInfo& GetFrameInfo(Index index) const;
+    // The frame, loaded back from its file when swapped out; null for an empty item. Raises
+    // DaxenException (DAXEN_ERROR_FRAME_STORAGE) when the load fails, and for every call after a
+    // failed load.
+    SP<Proc::IDataVideo> GetFrame(Index index) const;
+    // Appends an item (frame may be null) and returns its index.
+    Index AddFrame(const SP<Proc::IDataVideo>& frame);
+    // Replaces the item's frame (null allowed) and discards its file; returns the new frame.
+    SP<Proc::IDataVideo> Reset(Index index, const SP<Proc::IDataVideo>& frame);
+    // Keeps the first count items and discards the others with their files.
+    void Truncate(Index count);
+    // The number of items.
+    Index GetCount() const;
+
+    // Bytes of the frames held in memory (plane 0 of each).
+    std::uint64_t GetSize() const;
+    // Swaps out the listed items; indices at or above the count are ignored.
+    void Swap(const std::vector<Index>& indices) const;
+    // Swaps out every item that is not listed. Returns once the batch is handed to the worker;
+    // in sync mode it returns after writing and raises DaxenException when a write failed.
+    void SwapExcept(const std::vector<Index>& indices) const;
+
+    void SetDataOutputCreator(DataOutputCreator creator) override;
+    void SetSyncMode(bool sync) override;
+
+    // Swaps every frame out first, so that every listed file exists (or is queued).
+    void Serialize(SP<Quessa::ISerializer> serializer) const override;
+    // Appends the stored items as swapped-out items. Bad input raises DaxenException
+    // (DAXEN_ERROR_FRAME_STORAGE) and appends nothing.
+    void Deserialize(SP<const Quessa::ISerializer> serializer) override;
+    // Appends one item read from node and returns its index; bad input appends nothing.
+    Index DeserializeItem(const SP<const Quessa::ISerializer>& node);
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace Daxen
+} // namespace Kelvor
