@@ -1,0 +1,407 @@
+#include "Applications/Daxen/Undo/UndoManager.h"
+
+#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
+#include "Applications/Daxen/Undo/FrameStorage.h"
+#include "Platform/Core/ScopedFunctionCall.h"
+
+#include <algorithm>
+#include <glog/logging.h>
+#include <utility>
+
+namespace Kelvor {
+namespace Daxen {
+
+const std::string UndoManager::KEY_INDEX = "Index";
+const std::string UndoManager::KEY_STORAGE = "Storage";
+const std::string UndoManager::KEY_ITEM_LIST = "ItemList";
+const std::string UndoManager::KEY_ITEM = "Item";
+
+namespace {
+
+constexpr std::uint32_t NO_STEP = 0xFFFFFFFFu;
+
+const std::string& ActionUndo()
+{
+    static const std::string action = "UNDO";
+    return action;
+}
+
+const std::string& ActionRedo()
+{
+    static const std::string action = "REDO";
+    return action;
+}
+
+IDrawerEventHandler::DrawerEventUndo UndoEvent(std::int32_t line)
+{
+    return IDrawerEventHandler::DrawerEventUndo(IDrawerEventHandler::DrawerEvent(__FILE__, line));
+}
+
+} // namespace
+
+SP<IUndoManager> UndoManager::Create(FrameStorage& storage, ErrorCallback onError,
+                                     const std::string& failureAction)
+{
+    return SP<IUndoManager>(new UndoManager(storage, std::move(onError), failureAction));
+}
+
+UndoManager::UndoManager(FrameStorage& storage, ErrorCallback onError,
+                         const std::string& failureAction)
+    : ToolsId(IToolsId::NONE), m_storage(storage), m_onError(std::move(onError)),
+      m_failureAction(failureAction), m_action(failureAction)
+{
+}
+
+UndoManager::~UndoManager() = default;
+
+void UndoManager::Serialize(SP<Quessa::ISerializer> serializer) const
+{
+    ToolsId::Serialize(serializer);
+    serializer->WriteInt(KEY_INDEX, m_currentIndex);
+    const SP<Quessa::ISerializerArray> storage = serializer->CreateArray(KEY_STORAGE);
+    for (const Step& step : m_steps) {
+        const SP<Quessa::ISerializerArray> items = storage->AddItem()->CreateArray(KEY_ITEM_LIST);
+        // Each keyed write on an array starts a new element, one per participant.
+        for (const IMultiUndoItem* item : step)
+            items->WriteString(KEY_ITEM, item->GetMultiName());
+    }
+}
+
+void UndoManager::Deserialize(SP<const Quessa::ISerializer> serializer)
+{
+    if (!serializer)
+        return;
+    ToolsId tool = *this;
+    tool.Deserialize(serializer);
+
+    std::vector<Step> steps;
+    const SP<const Quessa::ISerializerArray> storage =
+        serializer->HasKey(KEY_STORAGE) ? serializer->GetArray(KEY_STORAGE) : nullptr;
+    const std::size_t stepCount = storage ? storage->GetCount() : 0;
+    for (std::size_t s = 0; s < stepCount; ++s) {
+        const SP<const Quessa::ISerializerArray> names =
+            storage->GetItem(s)->GetArray(KEY_ITEM_LIST);
+        Step step;
+        const std::size_t nameCount = names ? names->GetCount() : 0;
+        for (std::size_t n = 0; n < nameCount; ++n) {
+            const auto found = m_availableItems.find(names->GetItem(n)->ReadString(KEY_ITEM, ""));
+            if (found != m_availableItems.end())
+                step.push_back(found->second);
+        }
+        if (!step.empty())
+            steps.push_back(std::move(step));
+    }
+
+    std::uint32_t currentIndex = NO_STEP;
+    const std::size_t rebuilt = steps.size();
+    if (serializer->HasKey(KEY_INDEX)) {
+        const std::int64_t stored = serializer->ReadInt(KEY_INDEX, m_currentIndex);
+        const bool valid = rebuilt == 0 ? stored == std::int64_t(NO_STEP)
+                                        : stored >= 0 && std::uint64_t(stored) < rebuilt;
+        if (!valid)
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE,
+                                       "Stored undo index " + std::to_string(stored) +
+                                           " does not name one of the " + std::to_string(rebuilt) +
+                                           " steps read"));
+        currentIndex = static_cast<std::uint32_t>(stored);
+    } else {
+        steps.clear();
+    }
+
+    static_cast<ToolsId&>(*this) = tool;
+    m_steps = std::move(steps);
+    m_currentIndex = currentIndex;
+    // One undo event for each stored step rebuilt, as if each had been committed anew.
+    for (std::size_t s = 0; s < rebuilt; ++s)
+        HandleUndo(UndoEvent(LINE_ADD_BATCHED));
+}
+
+bool UndoManager::IsUndoEnabled() const
+{
+    return m_currentIndex != NO_STEP && m_currentIndex > 0 && m_currentIndex < m_steps.size();
+}
+
+bool UndoManager::IsRedoEnabled() const
+{
+    return m_currentIndex != NO_STEP && !m_steps.empty() &&
+           std::uint64_t(m_steps.size()) - 1 > std::uint64_t(m_currentIndex);
+}
+
+template <class Body>
+void UndoManager::RunStep(const std::string& action, const Body& body)
+{
+    const bool wasStepping = m_stepping;
+    std::string previousAction = std::move(m_action);
+    m_stepping = true;
+    m_action = action;
+    // On every exit, also by an exception of a participant: stop batching and deliver what the
+    // step raised. The delivery reports handler failures instead of throwing.
+    const Core::ScopedFunctionCall onExit([this, wasStepping, &previousAction] {
+        m_stepping = wasStepping;
+        NotifyUnlessBatching();
+        m_action = std::move(previousAction);
+    });
+    body();
+}
+
+void UndoManager::Undo()
+{
+    if (!IsUndoEnabled())
+        return;
+    RunStep(ActionUndo(), [this] {
+        // A copy: a participant may add items while it steps.
+        const Step step = m_steps[m_currentIndex];
+        for (auto item = step.rbegin(); item != step.rend(); ++item)
+            (*item)->MultiUndo();
+        --m_currentIndex;
+        HandleUndo(UndoEvent(LINE_UNDO));
+    });
+}
+
+void UndoManager::Redo()
+{
+    if (!IsRedoEnabled())
+        return;
+    RunStep(ActionRedo(), [this] {
+        ++m_currentIndex;
+        const Step step = m_steps[m_currentIndex];
+        for (IMultiUndoItem* item : step)
+            item->MultiRedo();
+        HandleUndo(UndoEvent(LINE_REDO));
+    });
+}
+
+void UndoManager::Reset(const ResetSettings& /*settings*/) {}
+
+IUndoTransactionManager& UndoManager::GetTransactionManager() { return *this; }
+
+unsigned UndoManager::GetCoreSize() const { return 0; }
+
+void UndoManager::Add(const SettingsCore& /*settings*/, const SP<Proc::IDataVideo>& /*frame*/,
+                      const SP<Proc::IDataVideo>& /*mask*/, const MaskInfo& /*maskInfo*/)
+{
+}
+
+void UndoManager::Set(const SettingsCore& /*settings*/, const SP<Proc::IDataVideo>& /*frame*/,
+                      const SP<Proc::IDataVideo>& /*mask*/, const MaskInfo& /*maskInfo*/)
+{
+}
+
+void UndoManager::SetAvailableItem(IMultiUndoItem* item)
+{
+    if (!item)
+        return;
+    m_availableItems.emplace(item->GetMultiName(), item);
+    Remember(item);
+}
+
+void UndoManager::AddItem(IMultiUndoItem* item)
+{
+    if (!item)
+        return;
+    Remember(item);
+    if (IsTransactionStarted()) {
+        m_pendingItems.push_back(item);
+        HandleUndo(UndoEvent(LINE_ADD_BATCHED));
+        return;
+    }
+    CutAfterCurrent();
+    m_steps.push_back(Step{item});
+    ++m_currentIndex;
+    HandleUndo(UndoEvent(LINE_ADD));
+}
+
+void UndoManager::Truncate()
+{
+    if (m_steps.empty())
+        return;
+    // Every participant, not only those of the remaining steps: one whose creation step is cut
+    // off still names frames in its remaining entries, and those must not be freed for reuse.
+    std::uint32_t lastFrame = INDEX_NONE;
+    for (const auto& participant : m_participants) {
+        participant.second->Truncate();
+        lastFrame = MaxIndex(lastFrame, participant.second->GetLastActiveFrameIndex());
+    }
+    if (lastFrame != INDEX_NONE)
+        m_storage.Truncate(lastFrame + 1);
+    CutAfterCurrent();
+}
+
+void UndoManager::TransactionStart()
+{
+    if (m_transactionDepth++ > 0 || m_stepping)
+        return;
+    m_pendingItems.clear();
+    m_batch = Batch();
+}
+
+void UndoManager::TransactionCommit()
+{
+    if (m_transactionDepth == 0)
+        return;
+    if (--m_transactionDepth > 0 || m_stepping)
+        return;
+    // Nothing changed: no step, and whatever was collected waits for the next delivery.
+    if (m_pendingItems.empty())
+        return;
+    CutAfterCurrent();
+    m_steps.push_back(std::move(m_pendingItems));
+    m_pendingItems.clear();
+    ++m_currentIndex;
+    Notify();
+}
+
+void UndoManager::TransactionRollback()
+{
+    if (m_transactionDepth == 0)
+        return;
+    if (--m_transactionDepth > 0 || m_stepping)
+        return;
+    // No longer batching: the events of the reverted participants go out as they come. Should
+    // one fail, the items not yet reverted stay pending.
+    const Step pending = m_pendingItems;
+    for (auto item = pending.rbegin(); item != pending.rend(); ++item)
+        (*item)->MultiUndo();
+    m_pendingItems.clear();
+}
+
+void UndoManager::RegisterHandler(IDrawerEventHandler* handler) { RegisterEventHandler(handler); }
+
+void UndoManager::UnregisterHandler(IDrawerEventHandler* handler)
+{
+    UnregisterEventHandler(handler);
+}
+
+bool UndoManager::IsTransactionStarted() const { return m_transactionDepth > 0 || m_stepping; }
+
+void UndoManager::HandleUndo(const DrawerEventUndo& event)
+{
+    m_batch.hasUndo = true;
+    m_batch.undo = event;
+    NotifyUnlessBatching();
+}
+
+void UndoManager::HandleFrame(const DrawerEventFrame& event)
+{
+    m_batch.hasFrame = true;
+    const bool seen = std::any_of(m_batch.frames.begin(), m_batch.frames.end(),
+                                  [&](const DrawerEventFrame& e) { return e.reason == event.reason; });
+    if (!seen)
+        m_batch.frames.push_back(event);
+    NotifyUnlessBatching();
+}
+
+void UndoManager::HandleChangeToSave(const DrawerEventChangeToSave& event)
+{
+    m_batch.hasChangeToSave = true;
+    m_batch.changeToSave = event;
+    NotifyUnlessBatching();
+}
+
+void UndoManager::HandleFrameTemporary(const DrawerEventFrameTemporary& event)
+{
+    Deliver(&IDrawerEventHandler::HandleFrameTemporary, event);
+}
+
+void UndoManager::HandleForeground(const DrawerEventForeground& event)
+{
+    Deliver(&IDrawerEventHandler::HandleForeground, event);
+}
+
+void UndoManager::HandleToolIdChange(const DrawerEventToolIdChange& event)
+{
+    // The first real tool of a batch wins; NONE gives way to a later one.
+    if (!m_batch.hasToolId || m_batch.toolId.toolId == IToolsId::NONE) {
+        m_batch.hasToolId = true;
+        m_batch.toolId = event;
+    }
+    NotifyUnlessBatching();
+}
+
+void UndoManager::HandleChangeShapeItem(const DrawerEventShapeItem& event)
+{
+    m_batch.hasShapeItem = true;
+    m_batch.shapeItems.push_back(event);
+    NotifyUnlessBatching();
+}
+
+void UndoManager::CutAfterCurrent()
+{
+    // 32-bit on purpose: with no current step the list is emptied.
+    m_steps.resize(static_cast<std::uint32_t>(m_currentIndex + 1u));
+}
+
+void UndoManager::Remember(IMultiUndoItem* item)
+{
+    if (m_knownParticipants.insert(item).second)
+        m_participants.emplace(item->GetMultiName(), item);
+}
+
+void UndoManager::NotifyUnlessBatching() noexcept
+{
+    if (!IsTransactionStarted())
+        Notify();
+}
+
+void UndoManager::Notify() noexcept
+{
+    try {
+        // Taken out first: a handler may raise events that start a batch of their own.
+        Batch batch;
+        std::swap(batch, m_batch);
+        if (batch.hasUndo)
+            Deliver(&IDrawerEventHandler::HandleUndo, batch.undo);
+        if (batch.hasChangeToSave)
+            Deliver(&IDrawerEventHandler::HandleChangeToSave, batch.changeToSave);
+        if (batch.hasToolId)
+            Deliver(&IDrawerEventHandler::HandleToolIdChange, batch.toolId);
+        if (batch.hasFrame)
+            for (const DrawerEventFrame& event : batch.frames)
+                Deliver(&IDrawerEventHandler::HandleFrame, event);
+        if (batch.hasShapeItem)
+            for (const DrawerEventShapeItem& event : batch.shapeItems)
+                Deliver(&IDrawerEventHandler::HandleChangeShapeItem, event);
+    } catch (const std::exception& error) {
+        LOG(ERROR) << "Delivering drawer events failed: " << DescriptionOf(error);
+    } catch (...) {
+        LOG(ERROR) << "Delivering drawer events failed";
+    }
+}
+
+template <class Event>
+void UndoManager::Deliver(void (IDrawerEventHandler::*operation)(const Event&),
+                          const Event& event) noexcept
+{
+    try {
+        PerformForEachEventHandler(
+            [operation, &event](IDrawerEventHandler& handler) { (handler.*operation)(event); },
+            [this](const std::exception_ptr& failure) { ReportHandlerFailure(failure); });
+    } catch (...) {
+        LOG(ERROR) << "Delivering a drawer event failed";
+    }
+}
+
+void UndoManager::ReportHandlerFailure(const std::exception_ptr& failure) noexcept
+{
+    const auto report = [this](const std::exception& error) {
+        LOG(WARNING) << "Drawer event handler failed (" << m_action
+                     << "): " << DescriptionOf(error);
+        if (m_onError)
+            m_onError(error, m_action);
+    };
+    try {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            report(error);
+        } catch (...) {
+            report(DaxenException("Unknown failure of a drawer event handler"));
+        }
+    } catch (...) {
+        LOG(ERROR) << "Reporting a drawer event handler failure failed";
+    }
+}
+
+} // namespace Daxen
+} // namespace Kelvor

@@ -1,0 +1,164 @@
+// UndoManager: turns the separate histories of one undo store into one sequence of undo steps,
+// groups changes into transactions, and batches the drawer events of an undo, a redo or a
+// transaction into one delivery.
+#pragma once
+
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ToolsId.h"
+#include "Applications/Daxen/CoreUtil/ErrorCallback.h"
+#include "Applications/Daxen/Interfaces/IDrawerEventHandler.h"
+#include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Undo/DrawerEventForwarder.h"
+#include "Applications/Daxen/Undo/IMultiUndoItem.h"
+#include "Applications/Daxen/Undo/IUndoManager.h"
+
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace Kelvor {
+namespace Daxen {
+
+class FrameStorage;
+
+// The undo store registers the manager as the only handler of its own drawer-event list (reach
+// it with dynamic_cast<IDrawerEventHandler*>) and the host's handlers with RegisterHandler.
+// Single-threaded by contract, like the histories it steps; handlers run on the calling thread.
+//
+// A drawer handler that throws never ends a delivery: the later handlers still get the event,
+// and the failure goes to the error callback, named "UNDO" or "REDO" inside those, else by the
+// failure action given at creation. So the deliveries that run on every exit of Undo and Redo,
+// also during unwinding, never throw.
+class UndoManager : public virtual IUndoManager,
+                    protected virtual IUndoTransactionManager,
+                    public virtual DrawerEventHandlerList,
+                    public virtual IDrawerEventHandler,
+                    protected ToolsId,
+                    public virtual RefCountImpl {
+public:
+    // Stored keys of the manager's record; the tool id adds its own.
+    static const std::string KEY_INDEX;     // "Index"
+    static const std::string KEY_STORAGE;   // "Storage"
+    static const std::string KEY_ITEM_LIST; // "ItemList"
+    static const std::string KEY_ITEM;      // "Item"
+
+    // Source lines named in the headers of the undo events the manager raises; handlers see
+    // them, so they are fixed values rather than this file's lines.
+    static constexpr std::int32_t LINE_UNDO = 60;
+    static constexpr std::int32_t LINE_REDO = 72;
+    static constexpr std::int32_t LINE_ADD_BATCHED = 172;
+    static constexpr std::int32_t LINE_ADD = 179;
+
+    // A manager without steps, bound to storage, which must outlive it.
+    static SP<IUndoManager> Create(FrameStorage& storage, ErrorCallback onError = ErrorCallback(),
+                                   const std::string& failureAction = std::string());
+
+    UndoManager(FrameStorage& storage, ErrorCallback onError, const std::string& failureAction);
+    UndoManager(const UndoManager&) = delete;
+    UndoManager& operator=(const UndoManager&) = delete;
+
+    // ToolName, PreserveToolId (when cleared), "Index", then "Storage": one element per step
+    // whose "ItemList" holds one "Item" (the multi name) per participant.
+    void Serialize(SP<Quessa::ISerializer> serializer) const override;
+    // Rebuilds the stored steps from the registered participants (unknown names are skipped,
+    // a step without a known name makes none). Without "Index" no step is kept. A stored index
+    // that names no rebuilt step (0xFFFFFFFF only with none) is a DaxenException
+    // (DAXEN_ERROR_FRAME_STORAGE); every failure leaves the manager as it was.
+    void Deserialize(SP<const Quessa::ISerializer> serializer) override;
+
+    bool IsUndoEnabled() const override;
+    bool IsRedoEnabled() const override;
+    // Without a step to undo (redo) they do nothing.
+    void Undo() override;
+    void Redo() override;
+    void Reset(const ResetSettings& settings) override;
+    IUndoTransactionManager& GetTransactionManager() override;
+    unsigned GetCoreSize() const override;
+    void Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+             const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override;
+    void Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+             const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override;
+
+    void SetAvailableItem(IMultiUndoItem* item) override;
+    void AddItem(IMultiUndoItem* item) override;
+    void Truncate() override;
+
+    void TransactionStart() override;
+    void TransactionCommit() override;
+    void TransactionRollback() override;
+    void RegisterHandler(IDrawerEventHandler* handler) override;
+    void UnregisterHandler(IDrawerEventHandler* handler) override;
+    bool IsTransactionStarted() const override;
+
+    // Held back while batching, else delivered at once. The undo event kept is the last, the
+    // change-to-save event the last, the tool-id event the first that is not NONE, the frame
+    // events the first of each reason, and every shape-item event.
+    void HandleUndo(const DrawerEventUndo& event) override;
+    void HandleFrame(const DrawerEventFrame& event) override;
+    void HandleChangeToSave(const DrawerEventChangeToSave& event) override;
+    // Always delivered at once.
+    void HandleFrameTemporary(const DrawerEventFrameTemporary& event) override;
+    void HandleForeground(const DrawerEventForeground& event) override;
+    void HandleToolIdChange(const DrawerEventToolIdChange& event) override;
+    void HandleChangeShapeItem(const DrawerEventShapeItem& event) override;
+
+protected:
+    // Releases the containers only: an open transaction is neither committed nor delivered.
+    ~UndoManager() override;
+
+private:
+    // The drawer events held back, and which kinds are waiting.
+    struct Batch {
+        bool hasUndo = false;
+        bool hasFrame = false;
+        bool hasChangeToSave = false;
+        bool hasToolId = false;
+        bool hasShapeItem = false;
+        DrawerEventUndo undo;
+        DrawerEventChangeToSave changeToSave;
+        DrawerEventToolIdChange toolId;
+        std::vector<DrawerEventFrame> frames;
+        std::vector<DrawerEventShapeItem> shapeItems;
+    };
+
+    using Step = std::vector<IMultiUndoItem*>;
+
+    template <class Body>
+    void RunStep(const std::string& action, const Body& body);
+    // Cuts the step list after the current step (all of it when there is none).
+    void CutAfterCurrent();
+    void Remember(IMultiUndoItem* item);
+    void NotifyUnlessBatching() noexcept;
+    // Delivers the batch in the fixed order undo, change to save, tool id, frames, shape items.
+    void Notify() noexcept;
+    template <class Event>
+    void Deliver(void (IDrawerEventHandler::*operation)(const Event&), const Event& event) noexcept;
+    void ReportHandlerFailure(const std::exception_ptr& failure) noexcept;
+
+    FrameStorage& m_storage;
+    ErrorCallback m_onError;
+    const std::string m_failureAction;
+    // The action failures are reported under right now.
+    std::string m_action;
+    // The step that produced the current state; 0xFFFFFFFF while there is none.
+    std::uint32_t m_currentIndex = 0xFFFFFFFFu;
+    std::vector<Step> m_steps;
+    // Participants by multi name, for reading stored steps; the first registration stays.
+    std::map<std::string, IMultiUndoItem*> m_availableItems;
+    // Every participant ever seen, in name order: all of them are truncated, and all of them
+    // keep their frames, even those whose steps were cut off.
+    std::multimap<std::string, IMultiUndoItem*> m_participants;
+    std::unordered_set<IMultiUndoItem*> m_knownParticipants;
+    // Open transactions: a start inside one joins it.
+    std::uint32_t m_transactionDepth = 0;
+    // True while Undo or Redo steps the participants.
+    bool m_stepping = false;
+    // Participants added since the open transaction started.
+    Step m_pendingItems;
+    Batch m_batch;
+};
+
+} // namespace Daxen
+} // namespace Kelvor
