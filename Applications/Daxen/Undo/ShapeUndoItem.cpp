@@ -1,0 +1,188 @@
+#include "Applications/Daxen/Undo/ShapeUndoItem.h"
+
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/TextInfo.h"
+
+#include <boost/format.hpp>
+
+namespace Kelvor {
+namespace Daxen {
+
+namespace {
+
+ShapeInfo CloneOf(const ShapeInfo& state)
+{
+    return ShapeInfo(state.operator->());
+}
+
+} // namespace
+
+ShapeUndoItem::ShapeUndoItem(FrameStorage* storage, std::string_view name)
+    : TUndoImplTop<ShapeInfo, void*>(storage), m_name(name)
+{
+}
+
+ShapeUndoItem::ShapeUndoItem(FrameStorage* storage, const ShapeInfo& shape)
+    : TUndoImplTop<ShapeInfo, void*>(storage),
+      m_name(MultiNameOf(static_cast<std::uint32_t>(shape->GetIndex())))
+{
+    // Entry 0 is what undoing the creation shows: nothing, and nothing to save.
+    ShapeInfo hidden = CloneOf(shape);
+    hidden->SetVisible(false);
+    hidden->SetSaved(true);
+    Push(hidden);
+    Push(shape);
+}
+
+ShapeUndoItem::~ShapeUndoItem() = default;
+
+std::string ShapeUndoItem::MultiNameOf(std::uint32_t id)
+{
+    return (boost::format("Item_%08d") % id).str();
+}
+
+bool ShapeUndoItem::Push(const ShapeInfo& state)
+{
+    TUndoImplTop<ShapeInfo, void*>::Push(state);
+    if (m_currentIndex >= 2 && !state->IsVisible() && !state->IsSaved() && !WasSaved()) {
+        // Removing an item nobody has saved since it appeared leaves the picture as it was
+        // saved. The entry shares state, so marking state marks the entry.
+        ShapeInfo& stored = Get(m_currentIndex).GetInfo();
+        stored->SetSaved(true);
+    }
+    return true;
+}
+
+bool ShapeUndoItem::WasSaved() const
+{
+    if (m_items.size() < 2)
+        return false;
+    for (std::size_t i = m_items.size() - 1; i-- > 0;) {
+        const ShapeInfo& state = m_items[i].GetInfo();
+        if (!state->IsVisible())
+            break;
+        if (state->IsSaved())
+            return true;
+    }
+    return false;
+}
+
+void ShapeUndoItem::UndoImpl()
+{
+    if (!IsUndoEnabledImpl())
+        return;
+    // The tool of the change being undone, which the host shows again.
+    const IToolsId::Value tool = GetCurrentState()->GetCurrentToolID();
+    --m_currentIndex;
+    UndoRedoImpl(IDrawerEventHandler::REASON_UNDO);
+    PerformForEachEventHandler([&](IDrawerEventHandler& handler) {
+        handler.HandleToolIdChange(
+            IDrawerEventHandler::DrawerEventToolIdChange(tool, DAXEN_DRAWER_EVENT_HERE));
+    });
+}
+
+void ShapeUndoItem::RedoImpl()
+{
+    if (!IsRedoEnabledImpl())
+        return;
+    ++m_currentIndex;
+    UndoRedoImpl(IDrawerEventHandler::REASON_REDO);
+    const IToolsId::Value tool = GetCurrentState()->GetCurrentToolID();
+    PerformForEachEventHandler([&](IDrawerEventHandler& handler) {
+        handler.HandleToolIdChange(
+            IDrawerEventHandler::DrawerEventToolIdChange(tool, DAXEN_DRAWER_EVENT_HERE));
+    });
+}
+
+void ShapeUndoItem::UndoRedoImpl(IDrawerEventHandler::EventFrameReason reason)
+{
+    const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(GetCurrentState(), reason,
+                                                               DAXEN_DRAWER_EVENT_HERE);
+    PerformForEachEventHandler(
+        [&](IDrawerEventHandler& handler) { handler.HandleChangeShapeItem(shapeEvent); });
+    const IDrawerEventHandler::DrawerEventChangeToSave saveEvent(DAXEN_DRAWER_EVENT_HERE);
+    PerformForEachEventHandler(
+        [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
+}
+
+void ShapeUndoItem::MultiUndo()
+{
+    if (m_items.empty() || m_currentIndex == 0)
+        return;
+    UndoImpl();
+}
+
+void ShapeUndoItem::MultiRedo()
+{
+    if (m_items.empty() || std::uint64_t(m_items.size()) - 1 <= std::uint64_t(m_currentIndex))
+        return;
+    RedoImpl();
+}
+
+const std::string& ShapeUndoItem::GetMultiName() const
+{
+    return m_name;
+}
+
+void ShapeUndoItem::Truncate()
+{
+    TruncateImpl();
+    if (m_currentIndex == 0)
+        m_items[0].SetFrameIndex(INDEX_NONE);
+}
+
+std::uint32_t ShapeUndoItem::GetLastActiveFrameIndex() const
+{
+    return GetLastActiveFrameIndexImpl();
+}
+
+const ShapeInfo& ShapeUndoItem::GetCurrentState() const
+{
+    return Get(INDEX_NONE).GetInfo();
+}
+
+bool ShapeUndoItem::IsVisible() const
+{
+    return GetCurrentState()->IsVisible();
+}
+
+bool ShapeUndoItem::IsSaved() const
+{
+    return GetCurrentState()->IsSaved();
+}
+
+void ShapeUndoItem::SetSaved(bool saved)
+{
+    // A clone, so that handles handed out earlier keep the state they were given.
+    ShapeInfo marked = CloneOf(GetCurrentState());
+    marked->SetSaved(saved);
+    Get(INDEX_NONE).SetInfo(marked);
+}
+
+void ShapeUndoItem::LocaleChanged(const std::string& /*locale*/)
+{
+    if (m_items.empty() || GetCurrentState()->GetShapeType() != ShapeType::TEXT)
+        return;
+    // A text laid out in the old language must be measured again; the newest states without
+    // text have nothing to measure and are cleared until one with text is met.
+    for (std::size_t i = m_items.size(); i-- > 0;) {
+        ShapeInfo& state = m_items[i].GetInfo();
+        if (state->GetShapeType() != ShapeType::TEXT)
+            break;
+        auto& rendering = state->ToTextInfo().GetRenderingType();
+        if (!rendering.GetText().empty())
+            break;
+        rendering.SetPixelWidth(0.0);
+        rendering.SetPixelHeight(0.0);
+    }
+    const auto& current = GetCurrentState()->ToTextInfo().GetRenderingType();
+    if (IsNearZero(current.GetPixelWidth()) && IsNearZero(current.GetPixelHeight())) {
+        const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(
+            GetCurrentState(), IDrawerEventHandler::REASON_LOCALE_CHANGED, DAXEN_DRAWER_EVENT_HERE);
+        PerformForEachEventHandler(
+            [&](IDrawerEventHandler& handler) { handler.HandleChangeShapeItem(shapeEvent); });
+    }
+}
+
+} // namespace Daxen
+} // namespace Kelvor
