@@ -1,0 +1,88 @@
+// MaskContoursCache: keeps the last selection outlines so that repeated requests for the same
+// mask and values cost nothing, and forgets them whenever the frame changes. DrawerEventHandler
+// is the base of the engine's caches that listen to drawer events.
+#pragma once
+
+#include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
+#include "Applications/Daxen/Interfaces/IDrawerEventHandler.h"
+#include "Applications/Daxen/Interfaces/IMaskContours.h"
+#include "Platform/Core/RefCount.h"
+#include "Platform/Proc/DataVideo.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Kelvor {
+namespace Daxen {
+
+// Passes every event unchanged to its hook (the handler's name followed by Internal); each hook
+// does nothing unless a cache overrides it.
+class DrawerEventHandler : public IDrawerEventHandler {
+public:
+    void HandleUndo(const DrawerEventUndo& event) override { HandleUndoInternal(event); }
+    void HandleFrame(const DrawerEventFrame& event) override { HandleFrameInternal(event); }
+    void HandleChangeToSave(const DrawerEventChangeToSave& event) override
+    {
+        HandleChangeToSaveInternal(event);
+    }
+    void HandleFrameTemporary(const DrawerEventFrameTemporary& event) override
+    {
+        HandleFrameTemporaryInternal(event);
+    }
+    void HandleForeground(const DrawerEventForeground& event) override
+    {
+        HandleForegroundInternal(event);
+    }
+    void HandleToolIdChange(const DrawerEventToolIdChange& event) override
+    {
+        HandleToolIdChangeInternal(event);
+    }
+    void HandleChangeShapeItem(const DrawerEventShapeItem& event) override
+    {
+        HandleChangeShapeItemInternal(event);
+    }
+
+    ~DrawerEventHandler() override = default;
+
+protected:
+    virtual void HandleUndoInternal(const DrawerEventUndo& /*event*/) {}
+    virtual void HandleFrameInternal(const DrawerEventFrame& /*event*/) {}
+    virtual void HandleChangeToSaveInternal(const DrawerEventChangeToSave& /*event*/) {}
+    virtual void HandleFrameTemporaryInternal(const DrawerEventFrameTemporary& /*event*/) {}
+    virtual void HandleForegroundInternal(const DrawerEventForeground& /*event*/) {}
+    virtual void HandleToolIdChangeInternal(const DrawerEventToolIdChange& /*event*/) {}
+    virtual void HandleChangeShapeItemInternal(const DrawerEventShapeItem& /*event*/) {}
+};
+
+namespace CoreUtil {
+
+// Used on the host's thread; frame events arrive on the thread that changes the history.
+class MaskContoursCache : public virtual DrawerEventHandler {
+public:
+    explicit MaskContoursCache(IDaxenDrawer& drawer);
+
+    // The held outlines when mask shares the pixels of the last request's mask and values are
+    // the same bytes; otherwise newly traced outlines, which are then held.
+    SP<IMaskContours> GetMaskContours(const SP<const Proc::IDataVideo>& mask,
+                                      const std::vector<unsigned char>& values) const;
+    // Forgets the held outlines and the request they answered.
+    void Reset() const;
+
+protected:
+    // Any frame change, whatever its reason, may have changed the mask's pixels.
+    void HandleFrameInternal(const DrawerEventFrame& event) override;
+
+private:
+    IDaxenDrawer& m_drawer;
+    mutable SP<IMaskContours> m_contours;
+    mutable std::vector<unsigned char> m_values;
+    // The identity of the request's mask: the first byte of its plane 0; null when none.
+    mutable const std::uint8_t* m_maskPixels = nullptr;
+    // Held with the outlines, so that the mask's memory cannot be freed and handed to another
+    // mask at the same address while the outlines stand for it.
+    mutable SP<const Proc::IDataVideo> m_mask;
+};
+
+} // namespace CoreUtil
+} // namespace Daxen
+} // namespace Kelvor
