@@ -43,31 +43,52 @@ int Approximation(std::uint32_t approx)
     return approx >= 2 ? cv::CHAIN_APPROX_SIMPLE : cv::CHAIN_APPROX_NONE;
 }
 
-// The outlines of the top level of a binary image, traced with a one-pixel margin so that
-// areas touching the frame edge are traced like any other.
-std::vector<std::vector<cv::Point>> TopLevelOutlines(const cv::Mat& binary, int approximation)
-{
-    cv::Mat framed;
-    cv::copyMakeBorder(binary, framed, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+// One outline of the tracing, with its place in the nesting: even depths are outer boundaries
+// (of areas and of islands inside holes), odd depths boundaries of holes.
+struct TracedOutlines {
     std::vector<std::vector<cv::Point>> contours;
-    std::vector<cv::Vec4i> hierarchy;
-    cv::findContours(framed, contours, hierarchy, cv::RETR_CCOMP, approximation, cv::Point(-1, -1));
-    std::vector<std::vector<cv::Point>> outlines;
-    for (std::size_t i = 0; i < contours.size(); ++i)
-        if (hierarchy[i][3] < 0)
-            outlines.push_back(std::move(contours[i]));
-    return outlines;
+    std::vector<cv::Vec4i> hierarchy; // next, previous, first child, parent
+};
+
+// The tracer works on its own bordered copy, so areas touching the frame edge are traced like
+// any other and the binary image is left as it is.
+TracedOutlines Trace(const cv::Mat& binary, int approximation)
+{
+    TracedOutlines traced;
+    cv::findContours(binary, traced.contours, traced.hierarchy, cv::RETR_TREE, approximation);
+    return traced;
 }
 
-// The background pixels that no 4-connected path of background joins to the frame edge.
-cv::Mat Holes(const cv::Mat& binary)
+int Depth(const TracedOutlines& traced, int index)
 {
-    cv::Mat background;
-    cv::copyMakeBorder(binary, background, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
-    cv::bitwise_not(background, background);
-    cv::floodFill(background, cv::Point(0, 0), cv::Scalar(0), nullptr, cv::Scalar(), cv::Scalar(),
-                  4);
-    return background(cv::Rect(1, 1, binary.cols, binary.rows)).clone();
+    int depth = 0;
+    for (int parent = traced.hierarchy[index][3]; parent >= 0; parent = traced.hierarchy[parent][3])
+        ++depth;
+    return depth;
+}
+
+// The outline through the hole's own pixels. The traced hole boundary runs through the area's
+// pixels around the hole; the hole is what it encloses that is not inside, less the islands in
+// it (their own holes are found from their own boundaries). Only the hole's bounding box is
+// touched, so the cost follows the hole, not the picture.
+std::vector<std::vector<cv::Point>> HoleOutlines(const cv::Mat& binary, const TracedOutlines& traced,
+                                                 int hole, int approximation)
+{
+    const cv::Rect box = cv::boundingRect(traced.contours[hole]);
+    const cv::Point origin = box.tl() - cv::Point(1, 1);
+    cv::Mat region(box.height + 2, box.width + 2, CV_8U, cv::Scalar(0));
+    const std::vector<std::vector<cv::Point>> boundary(1, traced.contours[hole]);
+    cv::drawContours(region, boundary, 0, cv::Scalar(255), cv::FILLED, cv::LINE_8, cv::noArray(),
+                     0, -origin);
+    for (int island = traced.hierarchy[hole][2]; island >= 0; island = traced.hierarchy[island][0])
+        cv::drawContours(region, traced.contours, island, cv::Scalar(0), cv::FILLED, cv::LINE_8,
+                         cv::noArray(), 0, -origin);
+    cv::Mat inside(region.size(), CV_8U, cv::Scalar(255));
+    binary(box).copyTo(inside(cv::Rect(1, 1, box.width, box.height)));
+    region.setTo(cv::Scalar(0), inside);
+    std::vector<std::vector<cv::Point>> outlines;
+    cv::findContours(region, outlines, cv::RETR_EXTERNAL, approximation, origin);
+    return outlines;
 }
 
 // Values lists the mask bytes that count as inside. The outlines go through the pixel centres
@@ -91,13 +112,21 @@ public:
             const int approximation =
                 Approximation(static_cast<std::uint32_t>(m_settings.GetApprox()));
 
+            TracedOutlines traced = Trace(binary, approximation);
+            std::vector<int> holes;
             FindContoursTypes::Outlines outlines;
-            for (auto& outer : TopLevelOutlines(binary, approximation))
-                outlines.push_back(Convert(std::move(outer), true));
-            if (IsStopped())
-                return;
-            for (auto& hole : TopLevelOutlines(Holes(binary), approximation))
-                outlines.push_back(Convert(std::move(hole), false));
+            for (int i = 0; i < int(traced.contours.size()); ++i) {
+                if (Depth(traced, i) % 2 == 0)
+                    outlines.push_back(Convert(traced.contours[i], true));
+                else
+                    holes.push_back(i);
+            }
+            for (int hole : holes) {
+                if (IsStopped())
+                    return;
+                for (auto& outline : HoleOutlines(binary, traced, hole, approximation))
+                    outlines.push_back(Convert(std::move(outline), false));
+            }
             m_settings.SetOutlines(outlines);
         });
     }
