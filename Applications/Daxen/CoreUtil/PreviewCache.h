@@ -1,0 +1,75 @@
+// PreviewCache: scaled-down previews of history steps and of their masks, so that the host's
+// preview strip does not rescale a full frame for every request; it forgets the steps that a
+// frame change may have touched.
+#pragma once
+
+#include "Applications/Daxen/CoreUtil/MaskContoursCache.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
+#include "Platform/Conf/FrameInfo.h"
+#include "Platform/Core/PerformanceTimer.h"
+#include "Platform/Proc/DataVideo.h"
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+namespace Kelvor {
+namespace Daxen {
+namespace CoreUtil {
+
+// Used on the host's thread; frame events arrive synchronously from the history. Every answer
+// is an independent copy, so the host may change what it receives.
+class PreviewCache : public virtual DrawerEventHandler {
+public:
+    // undo is the engine's member itself, read at every use, so the cache follows when the
+    // engine replaces its store.
+    PreviewCache(Core::PerformanceTimer& timer, const SP<IDaxenUndo>& undo);
+    ~PreviewCache() override;
+
+    PreviewCache(const PreviewCache&) = delete;
+    PreviewCache& operator=(const PreviewCache&) = delete;
+
+    // The frame of a history step (0xFFFFFFFF: the current one) scaled into info's box; null
+    // when the step has no frame. Cached per step and requested size.
+    SP<Proc::IDataVideo> GetPreview(const Conf::FrameInfo& info, unsigned int index) const;
+    // The same for the step's selection mask; null when the step has none.
+    SP<Proc::IDataVideo> GetMask(const Conf::FrameInfo& info, unsigned int index) const;
+    // Any frame scaled into info's box, not cached; null for a null frame.
+    SP<Proc::IDataVideo> GetPreview(const SP<const Proc::IDataVideo>& frame,
+                                    const Conf::FrameInfo& info) const;
+
+protected:
+    // Drops the newest step when it is the current one (it may have changed), and every step
+    // that no longer exists.
+    void HandleFrameInternal(const DrawerEventFrame& event) override;
+
+private:
+    // A preview answers one step at one requested size and aspect.
+    struct Key {
+        unsigned int index;
+        std::int32_t width;
+        std::int32_t height;
+        std::int32_t aspectX;
+        std::int32_t aspectY;
+
+        bool operator<(const Key& other) const
+        {
+            return std::tie(index, width, height, aspectX, aspectY) <
+                   std::tie(other.index, other.width, other.height, other.aspectX, other.aspectY);
+        }
+    };
+    using Map = std::map<Key, SP<Proc::IDataVideo>>;
+    enum class Source { FRAME, MASK };
+
+    SP<Proc::IDataVideo> Lookup(Map& map, Source source, unsigned int index,
+                                const Conf::FrameInfo& info) const;
+
+    Core::PerformanceTimer& m_timer;
+    const SP<IDaxenUndo>& m_undo;
+    mutable Map m_previews;
+    mutable Map m_masks;
+};
+
+} // namespace CoreUtil
+} // namespace Daxen
+} // namespace Kelvor
