@@ -4,12 +4,15 @@
 #include "Platform/Proc/PixFmtDescription.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <sstream>
 #include <string>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace Kelvor {
 namespace Proc {
@@ -25,21 +28,36 @@ constexpr std::int64_t ALIGNMENT = IDataVideo::PITCH_ALIGNMENT;
 }
 
 // One zero-filled allocation starting on an ALIGNMENT boundary, shared by every frame that
-// views it.
+// views it. calloc hands large blocks out as fresh zero pages, so a new frame costs no pass
+// over its bytes until it is written.
 class PlaneMemory final : public RefCountImpl {
 public:
     explicit PlaneMemory(std::int64_t size)
-        : m_bytes(static_cast<std::uint8_t*>(
-              ::operator new(static_cast<std::size_t>(size), std::align_val_t(ALIGNMENT))))
+        : m_block(std::calloc(static_cast<std::size_t>(size) + ALIGNMENT, 1))
     {
-        std::memset(m_bytes, 0, static_cast<std::size_t>(size));
+        if (!m_block)
+            throw std::bad_alloc();
+        const auto address = reinterpret_cast<std::uintptr_t>(m_block);
+        m_bytes = reinterpret_cast<std::uint8_t*>((address + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT);
+#ifdef MADV_HUGEPAGE
+        // Large frames fault in far fewer pages where the system allows huge pages on request.
+        if (size >= HUGE_PAGE_BYTES) {
+            const std::uintptr_t first = (address + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
+            const std::uintptr_t end = address + std::uintptr_t(size);
+            if (end > first)
+                ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+        }
+#endif
     }
     std::uint8_t* GetBytes() const { return m_bytes; }
 
 private:
-    ~PlaneMemory() override { ::operator delete(m_bytes, std::align_val_t(ALIGNMENT)); }
+    static constexpr std::int64_t HUGE_PAGE_BYTES = 2 * 1024 * 1024;
 
-    std::uint8_t* const m_bytes;
+    ~PlaneMemory() override { std::free(m_block); }
+
+    void* const m_block;
+    std::uint8_t* m_bytes = nullptr;
 };
 
 struct Plane {
