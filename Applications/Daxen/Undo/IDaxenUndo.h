@@ -3,10 +3,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
+#include "Applications/Daxen/CoreUtil/ErrorCallback.h"
+#include "Applications/Daxen/Interfaces/IDaxenBackground.h"
 #include "Applications/Daxen/Interfaces/IDaxenShape.h"
 #include "Applications/Daxen/Interfaces/IDaxenUndoBase.h"
 #include "Applications/Daxen/Interfaces/IDaxenVideoInfoProvider.h"
 #include "Applications/Daxen/Undo/IDataOutputable.h"
+#include "Applications/Daxen/Undo/ISavable.h"
 #include "Platform/Core/EventHandlerList.h"
 #include "Platform/Core/Path.h"
 #include "Platform/Core/RefCount.h"
@@ -37,17 +40,21 @@ using Index = std::uint32_t;
 class IDaxenUndo
     : public virtual IRefCountable,
       public virtual IDaxenUndoBase,
+      public virtual IDaxenBackground,
       public virtual Quessa::ISerializable,
       public virtual IDaxenShape,
       public virtual Core::EventHandlerList<IDrawerEventHandler, Core::SyncExecutePolicy>,
+      public virtual ISavable,
       public virtual IDataOutputable,
       public virtual IDaxenVideoInfoProvider {
 public:
     KELVOR_SP_ALIASES(IDaxenUndo);
 
     // A store over tempDir (empty: frames are never swapped to disk); frameNameGenerator gives
-    // a fresh bare file name at each call.
-    static Ptr Create(const ioPath& tempDir, std::function<std::string()> frameNameGenerator);
+    // a fresh bare file name at each call. errorCallback receives the failures the store cannot
+    // throw to its caller (background frame writes, drawer handlers); it may be empty.
+    static Ptr Create(const ioPath& tempDir, std::function<std::string()> frameNameGenerator,
+                      ErrorCallback errorCallback = ErrorCallback());
 
     ~IDaxenUndo() override = default;
 
@@ -90,12 +97,6 @@ public:
     virtual IUndoManager* GetUndoManager() const = 0;
     virtual void LocaleChanged(const std::string& locale) = 0;
     virtual void UpdateFileName(const std::string& fileName) = 0;
-
-    // The background and saved-state slots, declared here until their own interfaces exist.
-    virtual void ApplyForeground() = 0;
-    virtual SP<Proc::IDataVideo> GetBackground(const ioPath& path) const = 0;
-    virtual bool IsSaved() const = 0;
-    virtual void SetSaved(bool saved) = 0;
 };
 
 } // namespace Daxen

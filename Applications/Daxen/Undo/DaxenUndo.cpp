@@ -1,0 +1,963 @@
+#include "Applications/Daxen/Undo/DaxenUndo.h"
+
+#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/SettingsEffectMaskBlender.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ForegroundInfo.h"
+#include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
+#include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Undo/UndoManager.h"
+#include "Platform/Core/Property.h"
+#include "Platform/Proc/EffectSettings/All.h"
+#include "Platform/Quessa/SerializerProperty.h"
+
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <unordered_set>
+
+namespace Kelvor {
+namespace Daxen {
+
+namespace {
+
+// Keys of the undo section; the sub-records write their own keys inside.
+const std::string KEY_SHAPE = "Shape";
+const std::string KEY_UNDO_MANAGER = "UndoManager";
+const std::string KEY_FRAMES = "Frames";
+const std::string KEY_BACKGROUND = "Background";
+const std::string KEY_MASK = "Mask";
+// Inside "Background": the array of items and the path of each, as the background storage
+// writes them.
+const std::string KEY_BACKGROUND_ITEMS = "Items";
+const std::string KEY_BACKGROUND_PATH = "Path";
+const std::string KEY_BACKGROUND_INDEX = "Index";
+const std::string MULTI_NAME = "DaxenUndo";
+
+using Events = IDrawerEventHandler;
+
+[[noreturn]] void ThrowStored(const std::string& description)
+{
+    DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE, "Stored undo section: " + description));
+}
+
+IToolsId::Value ToolOf(const MaskInfo& info)
+{
+    const SP<const ISettingsPainter>& painter = info.infoEx.painterSettings;
+    // A mask without painter settings names no tool; the undo manager lets a later real tool
+    // of the same batch win over it.
+    return painter ? painter->GetCurrentToolID() : IToolsId::NONE;
+}
+
+bool HasSelection(const MaskUndo& mask)
+{
+    // Empty masks are never kept, so a counted pixel means entry 0 holds a frame; the count
+    // answers without loading a swapped-out mask.
+    return mask.GetPixelCount({}) != 0;
+}
+
+Proc::CropInfo RectOf(const MaskInfo& info)
+{
+    return Proc::CropInfo(info.left, info.right, info.top, info.bottom);
+}
+
+// The bounding box of the non-zero bytes of plane 0, grown from start.
+Proc::CropInfo GrowOverSelected(const Proc::IDataVideo& mask, Proc::CropInfo box)
+{
+    const Proc::ConstPlaneView plane = mask.GetPlane(0);
+    const std::int64_t width = plane.GetWidth();
+    for (std::int64_t y = 0; y < plane.GetRows(); ++y) {
+        const std::uint8_t* row = plane.GetData() + y * plane.GetPitch();
+        std::int64_t first = 0;
+        while (first < width && row[first] == 0)
+            ++first;
+        if (first == width)
+            continue;
+        std::int64_t last = width - 1;
+        while (row[last] == 0)
+            --last;
+        box.Apart(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(y));
+        box.Apart(static_cast<std::uint32_t>(last), static_cast<std::uint32_t>(y));
+    }
+    return box;
+}
+
+void CheckMaskSize(const SP<Proc::IDataVideo>& mask, const Conf::FrameInfo& picture)
+{
+    if (!mask)
+        return;
+    const Conf::FrameInfo& size = mask->GetFrameInfo();
+    if (mask->GetPixelFormat() != PIX_FMT_GRAY8 || size.width != picture.width ||
+        size.height != picture.height)
+        DAXEN_THROW(DaxenException("A mask must be one 8-bit plane of " +
+                                   std::to_string(picture.width) + "x" +
+                                   std::to_string(picture.height) + " pixels"));
+}
+
+// The frame indices of every entry of a mask history from entry first on.
+void AppendMaskFrames(const MaskUndo& mask, std::size_t first, std::vector<Index>& frames)
+{
+    for (std::size_t i = first; i < mask.GetItemCount(); ++i)
+        frames.push_back(mask.Get(static_cast<Index>(i)).GetFrameIndex());
+}
+
+} // namespace
+
+IDaxenUndo::Ptr IDaxenUndo::Create(const ioPath& tempDir,
+                                   std::function<std::string()> frameNameGenerator,
+                                   ErrorCallback errorCallback)
+{
+    return Ptr(new DaxenUndo(tempDir, std::move(frameNameGenerator), std::move(errorCallback)));
+}
+
+DaxenUndo::DaxenUndo(const ioPath& tempDir, std::function<std::string()> frameNameGenerator,
+                     ErrorCallback errorCallback)
+    : History(&m_frames), m_tempDir(tempDir), m_frameNameGenerator(std::move(frameNameGenerator)),
+      m_errorCallback(std::move(errorCallback)),
+      m_frames(m_tempDir, m_frameNameGenerator, m_errorCallback),
+      m_undoManager(UndoManager::Create(m_frames, m_errorCallback)),
+      m_shapes(std::make_unique<ShapeUndo>(&m_frames, m_undoManager)),
+      m_backgrounds(std::make_unique<BackgroundStorage>(&m_frames))
+{
+    // The base list directly: the store's own RegisterEventHandler hands handlers on to the
+    // manager.
+    DrawerEventHandlerList::RegisterEventHandler(
+        dynamic_cast<IDrawerEventHandler*>(m_undoManager.get()));
+    m_shapes->RegisterEventHandler(Forwarder());
+    m_undoManager->SetAvailableItem(Participant());
+}
+
+DaxenUndo::~DaxenUndo()
+{
+    m_shapes->UnregisterEventHandler(Forwarder());
+    try {
+        LOG(INFO) << "Data size: " << m_frames.GetSize();
+    } catch (...) {
+    }
+}
+
+// Forwarding ----------------------------------------------------------------------------------
+
+bool DaxenUndo::IsUndoEnabled() const
+{
+    return m_undoManager->IsUndoEnabled();
+}
+bool DaxenUndo::IsRedoEnabled() const
+{
+    return m_undoManager->IsRedoEnabled();
+}
+void DaxenUndo::Undo()
+{
+    m_undoManager->Undo();
+}
+void DaxenUndo::Redo()
+{
+    m_undoManager->Redo();
+}
+
+IUndoTransactionManager& DaxenUndo::GetTransactionManager()
+{
+    return m_undoManager->GetTransactionManager();
+}
+
+unsigned DaxenUndo::GetCoreSize() const
+{
+    return static_cast<unsigned>(
+        std::min<std::uint64_t>(m_frames.GetSize(), std::numeric_limits<unsigned>::max()));
+}
+
+IUndoManager* DaxenUndo::GetUndoManager() const
+{
+    return m_undoManager.get();
+}
+
+void DaxenUndo::RegisterEventHandler(IDrawerEventHandler* handler)
+{
+    m_undoManager->GetTransactionManager().RegisterHandler(handler);
+}
+
+void DaxenUndo::UnregisterEventHandler(IDrawerEventHandler* handler)
+{
+    m_undoManager->GetTransactionManager().UnregisterHandler(handler);
+}
+
+void DaxenUndo::LocaleChanged(const std::string& locale)
+{
+    m_shapes->LocaleChanged(locale);
+}
+
+void DaxenUndo::ApplyForeground() {}
+
+SP<Proc::IDataVideo> DaxenUndo::GetBackground(const ioPath& path) const
+{
+    return m_backgrounds->Get(path);
+}
+
+void DaxenUndo::SetDataOutputCreator(DataOutputCreator creator)
+{
+    m_frames.SetDataOutputCreator(std::move(creator));
+}
+
+void DaxenUndo::SetSyncMode(bool sync)
+{
+    m_frames.SetSyncMode(sync);
+}
+
+void DaxenUndo::SetDrawableFrameInfo(const Conf::FrameInfo& frameInfo)
+{
+    m_drawableFrameInfo = frameInfo;
+}
+
+Conf::FrameInfo DaxenUndo::GetDrawableFrameInfo() const
+{
+    return m_drawableFrameInfo;
+}
+
+void DaxenUndo::SetShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& frame)
+{
+    m_shapes->SetShape(shape, frame);
+}
+
+void DaxenUndo::SetShapes(const std::vector<ShapeInfo>& shapes)
+{
+    m_shapes->SetShapes(shapes);
+}
+
+void DaxenUndo::OverwriteShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& frame)
+{
+    m_shapes->OverwriteShape(shape, frame);
+}
+
+void DaxenUndo::RemoveShapeAll(ShapeType types)
+{
+    m_shapes->RemoveShapeAll(types);
+}
+
+unsigned DaxenUndo::GetShapeItemCount(ShapeType types) const
+{
+    return m_shapes->GetShapeItemCount(types);
+}
+
+unsigned DaxenUndo::GetShapeActiveItemCount(ShapeType types) const
+{
+    return m_shapes->GetShapeActiveItemCount(types);
+}
+
+std::vector<ShapeInfo> DaxenUndo::GetShapeItems(ShapeType types) const
+{
+    return m_shapes->GetShapeItems(types);
+}
+
+std::vector<ShapeInfo> DaxenUndo::GetShapeActiveItems(ShapeType types) const
+{
+    return m_shapes->GetShapeActiveItems(types);
+}
+
+int DaxenUndo::GetShapeItemCurrentDepth(unsigned int id) const
+{
+    return m_shapes->GetShapeItemCurrentDepth(id);
+}
+
+ShapeInfo DaxenUndo::GetShapeItemInfo(unsigned int id, unsigned int index) const
+{
+    return m_shapes->GetShapeItemInfo(id, index);
+}
+
+SP<Proc::IDataVideo> DaxenUndo::GetShapeItemVideo(unsigned int id, unsigned int index) const
+{
+    return m_shapes->GetShapeItemVideo(id, index);
+}
+
+unsigned DaxenUndo::GetShapeItemVideoIndex(unsigned int id, unsigned int index) const
+{
+    return m_shapes->GetShapeItemVideoIndex(id, index);
+}
+
+void DaxenUndo::RemoveShapeItemVideo(const ShapeInfo& shape)
+{
+    m_shapes->RemoveShapeItemVideo(shape);
+}
+
+// Queries -------------------------------------------------------------------------------------
+
+MaskUndo& DaxenUndo::CurrentMask() const
+{
+    const std::shared_ptr<MaskUndo>& mask = Get(INDEX_NONE).GetMask();
+    if (!mask)
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE, "History step has no mask history"));
+    return *mask;
+}
+
+std::uint64_t DaxenUndo::GetVideoCount() const
+{
+    return m_items.size();
+}
+
+SP<Proc::IDataVideo> DaxenUndo::GetVideo(Index index) const
+{
+    const Index frame = Get(index).GetFrameIndex();
+    return frame == INDEX_NONE ? SP<Proc::IDataVideo>() : m_frames.GetFrame(frame);
+}
+
+SP<Proc::IDataVideo> DaxenUndo::GetSourceVideo() const
+{
+    return GetVideo(0);
+}
+
+Conf::FrameInfo DaxenUndo::GetVideoInfo(unsigned index) const
+{
+    const Index frame = Get(index).GetFrameIndex();
+    if (frame == INDEX_NONE || frame >= m_frames.GetCount())
+        return Conf::FrameInfo();
+    return m_frames.GetFrameInfo(frame);
+}
+
+const SettingsCore& DaxenUndo::GetSettings(Index index) const
+{
+    return Get(index).GetInfo();
+}
+
+Index DaxenUndo::GetCurrentIndex() const
+{
+    return m_currentIndex;
+}
+
+Index DaxenUndo::GetCurrentMaskIndex() const
+{
+    return m_items.empty() ? INDEX_NONE : CurrentMask().GetCurrentIndexImpl();
+}
+
+Index DaxenUndo::GetPackageIndex(const std::string& packageName) const
+{
+    if (m_items.empty())
+        return INDEX_NONE;
+    const EffectsSettingsPackage& package = Get(INDEX_NONE).GetInfo().effects.package;
+    return package.packageName == packageName ? package.packageIndex : INDEX_NONE;
+}
+
+Index DaxenUndo::GetCustomFrameIndex(const std::string& settingsName) const
+{
+    if (m_items.empty())
+        return INDEX_NONE;
+    const SP<CustomFrameSettings>& custom = Get(INDEX_NONE).GetInfo().customFrame;
+    return custom && custom->settingsName == settingsName ? m_currentIndex : INDEX_NONE;
+}
+
+Index DaxenUndo::GetSourceFrameIndex() const
+{
+    if (m_items.empty())
+        return INDEX_NONE;
+    for (Index step = m_currentIndex + 1; step-- > 0;)
+        if (!m_items[step].GetInfo().customFrame)
+            return step;
+    return INDEX_NONE;
+}
+
+Index DaxenUndo::GetSameSettingsIndex(const EffectsSettings& effects) const
+{
+    if (m_items.empty())
+        return INDEX_NONE;
+    for (Index step = m_currentIndex + 1; step-- > 0;)
+        if (m_items[step].GetInfo().effects == effects)
+            return step;
+    return INDEX_NONE;
+}
+
+SP<Proc::IDataVideo> DaxenUndo::GetMask(Index index) const
+{
+    const std::shared_ptr<MaskUndo>& mask = Get(index).GetMask();
+    return mask ? mask->GetMask() : SP<Proc::IDataVideo>();
+}
+
+const MaskInfo& DaxenUndo::GetMaskInfo(Index index) const
+{
+    const std::shared_ptr<MaskUndo>& mask = Get(index).GetMask();
+    if (!mask)
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE, "History step has no mask history"));
+    return mask->GetInfo();
+}
+
+std::uint64_t DaxenUndo::GetMaskPixelCount(const std::vector<std::uint8_t>& values) const
+{
+    return m_items.empty() ? 0 : CurrentMask().GetPixelCount(values);
+}
+
+bool DaxenUndo::IsSaved() const
+{
+    return (m_items.empty() || CurrentMask().IsSaved()) && m_shapes->IsSaved();
+}
+
+bool DaxenUndo::HasChange() const
+{
+    if (m_shapes->GetShapeActiveItemCount(ShapeType::ALL) != 0)
+        return true;
+    if (m_items.empty())
+        return false;
+    if (CurrentMask().GetPixelCount({}) != 0)
+        return true;
+    // Bounded by the number of steps, so a chain of package indices that runs in a circle
+    // cannot hang; stored chains are also checked when read.
+    Index step = m_currentIndex;
+    for (std::size_t walked = 0; walked <= m_items.size(); ++walked) {
+        const EffectsSettings& effects = m_items[step].GetInfo().effects;
+        if (!effects.IsReset())
+            return true;
+        if (effects.package.GetCurrentToolID() == IToolsId::NONE)
+            return false;
+        step = effects.package.packageIndex;
+        if (step == INDEX_NONE || step >= m_items.size())
+            return true;
+    }
+    return true;
+}
+
+bool DaxenUndo::IsReset(Index index) const
+{
+    Index step = index == INDEX_NONE ? m_currentIndex : index;
+    for (std::size_t walked = 0; walked <= m_items.size(); ++walked) {
+        if (step >= m_items.size())
+            return false;
+        const EffectsSettings& effects = m_items[step].GetInfo().effects;
+        if (!effects.IsReset())
+            return false;
+        if (effects.package.GetCurrentToolID() == IToolsId::NONE)
+            return true;
+        step = effects.package.packageIndex;
+        if (step == INDEX_NONE)
+            return false;
+    }
+    return false;
+}
+
+std::vector<Index> DaxenUndo::GetUsedFrameIndexList() const
+{
+    if (m_items.empty())
+        return {};
+    return {Get(INDEX_NONE).GetFrameIndex()};
+}
+
+// Changes -------------------------------------------------------------------------------------
+
+void DaxenUndo::Notify(IDrawerEventHandler::EventFrameReason reason)
+{
+    const Events::DrawerEventFrame frameEvent(reason, DAXEN_DRAWER_EVENT_HERE);
+    DrawerEventHandlerList::PerformForEachEventHandler(
+        [&](IDrawerEventHandler& handler) { handler.HandleFrame(frameEvent); });
+    for (const ShapeInfo& shape : m_shapes->GetShapeActiveItems(ShapeType::ALL)) {
+        // A clone: handlers must not reach the state the shape history keeps.
+        const Events::DrawerEventShapeItem shapeEvent(ShapeInfo(shape.operator->()), reason,
+                                                      DAXEN_DRAWER_EVENT_HERE);
+        DrawerEventHandlerList::PerformForEachEventHandler(
+            [&](IDrawerEventHandler& handler) { handler.HandleChangeShapeItem(shapeEvent); });
+    }
+    SendChangeToSave();
+}
+
+void DaxenUndo::SendTool(IToolsId::Value tool)
+{
+    const Events::DrawerEventToolIdChange toolEvent(tool, DAXEN_DRAWER_EVENT_HERE);
+    DrawerEventHandlerList::PerformForEachEventHandler(
+        [&](IDrawerEventHandler& handler) { handler.HandleToolIdChange(toolEvent); });
+}
+
+void DaxenUndo::SendChangeToSave()
+{
+    const Events::DrawerEventChangeToSave saveEvent(DAXEN_DRAWER_EVENT_HERE);
+    DrawerEventHandlerList::PerformForEachEventHandler(
+        [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
+}
+
+void DaxenUndo::CheckStepInput(const SP<Proc::IDataVideo>& frame, const SP<Proc::IDataVideo>& mask)
+{
+    if (!frame)
+        DAXEN_THROW(DaxenException("A history step needs a frame"));
+    CheckMaskSize(mask, frame->GetFrameInfo());
+}
+
+void DaxenUndo::CheckMaskFits(const SP<Proc::IDataVideo>& mask) const
+{
+    const MaskUndo& current = CurrentMask();
+    if (current.GetItemCount() == 0)
+        return;
+    const MaskInfo& picture = current.Get(0).GetInfo();
+    CheckMaskSize(mask, Conf::FrameInfo(static_cast<std::int32_t>(picture.right),
+                                        static_cast<std::int32_t>(picture.bottom)));
+}
+
+bool DaxenUndo::PushWithMask(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+                             const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
+{
+    CheckStepInput(frame, mask);
+    m_undoManager->Truncate();
+    m_drawableFrameInfo = frame->GetFrameInfo();
+    const Index frameIndex = m_frames.AddFrame(frame);
+    auto stepMask = std::make_shared<MaskUndo>(
+        &m_frames, static_cast<unsigned>(m_drawableFrameInfo.width),
+        static_cast<unsigned>(m_drawableFrameInfo.height), mask, maskInfo);
+
+    // A step that only resets keeps the saved state of what it returns to.
+    const IEffectSettings::List& effects = settings.effects.effects;
+    if (!m_items.empty() && effects.size() == 1) {
+        const IEffectSettings& effect = *effects.front();
+        const std::string& classId = effect.GetClassId();
+        if (CurrentMask().IsSaved() && m_shapes->IsSaved()) {
+            if (classId == Proc::SettingsEffectEmpty::CLASS_ID ||
+                (classId == SettingsEffectMaskBlender::CLASS_ID && effect.IsEmpty()))
+                stepMask->SetSaved(true);
+        } else if (m_shapes->IsSaved() && settings.effects.package.packageIndex != INDEX_NONE &&
+                   settings.effects.package.packageIndex < m_items.size() &&
+                   m_items[settings.effects.package.packageIndex].GetMask()->IsSaved() &&
+                   effect.IsEmpty()) {
+            stepMask->SetSaved(true);
+        }
+    }
+
+    History::Push(settings);
+    UndoItem& step = m_items.back();
+    step.SetFrameIndex(frameIndex);
+    step.SetMask(stepMask);
+    m_undoManager->AddItem(Participant());
+    return m_items.size() > 1;
+}
+
+void DaxenUndo::Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+                    const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
+{
+    bool pushed = false;
+    if (!m_items.empty() && settings.effects.IsResetAll()) {
+        // Back to the first step's state, under the package of the request.
+        SettingsCore state = m_items[0].GetInfo();
+        state.effects.package = settings.effects.package;
+        pushed = PushWithMask(state, frame, mask, maskInfo);
+    } else {
+        pushed = PushWithMask(settings, frame, mask, maskInfo);
+    }
+    if (pushed)
+        Notify(IDrawerEventHandler::REASON_ADD);
+    CheckForSize();
+}
+
+void DaxenUndo::Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+                    const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
+{
+    CheckStepInput(frame, mask);
+    if (m_items.empty())
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE, "No history step to replace"));
+    const Conf::FrameInfo info = frame->GetFrameInfo();
+    const Index frameIndex = m_frames.AddFrame(frame);
+    auto stepMask = std::make_shared<MaskUndo>(&m_frames, static_cast<unsigned>(info.width),
+                                               static_cast<unsigned>(info.height), mask, maskInfo);
+    UndoItem& step = Get(INDEX_NONE);
+    std::vector<Index> replaced{step.GetFrameIndex()};
+    if (step.GetMask())
+        AppendMaskFrames(*step.GetMask(), 0, replaced);
+    m_drawableFrameInfo = info;
+    step.SetInfo(settings);
+    step.SetFrameIndex(frameIndex);
+    step.SetMask(stepMask);
+    ReleaseUnnamed(replaced);
+    Notify(IDrawerEventHandler::REASON_ADD);
+    CheckForSize();
+}
+
+void DaxenUndo::AddWithShapes(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+                              std::vector<ShapeInfo>&& shapes)
+{
+    const RAII::UniqueUndoTransactionGuard transaction(GetTransactionManager(), true);
+    Add(settings, frame, SP<Proc::IDataVideo>(), MaskInfo());
+    m_shapes->SetShapes(shapes);
+}
+
+void DaxenUndo::AddMask(const SP<Proc::IDataVideo>& mask)
+{
+    CheckMaskFits(mask);
+    MaskInfo info = CurrentMask().GetInfo();
+    Proc::CropInfo rect = RectOf(info);
+    if (mask)
+        rect = GrowOverSelected(*mask, rect);
+    if (rect.IsEmpty())
+        return;
+    info.left = rect.left;
+    info.right = rect.right;
+    info.top = rect.top;
+    info.bottom = rect.bottom;
+    m_undoManager->Truncate();
+    if (CurrentMask().PushMask(info, mask)) {
+        m_undoManager->AddItem(Participant());
+        CheckForSize();
+        Notify(IDrawerEventHandler::REASON_ADD);
+    }
+}
+
+void DaxenUndo::AddMask(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
+{
+    CheckMaskFits(mask);
+    m_undoManager->Truncate();
+    if (CurrentMask().PushMask(maskInfo, mask)) {
+        m_undoManager->AddItem(Participant());
+        CheckForSize();
+        Notify(IDrawerEventHandler::REASON_ADD);
+    }
+}
+
+void DaxenUndo::ResetMask(Index index)
+{
+    ResetSettings settings;
+    settings.index = index;
+    if (CurrentMask().ResetImpl(settings)) {
+        m_undoManager->Truncate();
+        CheckForSize();
+        Notify(IDrawerEventHandler::REASON_ADD);
+        m_undoManager->AddItem(Participant());
+    }
+}
+
+void DaxenUndo::Reset(const ResetSettings& settings)
+{
+    ResetImpl(settings);
+    Notify(settings.index == INDEX_NONE ? IDrawerEventHandler::REASON_RESET_ALL
+                                        : IDrawerEventHandler::REASON_RESET_TO_INDEX);
+}
+
+bool DaxenUndo::ResetImpl(const ResetSettings& settings)
+{
+    const Index target = settings.index == INDEX_NONE ? 0 : settings.index;
+    // Checked first: a reset to a step that does not exist changes nothing.
+    const UndoItem& targetStep = Get(target);
+    const bool saved = targetStep.GetMask()->IsSaved();
+
+    if (target == m_currentIndex) {
+        MaskUndo& mask = CurrentMask();
+        if (HasSelection(mask) && !settings.keepMasks) {
+            ResetSettings toBase;
+            toBase.index = 0;
+            if (mask.ResetImpl(toBase)) {
+                m_undoManager->Truncate();
+                CheckForSize();
+                Notify(IDrawerEventHandler::REASON_ADD);
+                m_undoManager->AddItem(Participant());
+            }
+        }
+    } else {
+        const SettingsCore& source = targetStep.GetInfo();
+        SettingsCore state;
+        state.passThrough = source.passThrough;
+        state.generalFrame.fileName = source.generalFrame.fileName;
+        EffectsSettingsPackage& package = state.effects.package;
+        package.packageName = IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_RESET;
+        package.SetCurrentTool(settings.tool);
+        package.packageIndex = target;
+        package.effectIndex = m_currentIndex + 1;
+        const EffectsSettingsPackage& currentPackage = Get(INDEX_NONE).GetInfo().effects.package;
+        if (settings.index != INDEX_NONE && settings.tool.GetCurrentToolID() == IToolsId::NONE &&
+            currentPackage.GetCurrentToolID() != IToolsId::NONE)
+            package.SetCurrentTool(currentPackage.GetCurrentTool());
+
+        const SP<Proc::IDataVideo> sourceFrame = GetVideo(target);
+        const SP<Proc::IDataVideo> frame =
+            sourceFrame ? sourceFrame->Copy(Proc::IDataVideo::COPY_DEEP) : SP<Proc::IDataVideo>();
+        SP<Proc::IDataVideo> mask;
+        MaskInfo maskInfo;
+        const MaskUndo& currentMask = CurrentMask();
+        if (settings.keepCurrentMask && HasSelection(currentMask)) {
+            mask = currentMask.GetMask()->Copy(Proc::IDataVideo::COPY_DEEP);
+            maskInfo = currentMask.GetInfo();
+        }
+        const std::shared_ptr<MaskUndo> targetMask = targetStep.GetMask();
+        Add(state, frame, mask, maskInfo);
+
+        if (settings.keepMasks) {
+            UndoItem& added = Get(INDEX_NONE);
+            std::vector<Index> replaced;
+            AppendMaskFrames(*added.GetMask(), 0, replaced);
+            auto copy = std::make_shared<MaskUndo>(&m_frames);
+            copy->CopyFrom(*targetMask);
+            added.SetMask(copy);
+            ReleaseUnnamed(replaced);
+            // One undo step for each copied mask change.
+            for (std::size_t n = copy->GetItemCount(); n > 1; --n)
+                m_undoManager->AddItem(Participant());
+        }
+    }
+
+    if (settings.index == INDEX_NONE) {
+        m_shapes->RemoveShapeAllImpl(ShapeType::ALL, true);
+    } else {
+        const std::vector<ShapeInfo> foregrounds = m_shapes->GetShapeItems(ShapeType::FOREGROUND);
+        if (!foregrounds.empty()) {
+            ShapeInfo last(foregrounds.back().operator->());
+            m_shapes->RemoveShapeAllImpl(ShapeType::FOREGROUND, false);
+            if (last->IsVisible() && settings.keepMasks) {
+                last->SetVisible(false);
+                last->ToForegroundInfo().GetRenderingType().SetInUse(true);
+                m_shapes->OverwriteShape(last, SP<Proc::IDataVideo>());
+            }
+        }
+        m_shapes->RemoveShapeAllImpl(ShapeType::COLLAGE, false);
+        m_shapes->RemoveShapeAllImpl(ShapeType::TRANSCALABLE_IMAGE, false);
+    }
+    SetSaved(saved);
+    return true;
+}
+
+void DaxenUndo::SetSaved(bool saved)
+{
+    if (!m_items.empty())
+        CurrentMask().SetSaved(saved);
+    m_shapes->SetSaved(saved);
+    SendChangeToSave();
+}
+
+void DaxenUndo::CheckForSize() const
+{
+    if (m_tempDir.empty())
+        return;
+    const std::uint64_t size = m_frames.GetSize();
+    if (size < m_swapThreshold)
+        return;
+    LOG(WARNING) << "Memory usage: " << size << ". Swap required";
+    std::vector<Index> keep;
+    if (!m_items.empty())
+        keep.push_back(Get(INDEX_NONE).GetFrameIndex());
+    m_frames.SwapExcept(keep);
+}
+
+void DaxenUndo::UpdateFileName(const std::string& fileName)
+{
+    for (UndoItem& step : m_items)
+        if (!step.GetInfo().customFrame)
+            step.GetInfo().generalFrame.fileName = ioPath(fileName);
+}
+
+void DaxenUndo::ReleaseUnnamed(const std::vector<Index>& candidates)
+{
+    const Index count = m_frames.GetCount();
+    std::vector<Index> free;
+    for (const Index index : candidates)
+        if (index != INDEX_NONE && index < count)
+            free.push_back(index);
+    if (free.empty())
+        return;
+    std::unordered_set<Index> named;
+    std::vector<Index> maskFrames;
+    for (const UndoItem& step : m_items) {
+        named.insert(step.GetFrameIndex());
+        if (step.GetMask())
+            AppendMaskFrames(*step.GetMask(), 0, maskFrames);
+    }
+    named.insert(maskFrames.begin(), maskFrames.end());
+    for (const Index index : free)
+        if (named.count(index) == 0)
+            m_frames.Reset(index, SP<Proc::IDataVideo>());
+}
+
+// The participant side ------------------------------------------------------------------------
+
+void DaxenUndo::MultiUndo()
+{
+    if (m_items.empty())
+        return;
+    MaskUndo& mask = CurrentMask();
+    if (mask.IsUndoEnabledImpl()) {
+        const IToolsId::Value tool = ToolOf(mask.GetInfo());
+        mask.UndoImpl();
+        CheckForSize();
+        SendTool(tool);
+        Notify(IDrawerEventHandler::REASON_UNDO);
+        return;
+    }
+    if (m_currentIndex == 0)
+        return;
+    const EffectsSettingsPackage& undone = m_items[m_currentIndex].GetInfo().effects.package;
+    IToolsId::Value tool = undone.GetCurrentToolID();
+    if (!undone.GetPreserveToolIdOnUndo())
+        tool = m_items[m_currentIndex - 1].GetInfo().effects.package.GetCurrentToolID();
+    --m_currentIndex;
+    const MaskUndo& now = CurrentMask();
+    if (HasSelection(now))
+        tool = ToolOf(now.GetInfo());
+    SendTool(tool);
+    CheckForSize();
+    Notify(IDrawerEventHandler::REASON_UNDO);
+}
+
+void DaxenUndo::MultiRedo()
+{
+    if (m_items.empty())
+        return;
+    MaskUndo& mask = CurrentMask();
+    if (mask.IsRedoEnabledImpl()) {
+        mask.RedoImpl();
+        SendTool(ToolOf(mask.GetInfo()));
+        CheckForSize();
+        Notify(IDrawerEventHandler::REASON_REDO);
+        return;
+    }
+    if (std::size_t(m_currentIndex) + 1 >= m_items.size())
+        return;
+    ++m_currentIndex;
+    SendTool(m_items[m_currentIndex].GetInfo().effects.package.GetCurrentToolID());
+    CheckForSize();
+    Notify(IDrawerEventHandler::REASON_REDO);
+}
+
+const std::string& DaxenUndo::GetMultiName() const
+{
+    return MULTI_NAME;
+}
+
+void DaxenUndo::Truncate()
+{
+    if (m_items.empty())
+        return;
+    std::vector<Index> dropped;
+    for (std::size_t step = std::size_t(m_currentIndex) + 1; step < m_items.size(); ++step) {
+        dropped.push_back(m_items[step].GetFrameIndex());
+        if (m_items[step].GetMask())
+            AppendMaskFrames(*m_items[step].GetMask(), 0, dropped);
+    }
+    MaskUndo& mask = CurrentMask();
+    AppendMaskFrames(mask, std::size_t(mask.GetCurrentIndexImpl()) + 1, dropped);
+    History::TruncateImpl();
+    mask.TruncateImpl();
+    ReleaseUnnamed(dropped);
+}
+
+std::uint32_t DaxenUndo::GetLastActiveFrameIndex() const
+{
+    Index last = History::GetLastActiveFrameIndexImpl();
+    // Every step up to the current one, not only the current: an earlier step's mask changes
+    // may have stored their frames after later steps' frames (an undo, a mask undo, a redo),
+    // and the frame storage must not cut them off.
+    if (!m_items.empty())
+        for (Index step = 0; step <= m_currentIndex && step < m_items.size(); ++step)
+            if (const std::shared_ptr<MaskUndo>& mask = m_items[step].GetMask())
+                last = MaxIndex(last, mask->GetLastActiveFrameIndexImpl());
+    return MaxIndex(last, m_backgrounds->GetLastActiveFrameIndex());
+}
+
+// The undo section ----------------------------------------------------------------------------
+
+void DaxenUndo::SerializeMask(const UndoItem& item, const SP<Quessa::ISerializer>& itemNode) const
+{
+    if (item.GetMask())
+        itemNode->WriteObject(KEY_MASK, *item.GetMask());
+}
+
+void DaxenUndo::DeserializeMask(UndoItem& item, const SP<const Quessa::ISerializer>& itemNode)
+{
+    auto mask = std::make_shared<MaskUndo>(&m_frames);
+    itemNode->ReadObject(KEY_MASK, *mask);
+    item.SetMask(mask);
+}
+
+void DaxenUndo::Serialize(SP<Quessa::ISerializer> serializer) const
+{
+    serializer->WriteObject(KEY_SHAPE, *m_shapes);
+    serializer->WriteObject(KEY_UNDO_MANAGER,
+                            static_cast<const Quessa::ISerializableBase&>(*m_undoManager));
+    serializer->WriteObject(KEY_FRAMES, m_frames);
+    serializer->WriteObject(KEY_BACKGROUND, *m_backgrounds);
+    History::Serialize(serializer);
+}
+
+void DaxenUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
+{
+    if (!serializer)
+        return;
+    if (!m_items.empty() || m_frames.GetCount() != 0 ||
+        m_shapes->GetShapeItemCount(ShapeType::ALL) != 0)
+        DAXEN_THROW(DaxenException("A stored history is read only into a new undo store"));
+    {
+        // The sub-records keep what they read before a failure, and shape items stay
+        // registered with the undo manager: a trial read into a scratch store finds bad input
+        // while this store is untouched.
+        const SP<DaxenUndo> scratch(new DaxenUndo(m_tempDir, m_frameNameGenerator));
+        scratch->ReadStored(serializer);
+    }
+    ReadStored(serializer);
+}
+
+void DaxenUndo::ReadStored(const SP<const Quessa::ISerializer>& serializer)
+{
+    History::Deserialize(serializer);
+    serializer->ReadObject(KEY_FRAMES, m_frames);
+    CheckStoredSteps();
+    serializer->ReadObject(KEY_BACKGROUND, *m_backgrounds);
+    const Index backgroundFrame = m_backgrounds->GetLastActiveFrameIndex();
+    if (backgroundFrame != INDEX_NONE && backgroundFrame >= m_frames.GetCount())
+        ThrowStored("a background names frame " + std::to_string(backgroundFrame) + " of " +
+                    std::to_string(m_frames.GetCount()));
+    KeepStoredBackgroundsClosed(serializer);
+    serializer->ReadObject(KEY_SHAPE, *m_shapes);
+    serializer->ReadObject(KEY_UNDO_MANAGER,
+                           static_cast<Quessa::ISerializableBase&>(*m_undoManager));
+    if (!m_items.empty()) {
+        const Index frame = m_items[m_currentIndex].GetFrameIndex();
+        if (frame != INDEX_NONE)
+            m_drawableFrameInfo = m_frames.GetFrameInfo(frame);
+    }
+}
+
+void DaxenUndo::CheckStoredSteps() const
+{
+    const Index frameCount = m_frames.GetCount();
+    History::CheckFrameIndices(frameCount);
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const UndoItem& step = m_items[i];
+        const std::string where = "step " + std::to_string(i);
+        const MaskUndo& mask = *step.GetMask();
+        if (mask.GetItemCount() == 0)
+            ThrowStored(where + " has no mask history");
+        mask.CheckFrameIndices(frameCount);
+        // A mask history over another picture size would paste and count outside its frames.
+        const Index frame = step.GetFrameIndex();
+        if (frame != INDEX_NONE) {
+            const Conf::FrameInfo& size = m_frames.GetFrameInfo(frame);
+            const MaskInfo& picture = mask.Get(0).GetInfo();
+            if (picture.right != std::uint32_t(size.width) ||
+                picture.bottom != std::uint32_t(size.height))
+                ThrowStored(where + " has a mask of another size than its frame");
+        }
+        // Reset steps are followed down their package indices: each must name an earlier step.
+        const EffectsSettings& effects = step.GetInfo().effects;
+        const Index package = effects.package.packageIndex;
+        if (package != INDEX_NONE && package >= m_items.size())
+            ThrowStored(where + " names package step " + std::to_string(package));
+        if (package != INDEX_NONE && effects.IsReset() && package >= i)
+            ThrowStored(where + " is a reset of the later step " + std::to_string(package));
+    }
+}
+
+void DaxenUndo::KeepStoredBackgroundsClosed(const SP<const Quessa::ISerializer>& serializer)
+{
+    // Background files named by the stored steps but not stored as frames: registered as read
+    // from the session, so the background storage never opens them on disk.
+    std::set<std::string> known;
+    if (const SP<const Quessa::ISerializer> node = serializer->GetChild(KEY_BACKGROUND))
+        if (const SP<const Quessa::ISerializerArray> items = node->GetArray(KEY_BACKGROUND_ITEMS))
+            for (std::size_t i = 0; i < items->GetCount(); ++i)
+                known.insert(items->GetItem(i)->ReadString(KEY_BACKGROUND_PATH, std::string()));
+    Core::Property tree;
+    const SP<Quessa::ISerializer> writer = Quessa::SerializerProperty::Create(tree);
+    const SP<Quessa::ISerializerArray> items = writer->CreateArray(KEY_BACKGROUND_ITEMS);
+    bool any = false;
+    for (const UndoItem& step : m_items) {
+        const SP<BackgroundSettings>& background = step.GetInfo().background;
+        if (!background || background->fileName.empty() ||
+            !known.insert(background->fileName).second)
+            continue;
+        const SP<Quessa::ISerializer> item = items->AddItem();
+        item->WriteString(KEY_BACKGROUND_PATH, background->fileName);
+        item->WriteInt(KEY_BACKGROUND_INDEX, INDEX_NONE);
+        any = true;
+    }
+    if (any)
+        m_backgrounds->Deserialize(
+            Quessa::SerializerProperty::Create(static_cast<const Core::Property&>(tree)));
+}
+
+} // namespace Daxen
+} // namespace Kelvor

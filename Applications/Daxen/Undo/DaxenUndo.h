@@ -1,0 +1,186 @@
+// DaxenUndo: the undo store of one open picture. It wires the frame storage, the undo manager,
+// the mask and shape histories and the background storage together, keeps the main history of
+// steps, swaps frames to disk under memory pressure and announces every change.
+#pragma once
+
+#include "Applications/Daxen/CoreSettings/SettingsCore.h"
+#include "Applications/Daxen/CoreUtil/ErrorCallback.h"
+#include "Applications/Daxen/Interfaces/DrawableItemHandler.h"
+#include "Applications/Daxen/Undo/BackgroundStorage.h"
+#include "Applications/Daxen/Undo/DrawerEventForwarder.h"
+#include "Applications/Daxen/Undo/FrameStorage.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
+#include "Applications/Daxen/Undo/IMultiUndoItem.h"
+#include "Applications/Daxen/Undo/IUndoManager.h"
+#include "Applications/Daxen/Undo/MaskUndo.h"
+#include "Applications/Daxen/Undo/ShapeUndo.h"
+#include "Applications/Daxen/Undo/TUndoImpl.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kelvor {
+namespace Daxen {
+
+// Single-threaded by contract: the engine calls it from one thread at a time; only the frame
+// storage's swap worker runs beside it. Step indices passed in are checked: one that names no
+// step is a DaxenException (DAXEN_ERROR_FRAME_STORAGE) and changes nothing.
+class DaxenUndo : public virtual IDaxenUndo,
+                  private virtual IMultiUndoItem,
+                  public TUndoImplTop<SettingsCore, MaskUndo>,
+                  public DrawerEventForwarder,
+                  public DrawableItemHandler,
+                  public virtual RefCountImpl {
+public:
+    using History = TUndoImplTop<SettingsCore, MaskUndo>;
+
+    // Bytes of frames in memory at which CheckForSize swaps (250 MiB).
+    static constexpr std::uint64_t SWAP_THRESHOLD = 0xFA00000u;
+
+    DaxenUndo(const ioPath& tempDir, std::function<std::string()> frameNameGenerator,
+              ErrorCallback errorCallback = ErrorCallback());
+    DaxenUndo(const DaxenUndo&) = delete;
+    DaxenUndo& operator=(const DaxenUndo&) = delete;
+
+    // The threshold CheckForSize compares with; SWAP_THRESHOLD unless tests or benchmarks
+    // need another.
+    void SetSwapThreshold(std::uint64_t bytes) { m_swapThreshold = bytes; }
+
+    bool IsUndoEnabled() const override;
+    bool IsRedoEnabled() const override;
+    void Undo() override;
+    void Redo() override;
+    // An index that names no step is rejected before anything changes.
+    void Reset(const ResetSettings& settings) override;
+    IUndoTransactionManager& GetTransactionManager() override;
+    // Saturates at the largest unsigned value rather than wrapping.
+    unsigned GetCoreSize() const override;
+    // A null frame, or a mask that is not one 8-bit plane of the frame's size, is a
+    // DaxenException that changes nothing.
+    void Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+             const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override;
+    // Replaces the current step; the frames only the replaced step named are freed.
+    void Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+             const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override;
+    std::uint64_t GetVideoCount() const override;
+    // Null for a step without a frame.
+    SP<Proc::IDataVideo> GetVideo(Index index) const override;
+    SP<Proc::IDataVideo> GetSourceVideo() const override;
+    const SettingsCore& GetSettings(Index index) const override;
+    Index GetCurrentIndex() const override;
+    Index GetCurrentMaskIndex() const override;
+    Index GetPackageIndex(const std::string& packageName) const override;
+    Index GetCustomFrameIndex(const std::string& settingsName) const override;
+    // 0xFFFFFFFF when every step down to step 0 has a custom frame, or there is no step.
+    Index GetSourceFrameIndex() const override;
+    Index GetSameSettingsIndex(const EffectsSettings& effects) const override;
+    void AddWithShapes(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+                       std::vector<ShapeInfo>&& shapes) override;
+    // A null mask clears the selection.
+    void AddMask(const SP<Proc::IDataVideo>& mask) override;
+    void AddMask(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override;
+    SP<Proc::IDataVideo> GetMask(Index index) const override;
+    const MaskInfo& GetMaskInfo(Index index) const override;
+    std::uint64_t GetMaskPixelCount(const std::vector<std::uint8_t>& values) const override;
+    void ResetMask(Index index) override;
+    void CheckForSize() const override;
+    bool HasChange() const override;
+    IUndoManager* GetUndoManager() const override;
+    void LocaleChanged(const std::string& locale) override;
+    void UpdateFileName(const std::string& fileName) override;
+
+    // The walk of HasChange from step index with the opposite answer.
+    bool IsReset(Index index) const;
+    // The frame index of the current step only.
+    std::vector<Index> GetUsedFrameIndexList() const;
+
+    void ApplyForeground() override;
+    // Paths read from a stored session are served only from the frames stored with it.
+    SP<Proc::IDataVideo> GetBackground(const ioPath& path) const override;
+
+    bool IsSaved() const override;
+    void SetSaved(bool saved) override;
+
+    void SetDataOutputCreator(DataOutputCreator creator) override;
+    void SetSyncMode(bool sync) override;
+
+    Conf::FrameInfo GetVideoInfo(unsigned index) const override;
+    void SetDrawableFrameInfo(const Conf::FrameInfo& frameInfo) override;
+    Conf::FrameInfo GetDrawableFrameInfo() const override;
+
+    void SetShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& frame) override;
+    void SetShapes(const std::vector<ShapeInfo>& shapes) override;
+    void OverwriteShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& frame) override;
+    void RemoveShapeAll(ShapeType types) override;
+    unsigned GetShapeItemCount(ShapeType types) const override;
+    unsigned GetShapeActiveItemCount(ShapeType types) const override;
+    std::vector<ShapeInfo> GetShapeItems(ShapeType types) const override;
+    std::vector<ShapeInfo> GetShapeActiveItems(ShapeType types) const override;
+    int GetShapeItemCurrentDepth(unsigned int id) const override;
+    ShapeInfo GetShapeItemInfo(unsigned int id, unsigned int index) const override;
+    SP<Proc::IDataVideo> GetShapeItemVideo(unsigned int id, unsigned int index) const override;
+    unsigned GetShapeItemVideoIndex(unsigned int id, unsigned int index) const override;
+    void RemoveShapeItemVideo(const ShapeInfo& shape) override;
+
+    // Host and cache handlers go to the undo manager, which batches them; the store's own
+    // list holds only the manager.
+    void RegisterEventHandler(IDrawerEventHandler* handler) override;
+    void UnregisterEventHandler(IDrawerEventHandler* handler) override;
+
+    // "Shape", "UndoManager", "Frames", "Background", then "Index" and "Items" with a "Mask" in
+    // each step's element.
+    void Serialize(SP<Quessa::ISerializer> serializer) const override;
+    // Only into a store without steps, frames or shapes. The stored form is read first into a
+    // scratch store and checked there, so that bad input (a DaxenException, mostly
+    // DAXEN_ERROR_FRAME_STORAGE) leaves this store as it was. Sends no drawer event.
+    void Deserialize(SP<const Quessa::ISerializer> serializer) override;
+
+    bool ResetImpl(const ResetSettings& settings) override;
+
+protected:
+    ~DaxenUndo() override;
+
+    void SerializeMask(const UndoItem& item,
+                       const SP<Quessa::ISerializer>& itemNode) const override;
+    void DeserializeMask(UndoItem& item, const SP<const Quessa::ISerializer>& itemNode) override;
+
+private:
+    void MultiUndo() override;
+    void MultiRedo() override;
+    const std::string& GetMultiName() const override;
+    void Truncate() override;
+    std::uint32_t GetLastActiveFrameIndex() const override;
+
+    IMultiUndoItem* Participant() { return this; }
+    IDrawerEventHandler* Forwarder() { return static_cast<DrawerEventForwarder*>(this); }
+    MaskUndo& CurrentMask() const;
+    // Raises before any change when frame is null or mask does not fit it.
+    static void CheckStepInput(const SP<Proc::IDataVideo>& frame, const SP<Proc::IDataVideo>& mask);
+    void CheckMaskFits(const SP<Proc::IDataVideo>& mask) const;
+    bool PushWithMask(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+                      const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo);
+    void Notify(IDrawerEventHandler::EventFrameReason reason);
+    void SendTool(IToolsId::Value tool);
+    void SendChangeToSave();
+    // Frees the listed frames that no step or mask change names any more.
+    void ReleaseUnnamed(const std::vector<Index>& candidates);
+    void ReadStored(const SP<const Quessa::ISerializer>& serializer);
+    void CheckStoredSteps() const;
+    void KeepStoredBackgroundsClosed(const SP<const Quessa::ISerializer>& serializer);
+
+    ioPath m_tempDir;
+    std::function<std::string()> m_frameNameGenerator;
+    ErrorCallback m_errorCallback;
+    FrameStorage m_frames;
+    SP<IUndoManager> m_undoManager;
+    std::unique_ptr<ShapeUndo> m_shapes;
+    std::unique_ptr<BackgroundStorage> m_backgrounds;
+    Conf::FrameInfo m_drawableFrameInfo;
+    std::uint64_t m_swapThreshold = SWAP_THRESHOLD;
+};
+
+} // namespace Daxen
+} // namespace Kelvor
