@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <glog/logging.h>
 #include <mutex>
 #include <queue>
@@ -61,12 +62,16 @@ void RemoveQuietly(const ioPath& path)
 // worker; it is never held while a frame is written, so callers never wait for the disk.
 class FrameItem : public virtual Quessa::ISerializable {
 public:
-    FrameItem(const ioPath& directory, const SP<Proc::IDataVideo>& frame)
-        : m_directory(directory), m_frame(frame)
+    // bytesInMemory is the storage's running total of the frames its items hold in memory.
+    FrameItem(const ioPath& directory, const SP<Proc::IDataVideo>& frame,
+              std::shared_ptr<std::atomic<std::uint64_t>> bytesInMemory)
+        : m_directory(directory), m_bytesInMemory(std::move(bytesInMemory))
     {
         if (frame)
             m_frameInfo = frame->GetFrameInfo();
+        SetFrameLocked(frame);
     }
+    ~FrameItem() override { SetFrameLocked(nullptr); }
 
     const Conf::FrameInfo& GetFrameInfo() const { return m_frameInfo; }
 
@@ -78,13 +83,12 @@ public:
         return m_frame;
     }
 
-    std::uint64_t GetMemorySize() const
+    static std::uint64_t MemorySize(const SP<Proc::IDataVideo>& frame)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_frame)
+        if (!frame)
             return 0;
-        const SP<const Proc::IDataVideo> frame = m_frame;
-        return static_cast<std::uint64_t>(frame->GetPlane(0).GetSize());
+        return static_cast<std::uint64_t>(
+            static_cast<const Proc::IDataVideo&>(*frame).GetPlane(0).GetSize());
     }
 
     // Drops the file (removed from disk) and sets the frame; a null frame keeps the frame info.
@@ -94,7 +98,7 @@ public:
         DiscardFileLocked();
         if (frame)
             m_frameInfo = frame->GetFrameInfo();
-        m_frame = frame;
+        SetFrameLocked(frame);
         return m_frame;
     }
 
@@ -102,7 +106,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         DiscardFileLocked();
-        m_frame.reset();
+        SetFrameLocked(nullptr);
     }
 
     // The swap decision: true when the item joins the batch under newName.
@@ -121,7 +125,7 @@ public:
         if (!m_fileName.empty()) {
             if ((m_directory / m_fileName).exists()) {
                 VLOG(30) << prefix << ": already saved as " << m_fileName;
-                m_frame.reset();
+                SetFrameLocked(nullptr);
                 return false;
             }
             // The file went away behind our back; the frame in memory is the only copy left.
@@ -180,7 +184,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_fileName == fileName) {
-                m_frame.reset();
+                SetFrameLocked(nullptr);
                 m_complete = true;
                 m_owned = true;
             } else {
@@ -213,7 +217,7 @@ public:
             const Conf::FrameInfo& loaded = frame->GetFrameInfo();
             if (loaded.width != m_frameInfo.width || loaded.height != m_frameInfo.height)
                 ThrowStorageError("Frame file does not match its item");
-            m_frame = frame;
+            SetFrameLocked(frame);
         } catch (...) {
             LOG(ERROR) << DescribeCurrentException();
             if (m_owned)
@@ -283,12 +287,24 @@ public:
 
         m_fileName = fileName;
         m_frameInfo = frameInfo;
-        m_frame.reset();
+        SetFrameLocked(nullptr);
         m_complete = !m_fileName.empty();
         m_owned = false;
     }
 
 private:
+    // Every change of the frame goes through here, so the storage's total stays exact.
+    void SetFrameLocked(const SP<Proc::IDataVideo>& frame)
+    {
+        const std::uint64_t before = MemorySize(m_frame);
+        const std::uint64_t after = MemorySize(frame);
+        m_frame = frame;
+        if (after >= before)
+            m_bytesInMemory->fetch_add(after - before, std::memory_order_relaxed);
+        else
+            m_bytesInMemory->fetch_sub(before - after, std::memory_order_relaxed);
+    }
+
     void DiscardFileLocked()
     {
         if (!m_fileName.empty())
@@ -299,6 +315,7 @@ private:
     }
 
     const ioPath& m_directory;
+    const std::shared_ptr<std::atomic<std::uint64_t>> m_bytesInMemory;
     Conf::FrameInfo m_frameInfo;
     SP<Proc::IDataVideo> m_frame;
     ioPath m_fileName;
@@ -373,7 +390,7 @@ public:
 
     Index AddFrame(const SP<Proc::IDataVideo>& frame)
     {
-        m_items.push_back(std::make_shared<FrameItem>(m_directory, frame));
+        m_items.push_back(std::make_shared<FrameItem>(m_directory, frame, m_bytesInMemory));
         return static_cast<Index>(m_items.size() - 1);
     }
 
@@ -393,13 +410,9 @@ public:
 
     Index GetCount() const { return static_cast<Index>(m_items.size()); }
 
-    std::uint64_t GetSize() const
-    {
-        std::uint64_t size = 0;
-        for (const FrameItemPtr& item : m_items)
-            size += item->GetMemorySize();
-        return size;
-    }
+    // A running total kept by the items, so the check after every change costs nothing per
+    // item and never waits on an item's lock.
+    std::uint64_t GetSize() const { return m_bytesInMemory->load(std::memory_order_relaxed); }
 
     void Swap(const std::vector<Index>& indices) const
     {
@@ -492,7 +505,7 @@ private:
     FrameItemPtr ReadItem(const SP<const Quessa::ISerializer>& node, bool inList,
                           std::set<std::string>& names)
     {
-        FrameItemPtr item = std::make_shared<FrameItem>(m_directory, SP<Proc::IDataVideo>());
+        FrameItemPtr item = std::make_shared<FrameItem>(m_directory, SP<Proc::IDataVideo>(), m_bytesInMemory);
         if (inList)
             node->ReadObject(KEY_STORAGE_ITEM, *item);
         else
@@ -569,6 +582,9 @@ private:
         VLOG(30) << "Swap worker stopped";
     }
 
+    // Shared with the items, which keep it exact and may outlive a batch in the worker.
+    const std::shared_ptr<std::atomic<std::uint64_t>> m_bytesInMemory =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
     std::vector<FrameItemPtr> m_items;
     const ioPath m_directory;
     const std::function<std::string()> m_nameGenerator;
