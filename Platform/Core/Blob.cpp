@@ -8,9 +8,11 @@ namespace Kelvor {
 
 namespace {
 
+// Bytes is std::string or std::vector<std::uint8_t>: whichever container the bytes came in.
+template <class Bytes>
 class BlobImpl : public IBlob, public RefCountImpl {
 public:
-    explicit BlobImpl(std::string&& bytes) : m_bytes(std::move(bytes)) {}
+    explicit BlobImpl(Bytes&& bytes) : m_bytes(std::move(bytes)) {}
 
     const unsigned char* GetData() const override
     {
@@ -20,7 +22,7 @@ public:
     std::uint64_t GetSize() const override { return m_bytes.size(); }
 
 private:
-    std::string m_bytes;
+    Bytes m_bytes;
 };
 
 } // namespace
@@ -39,6 +41,14 @@ SP<IBlob> Blob::Create(const void* data, std::uint64_t size)
                   : std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)));
 }
 
-SP<IBlob> Blob::Create(std::string&& bytes) { return SP<IBlob>(new BlobImpl(std::move(bytes))); }
+SP<IBlob> Blob::Create(std::string&& bytes)
+{
+    return SP<IBlob>(new BlobImpl<std::string>(std::move(bytes)));
+}
+
+SP<IBlob> Blob::Create(std::vector<std::uint8_t>&& bytes)
+{
+    return SP<IBlob>(new BlobImpl<std::vector<std::uint8_t>>(std::move(bytes)));
+}
 
 } // namespace Kelvor

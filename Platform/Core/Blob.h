@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Kelvor {
 
@@ -25,6 +26,7 @@ public:
     static SP<IBlob> Create(const void* data, std::uint64_t size);
     // Takes the bytes over without copying them.
     static SP<IBlob> Create(std::string&& bytes);
+    static SP<IBlob> Create(std::vector<std::uint8_t>&& bytes);
 };
 
 } // namespace Kelvor

@@ -73,9 +73,20 @@ bool HasTransparentPixel(const Proc::ConstPlaneView& plane, const AlphaLayout& l
     const std::int64_t rowBytes = plane.GetRowBytes() / 4 * 4;
     for (std::int32_t row = 0; row < plane.GetRows(); ++row) {
         const std::uint8_t* bytes = plane.GetData() + row * plane.GetPitch();
-        for (std::int64_t offset = 0; offset < rowBytes; offset += 4)
-            if ((LoadWord(bytes + offset) & layout.alphaMask) == 0)
-                return true;
+        // Two pixels a step and no exit inside the row, so the compiler can test many at once.
+        const std::uint64_t low = layout.alphaMask;
+        const std::uint64_t high = low << 32;
+        bool found = false;
+        std::int64_t offset = 0;
+        for (; offset + 8 <= rowBytes; offset += 8) {
+            std::uint64_t pair;
+            std::memcpy(&pair, bytes + offset, sizeof pair);
+            found |= ((pair & low) == 0) | ((pair & high) == 0);
+        }
+        if (offset < rowBytes)
+            found |= (LoadWord(bytes + offset) & layout.alphaMask) == 0;
+        if (found)
+            return true;
     }
     return false;
 }

@@ -37,9 +37,12 @@ cv::Mat FrameToMat(const IDataVideo& frame)
     const cv::Mat source(plane.GetRows(), plane.GetWidth(), CV_8UC(bytes),
                          const_cast<std::uint8_t*>(plane.GetData()),
                          static_cast<std::size_t>(plane.GetPitch()));
-    if (bytes == 1)
-        return source.clone();
     const int channels = description.HasAlpha() ? 4 : 3;
+    const bool inOpenCvOrder = description.offsetB == 0 && description.offsetG == 1 &&
+                               description.offsetR == 2 &&
+                               (!description.HasAlpha() || description.offsetA == 3);
+    if (bytes == 1 || (bytes == channels && inOpenCvOrder))
+        return source;
     cv::Mat image(source.rows, source.cols, CV_8UC(channels));
     std::vector<int> fromTo = {description.offsetB, 0, description.offsetG, 1,
                                description.offsetR, 2};

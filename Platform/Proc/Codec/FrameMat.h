@@ -11,8 +11,9 @@ namespace Kelvor {
 namespace Proc {
 
 // Plane 0 of a packed frame as a gray (GRAY8), BGRA (formats with alpha) or BGR (the other
-// colour formats; padding bytes are dropped) matrix with its own memory. A planar or unknown
-// format raises DataVideoException.
+// colour formats; padding bytes are dropped) matrix. Frames already in that layout are wrapped
+// without a copy, so the matrix is only to be read, and only while the frame lives. A planar
+// or unknown format raises DataVideoException.
 cv::Mat FrameToMat(const IDataVideo& frame);
 
 // A new frame of the packed format from a CV_8UC1, CV_8UC3 or CV_8UC4 matrix. Channels that the

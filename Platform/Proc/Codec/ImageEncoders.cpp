@@ -29,16 +29,18 @@ struct ImageCodec {
     const std::string& codecId;
     const char* extension;
     bool keepsAlpha;
+    // The codec drops a fourth channel itself, row by row, so no converted copy is needed.
+    bool dropsAlphaItself;
 };
 
 const std::vector<ImageCodec>& ImageCodecs()
 {
     // Built on first use, when the codec id constants exist.
     static const std::vector<ImageCodec> codecs = {
-        {Conf::IFormatCodecVideo::CODEC_ID_BMP, ".bmp", false},
-        {Conf::IFormatCodecVideo::CODEC_ID_PNG, ".png", true},
-        {Conf::IFormatCodecVideo::CODEC_ID_MJPEG, ".jpg", false},
-        {Conf::IFormatCodecVideo::CODEC_ID_TIFF, ".tiff", true},
+        {Conf::IFormatCodecVideo::CODEC_ID_BMP, ".bmp", false, false},
+        {Conf::IFormatCodecVideo::CODEC_ID_PNG, ".png", true, false},
+        {Conf::IFormatCodecVideo::CODEC_ID_MJPEG, ".jpg", false, true},
+        {Conf::IFormatCodecVideo::CODEC_ID_TIFF, ".tiff", true, false},
     };
     return codecs;
 }
@@ -170,7 +172,7 @@ SP<IBlob> EncodeImage(const IDataVideo& frame, const std::string& codecId,
         ThrowCodec("no image encoder for codec '" + codecId + "'");
     const std::vector<int> parameters = EncodeParameters(codecId, description);
     cv::Mat image = FrameToMat(frame);
-    if (image.channels() == 4 && !codec->keepsAlpha)
+    if (image.channels() == 4 && !codec->keepsAlpha && !codec->dropsAlphaItself)
         cv::cvtColor(image, image, cv::COLOR_BGRA2BGR);
     std::vector<std::uint8_t> bytes;
     try {
@@ -179,7 +181,7 @@ SP<IBlob> EncodeImage(const IDataVideo& frame, const std::string& codecId,
     } catch (const cv::Exception& error) {
         ThrowCodec("OpenCV could not encode the frame as " + codecId + ": " + error.what());
     }
-    return Blob::Create(bytes.data(), bytes.size());
+    return Blob::Create(std::move(bytes));
 }
 
 void RegisterImageEncoders(ICodecFactory& factory)
