@@ -5,6 +5,7 @@
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Core/CoreManager.h"
 #include "Platform/Core/NotEnoughResource.h"
+#include "Platform/Proc/AlphaScan.h"
 #include "Platform/Proc/Codec/EffectVideoIO.h"
 #include "Platform/Proc/Color.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
@@ -68,29 +69,6 @@ std::uint32_t LoadWord(const std::uint8_t* bytes)
 
 // Only the pixel bytes of each row are touched: the gap after the last row of a narrowed frame
 // may lie outside its memory.
-bool HasTransparentPixel(const Proc::ConstPlaneView& plane, const AlphaLayout& layout)
-{
-    const std::int64_t rowBytes = plane.GetRowBytes() / 4 * 4;
-    for (std::int32_t row = 0; row < plane.GetRows(); ++row) {
-        const std::uint8_t* bytes = plane.GetData() + row * plane.GetPitch();
-        // Two pixels a step and no exit inside the row, so the compiler can test many at once.
-        const std::uint64_t low = layout.alphaMask;
-        const std::uint64_t high = low << 32;
-        bool found = false;
-        std::int64_t offset = 0;
-        for (; offset + 8 <= rowBytes; offset += 8) {
-            std::uint64_t pair;
-            std::memcpy(&pair, bytes + offset, sizeof pair);
-            found |= ((pair & low) == 0) | ((pair & high) == 0);
-        }
-        if (offset < rowBytes)
-            found |= (LoadWord(bytes + offset) & layout.alphaMask) == 0;
-        if (found)
-            return true;
-    }
-    return false;
-}
-
 void FillTransparentPixels(const Proc::PlaneView& plane, const AlphaLayout& layout)
 {
     const std::int64_t rowBytes = plane.GetRowBytes() / 4 * 4;
@@ -132,7 +110,7 @@ SP<Proc::IDataVideo> PrepareFrame(const SP<const Proc::IDataVideo>& frame)
             const bool shared = PixelsOf(*current) == PixelsOf(*frame);
             if (!shared)
                 FillTransparentPixels(prepared->GetPlane(0), *layout);
-            else if (HasTransparentPixel(current->GetPlane(0), *layout)) {
+            else if (Proc::HasZeroAlphaPixel(current->GetPlane(0), layout->alphaMask)) {
                 prepared = frame->Copy(Proc::IDataVideo::COPY_DEEP);
                 FillTransparentPixels(prepared->GetPlane(0), *layout);
             }
