@@ -1,3 +1,4 @@
+#include "tests/Support/WaitFor.h"
 #include "Applications/Daxen/Undo/BackgroundStorage.h"
 
 #include "Applications/Daxen/Core/DaxenException.h"
@@ -65,16 +66,7 @@ void WriteBmp(const fs::path& path, int width, int height, std::uint8_t blue, st
     }
 }
 
-template <class Predicate> bool WaitFor(Predicate predicate)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using Kelvor::Testing::WaitFor;
 
 std::uint8_t FirstByte(const SP<Proc::IDataVideo>& frame)
 {

@@ -367,7 +367,7 @@ TEST_F(DaxenUndoTest, CheckForSizeSwapsEverythingButTheCurrentFrame)
     AddSteps(2);
     EXPECT_EQ(store->GetCoreSize(), 2 * frameBytes);
     store->Add(Step(3), Picture(W, H, 30), nullptr, MaskInfo());
-    ASSERT_TRUE(WaitUntil([&] { return store->GetCoreSize() == frameBytes; }));
+    ASSERT_TRUE(WaitFor([&] { return store->GetCoreSize() == frameBytes; }));
     // Swapped frames come back from their files.
     EXPECT_EQ(Bytes(store->GetVideo(0)).front(), 10);
     EXPECT_EQ(Bytes(store->GetVideo(INDEX_NONE)).front(), 30);

@@ -2,6 +2,7 @@
 // settings with one effect, and the drawer events the store's handlers hear.
 #pragma once
 
+#include "tests/Support/WaitFor.h"
 #include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
@@ -116,16 +117,7 @@ inline ShapeInfo NewLine()
     return ShapeInfo(*LineInfo::Create(IToolsId::SHAPE_LINE));
 }
 
-template <class Predicate> bool WaitUntil(Predicate predicate)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using Kelvor::Testing::WaitFor;
 
 // A store over a fresh swap directory of its own, with a recording drawer handler registered
 // through the store.

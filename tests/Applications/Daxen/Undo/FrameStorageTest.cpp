@@ -1,3 +1,4 @@
+#include "tests/Support/WaitFor.h"
 #include "Applications/Daxen/Undo/FrameStorage.h"
 
 #include "Applications/Daxen/Core/DaxenException.h"
@@ -61,16 +62,7 @@ std::uint64_t Plane0Size(const SP<Proc::IDataVideo>& frame)
     return static_cast<std::uint64_t>(SP<const Proc::IDataVideo>(frame)->GetPlane(0).GetSize());
 }
 
-template <class Predicate> bool WaitFor(Predicate predicate)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using Kelvor::Testing::WaitFor;
 
 Daxen::DaxenError CodeOf(const std::function<void()>& call, std::string* description = nullptr)
 {

@@ -1,3 +1,4 @@
+#include "tests/Support/WaitFor.h"
 #include "Applications/Daxen/Undo/MaskUndo.h"
 
 #include "Applications/Daxen/Core/DaxenException.h"
@@ -110,16 +111,7 @@ void ExpectState(const MaskUndo& history, const Mask& expected, const std::strin
         EXPECT_EQ(history.GetPixelCount({std::uint8_t(value)}), counts[value]) << value;
 }
 
-template <class Predicate> bool WaitFor(Predicate predicate)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using Kelvor::Testing::WaitFor;
 
 Daxen::DaxenError CodeOf(const std::function<void()>& call)
 {
