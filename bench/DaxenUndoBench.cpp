@@ -18,6 +18,8 @@
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Quessa/SerializerProperty.h"
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <glog/logging.h>
 #include <unistd.h>
@@ -29,7 +31,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <string>
 #include <thread>
 
@@ -250,33 +251,6 @@ void BM_SessionTextBaseline(benchmark::State& state)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-    }
-
-    void Ratio(std::ostream& out, const std::string& base, const std::string& measured,
-               const char* target) const
-    {
-        const auto a = m_medians.find(base);
-        const auto b = m_medians.find(measured);
-        if (a == m_medians.end() || b == m_medians.end() || a->second <= 0)
-            return;
-        out << measured << ": " << b->second << " against " << base << ": " << a->second
-            << " (units as printed above), ratio " << b->second / a->second << " (" << target
-            << ")\n";
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
-
 void MemoryWithSwapping(std::ostream& out)
 {
     const TempDir dir;
@@ -339,39 +313,38 @@ void SessionMemory(std::ostream& out)
 
 } // namespace
 
-BENCHMARK(BM_AddMask)
+DAXEN_MEDIAN_OF_5(BM_AddMask)
     ->Args({1, 0})
     ->Args({24, 0})
     ->Args({1, 1})
     ->Args({24, 1})
-    ->Repetitions(5)
-    ->ReportAggregatesOnly()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UndoRedo)->Arg(10)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_UndoRedoSwapDir)->Arg(10)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_SessionTextBaseline)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SessionWrite)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SessionRead)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+DAXEN_MEDIAN_OF_5(BM_UndoRedo)->Arg(10)->Arg(1000);
+DAXEN_MEDIAN_OF_5(BM_UndoRedoSwapDir)->Arg(10)->Arg(1000);
+DAXEN_MEDIAN_OF_5(BM_SessionTextBaseline)->Unit(benchmark::kMillisecond);
+DAXEN_MEDIAN_OF_5(BM_SessionWrite)->Unit(benchmark::kMillisecond);
+DAXEN_MEDIAN_OF_5(BM_SessionRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     // Progress lines of every commit and swap would be measured with them.
     FLAGS_minloglevel = 2;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Ratio(std::cout, "BM_AddMask/1/0", "BM_AddMask/24/0", "target <= 1.5");
-    reporter.Ratio(std::cout, "BM_AddMask/1/1", "BM_AddMask/24/1",
-                   "replaced mask released inside the timing");
-    reporter.Ratio(std::cout, "BM_UndoRedo/10", "BM_UndoRedo/1000", "target <= 1.2");
-    reporter.Ratio(std::cout, "BM_UndoRedoSwapDir/10", "BM_UndoRedoSwapDir/1000", "target <= 1.2");
-    reporter.Ratio(std::cout, "BM_SessionTextBaseline/", "BM_SessionWrite/", "write vs text");
-    reporter.Ratio(std::cout, "BM_SessionTextBaseline/", "BM_SessionRead/", "read vs text");
-    SessionMemory(std::cout);
-    MemoryWithSwapping(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return DaxenBench::RunAndReport(argc, argv, [](const DaxenBench::RatioReporter& reporter) {
+        // Its own wording, so that the lines compare with those of earlier runs.
+        const auto ratio = [&](const std::string& base, const std::string& measured,
+                               const char* target) {
+            if (const auto pair = reporter.Pair(measured, base))
+                std::cout << measured << ": " << pair->first.time << " against " << base << ": "
+                          << pair->second.time << " (units as printed above), ratio "
+                          << pair->first.time / pair->second.time << " (" << target << ")\n";
+        };
+        ratio("BM_AddMask/1/0", "BM_AddMask/24/0", "target <= 1.5");
+        ratio("BM_AddMask/1/1", "BM_AddMask/24/1", "replaced mask released inside the timing");
+        ratio("BM_UndoRedo/10", "BM_UndoRedo/1000", "target <= 1.2");
+        ratio("BM_UndoRedoSwapDir/10", "BM_UndoRedoSwapDir/1000", "target <= 1.2");
+        ratio("BM_SessionTextBaseline/", "BM_SessionWrite/", "write vs text");
+        ratio("BM_SessionTextBaseline/", "BM_SessionRead/", "read vs text");
+        SessionMemory(std::cout);
+        MemoryWithSwapping(std::cout);
+    });
 }

@@ -10,10 +10,11 @@
 #include "Platform/Proc/ImageMetadata.h"
 #include "Platform/Quessa/JpegFormatSettings.h"
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <iostream>
-#include <map>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <vector>
@@ -180,62 +181,26 @@ void BM_SavePathJpegMetadataThumbnail(benchmark::State& state)
         benchmark::DoNotOptimize(path.Save(settings, Core::Property(), 300.0));
 }
 
-// Prints as usual and keeps the medians, so that the ratios can be given at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-
-    void PrintRatio(std::ostream& out, const std::string& ours, const std::string& base,
-                    const char* target) const
-    {
-        const auto mine = m_medians.find(ours);
-        const auto bare = m_medians.find(base);
-        if (mine == m_medians.end() || bare == m_medians.end() || bare->second <= 0)
-            return;
-        out << ours << " " << mine->second << " ms, " << base << " " << bare->second
-            << " ms, ratio " << mine->second / bare->second << target << "\n";
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
-
 } // namespace
 
-#define DAXEN_MEDIAN_OF_5(name)                                                                    \
-    BENCHMARK(name)                                                                                \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Repetitions(5)                                                                           \
-        ->ReportAggregatesOnly()                                                                   \
-        ->UseRealTime()
-
-DAXEN_MEDIAN_OF_5(BM_SavePathJpeg);
-DAXEN_MEDIAN_OF_5(BM_ImencodeJpeg);
-DAXEN_MEDIAN_OF_5(BM_PlatformEncodeJpeg);
-DAXEN_MEDIAN_OF_5(BM_SavePathPng);
-DAXEN_MEDIAN_OF_5(BM_ImencodePng);
-DAXEN_MEDIAN_OF_5(BM_SavePathJpegMetadata);
-DAXEN_MEDIAN_OF_5(BM_SavePathJpegMetadataThumbnail);
+DAXEN_MEDIAN_OF_5_MS(BM_SavePathJpeg);
+DAXEN_MEDIAN_OF_5_MS(BM_ImencodeJpeg);
+DAXEN_MEDIAN_OF_5_MS(BM_PlatformEncodeJpeg);
+DAXEN_MEDIAN_OF_5_MS(BM_SavePathPng);
+DAXEN_MEDIAN_OF_5_MS(BM_ImencodePng);
+DAXEN_MEDIAN_OF_5_MS(BM_SavePathJpegMetadata);
+DAXEN_MEDIAN_OF_5_MS(BM_SavePathJpegMetadataThumbnail);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio(std::cout, "BM_SavePathJpeg", "BM_ImencodeJpeg", " (target <= 1.1)");
-    reporter.PrintRatio(std::cout, "BM_SavePathJpeg", "BM_PlatformEncodeJpeg",
-                        " (save path over the platform encoder)");
-    reporter.PrintRatio(std::cout, "BM_SavePathPng", "BM_ImencodePng", " (target <= 1.1)");
-    reporter.PrintRatio(std::cout, "BM_SavePathJpegMetadata", "BM_SavePathJpeg",
-                        " (metadata cost)");
-    reporter.PrintRatio(std::cout, "BM_SavePathJpegMetadataThumbnail", "BM_SavePathJpegMetadata",
-                        " (thumbnail cost)");
-    benchmark::Shutdown();
-    return 0;
+    return DaxenBench::RunAndReport(argc, argv, [](const DaxenBench::RatioReporter& reporter) {
+        reporter.PrintRatio(std::cout, "BM_SavePathJpeg", "BM_ImencodeJpeg", " (target <= 1.1)");
+        reporter.PrintRatio(std::cout, "BM_SavePathJpeg", "BM_PlatformEncodeJpeg",
+                            " (save path over the platform encoder)");
+        reporter.PrintRatio(std::cout, "BM_SavePathPng", "BM_ImencodePng", " (target <= 1.1)");
+        reporter.PrintRatio(std::cout, "BM_SavePathJpegMetadata", "BM_SavePathJpeg",
+                            " (metadata cost)");
+        reporter.PrintRatio(std::cout, "BM_SavePathJpegMetadataThumbnail",
+                            "BM_SavePathJpegMetadata", " (thumbnail cost)");
+    });
 }

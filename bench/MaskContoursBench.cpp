@@ -12,11 +12,12 @@
 #include "Platform/Proc/ImplNames.h"
 #include "tests/Applications/Daxen/CoreUtil/FakeDrawer.h"
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -121,55 +122,16 @@ void BM_OpenCvFindContours(benchmark::State& state)
     state.counters["outlines"] = double(outlines);
 }
 
-// Prints as usual and keeps the medians, so the ratio can be given at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-
-    void PrintRatio(std::ostream& out) const
-    {
-        const auto ours = m_medians.find("BM_MaskContours");
-        const auto bare = m_medians.find("BM_OpenCvFindContours");
-        if (ours == m_medians.end() || bare == m_medians.end() || bare->second <= 0)
-            return;
-        out << "BM_MaskContours " << ours->second << " ms, BM_OpenCvFindContours " << bare->second
-            << " ms, ratio " << ours->second / bare->second << " (target <= 1.3)\n";
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
-
 } // namespace
 
-BENCHMARK(BM_MaskContours)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly()
-    ->UseRealTime();
-BENCHMARK(BM_FindContoursEffect)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly()
-    ->UseRealTime();
-BENCHMARK(BM_OpenCvFindContours)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly()
-    ->UseRealTime();
+DAXEN_MEDIAN_OF_5_MS(BM_MaskContours);
+DAXEN_MEDIAN_OF_5_MS(BM_FindContoursEffect);
+DAXEN_MEDIAN_OF_5_MS(BM_OpenCvFindContours);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return DaxenBench::RunAndReport(argc, argv, [](const DaxenBench::RatioReporter& reporter) {
+        reporter.PrintRatio(std::cout, "BM_MaskContours", "BM_OpenCvFindContours",
+                            " (target <= 1.3)");
+    });
 }

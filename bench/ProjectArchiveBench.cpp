@@ -14,12 +14,13 @@
 #include "Platform/Quessa/BlobDeserializerZip.h"
 #include "Platform/Quessa/SaltPassword.h"
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <iostream>
-#include <map>
 #include <memory>
-#include <stdexcept>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <zip.h>
@@ -125,31 +126,11 @@ void BM_LibzipDirect(benchmark::State& state)
     const Entries& entries = SameEntries();
     const std::string password = Quessa::SaltPassword(PRODUCT);
     for (auto _ : state) {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-        zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-        zip_source_keep(target);
-        for (const auto& file : entries.files) {
-            zip_source_t* source =
-                zip_source_buffer(archive, file.second.data(), file.second.size(), 0);
-            const zip_int64_t index =
-                zip_file_add(archive, file.first.c_str(), source, ZIP_FL_ENC_UTF_8);
-            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
-            zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
-                                    password.c_str());
-        }
-        if (zip_close(archive) != 0)
-            throw std::runtime_error("zip_close failed");
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        zip_source_stat(target, &stat);
-        SP<IBlob> blob = Blob::Create(stat.size);
-        zip_source_open(target);
-        zip_source_read(target, blob->GetData(), stat.size);
-        zip_source_close(target);
-        zip_source_free(target);
-        zip_error_fini(&error);
+        const SP<IBlob> blob =
+            DaxenBench::LibzipArchive(password, ZIP_FL_ENC_UTF_8, [&](const auto& add) {
+                for (const auto& file : entries.files)
+                    add(file.first, file.second.data(), file.second.size());
+            });
         benchmark::DoNotOptimize(blob->GetData());
     }
 }
@@ -160,59 +141,20 @@ void BM_SaltPassword(benchmark::State& state)
         benchmark::DoNotOptimize(Quessa::SaltPassword(PRODUCT));
 }
 
-// Prints as usual and keeps the medians, so that the ratio can be given at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-
-    void PrintRatio(std::ostream& out) const
-    {
-        const auto ours = m_medians.find("BM_ProjectArchiveWriter");
-        const auto bare = m_medians.find("BM_LibzipDirect");
-        const auto password = m_medians.find("BM_SaltPassword");
-        if (ours == m_medians.end() || bare == m_medians.end() || bare->second <= 0)
-            return;
-        out << "BM_ProjectArchiveWriter " << ours->second << " ms, BM_LibzipDirect " << bare->second
-            << " ms, ratio " << ours->second / bare->second << " (target <= 1.1)";
-        if (password != m_medians.end())
-            out << "; of the writer's time, password derivation " << password->second << " ms";
-        out << "\n";
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
-
 } // namespace
 
-BENCHMARK(BM_ProjectArchiveWriter)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly()
-    ->UseRealTime();
-BENCHMARK(BM_LibzipDirect)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly()
-    ->UseRealTime();
-BENCHMARK(BM_SaltPassword)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly()
-    ->UseRealTime();
+DAXEN_MEDIAN_OF_5_MS(BM_ProjectArchiveWriter);
+DAXEN_MEDIAN_OF_5_MS(BM_LibzipDirect);
+DAXEN_MEDIAN_OF_5_MS(BM_SaltPassword);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return DaxenBench::RunAndReport(argc, argv, [](const DaxenBench::RatioReporter& reporter) {
+        std::ostringstream suffix;
+        suffix << " (target <= 1.1)";
+        if (const auto* password = reporter.Find("BM_SaltPassword"))
+            suffix << "; of the writer's time, password derivation " << password->time << " "
+                   << password->unit;
+        reporter.PrintRatio(std::cout, "BM_ProjectArchiveWriter", "BM_LibzipDirect", suffix.str());
+    });
 }

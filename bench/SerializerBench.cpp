@@ -4,6 +4,8 @@
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Quessa/SerializerProperty.h"
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <iostream>
 #include <map>
@@ -116,47 +118,20 @@ void BM_JsonParse(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
-// Prints as usual and keeps the medians, so the ratios can be given at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-
-    void PrintRatios(std::ostream& out) const
-    {
-        const auto ratio = [&](const char* ours, const char* bare) {
-            const auto a = m_medians.find(ours);
-            const auto b = m_medians.find(bare);
-            if (a == m_medians.end() || b == m_medians.end() || b->second <= 0)
-                return;
-            out << ours << " / " << bare << " = " << a->second / b->second << " (target <= 2)\n";
-        };
-        ratio("BM_SerializerWrite", "BM_JsonDump");
-        ratio("BM_SerializerRead", "BM_JsonParse");
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
-
 } // namespace
 
-BENCHMARK(BM_SerializerWrite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_JsonDump)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_SerializerRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_JsonParse)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+DAXEN_MEDIAN_OF_5(BM_SerializerWrite)->Unit(benchmark::kMillisecond);
+DAXEN_MEDIAN_OF_5(BM_JsonDump)->Unit(benchmark::kMillisecond);
+DAXEN_MEDIAN_OF_5(BM_SerializerRead)->Unit(benchmark::kMillisecond);
+DAXEN_MEDIAN_OF_5(BM_JsonParse)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return DaxenBench::RunAndReport(argc, argv, [](const DaxenBench::RatioReporter& reporter) {
+        for (const auto& [ours, bare] : {std::pair("BM_SerializerWrite", "BM_JsonDump"),
+                                         std::pair("BM_SerializerRead", "BM_JsonParse")})
+            if (const auto pair = reporter.Pair(ours, bare))
+                std::cout << ours << " / " << bare << " = " << pair->first.time / pair->second.time
+                          << " (target <= 2)\n";
+    });
 }

@@ -9,9 +9,10 @@
 #include "Applications/Daxen/Undo/TUndoImpl.h"
 #include "Applications/Daxen/Undo/UndoManager.h"
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <iostream>
-#include <map>
 #include <string>
 
 using namespace Kelvor;
@@ -85,46 +86,20 @@ void BM_HistoryParticipant(benchmark::State& state)
     BM_ChangeAfterUndo<HistoryParticipant>(state);
 }
 
-// Prints as usual and keeps the medians, so the ratios can be given at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-    }
-
-    void PrintRatios(std::ostream& out) const
-    {
-        for (const char* name : {"BM_BareParticipant", "BM_HistoryParticipant"}) {
-            const auto small = m_medians.find(std::string(name) + "/1000");
-            const auto large = m_medians.find(std::string(name) + "/10000");
-            if (small == m_medians.end() || large == m_medians.end() || small->second <= 0)
-                continue;
-            out << name << ": " << small->second << " ns at 1000 steps, " << large->second
-                << " ns at 10000 steps, ratio " << large->second / small->second
-                << " (target <= 12)\n";
-        }
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
-
 } // namespace
 
-BENCHMARK(BM_BareParticipant)->Arg(1000)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_HistoryParticipant)->Arg(1000)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly();
+DAXEN_MEDIAN_OF_5(BM_BareParticipant)->Arg(1000)->Arg(10000);
+DAXEN_MEDIAN_OF_5(BM_HistoryParticipant)->Arg(1000)->Arg(10000);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return DaxenBench::RunAndReport(argc, argv, [](const DaxenBench::RatioReporter& reporter) {
+        for (const std::string name : {"BM_BareParticipant", "BM_HistoryParticipant"})
+            if (const auto pair = reporter.Pair(name + "/10000", name + "/1000")) {
+                const auto& [large, small] = *pair;
+                std::cout << name << ": " << small.time << " ns at 1000 steps, " << large.time
+                          << " ns at 10000 steps, ratio " << large.time / small.time
+                          << " (target <= 12)\n";
+            }
+    });
 }

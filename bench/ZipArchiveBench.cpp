@@ -4,14 +4,13 @@
 #include "Platform/Core/DataStream.h"
 #include "Platform/Quessa/BlobSerializerZip.h"
 
+#include "bench/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <iostream>
-#include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
-#include <zip.h>
 
 using namespace Kelvor;
 
@@ -80,80 +79,25 @@ void BM_LibzipDirect(benchmark::State& state)
 {
     const std::vector<std::string>& frames = Frames();
     for (auto _ : state) {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-        zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-        zip_source_keep(target);
-        for (int f = 0; f < ENTRIES; ++f) {
-            zip_source_t* source =
-                zip_source_buffer(archive, frames[f].data(), frames[f].size(), 0);
-            const zip_int64_t index = zip_file_add(archive, EntryName(f).c_str(), source, 0);
-            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
-            zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
-                                    PASSWORD.c_str());
-        }
-        if (zip_close(archive) != 0)
-            throw std::runtime_error("zip_close failed");
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        zip_source_stat(target, &stat);
-        SP<IBlob> blob = Blob::Create(stat.size);
-        zip_source_open(target);
-        zip_source_read(target, blob->GetData(), stat.size);
-        zip_source_close(target);
-        zip_source_free(target);
-        zip_error_fini(&error);
+        const SP<IBlob> blob = DaxenBench::LibzipArchive(PASSWORD, 0, [&](const auto& add) {
+            for (int f = 0; f < ENTRIES; ++f)
+                add(EntryName(f), frames[f].data(), frames[f].size());
+        });
         benchmark::DoNotOptimize(blob->GetData());
     }
     state.SetBytesProcessed(state.iterations() * ENTRIES * static_cast<std::int64_t>(ROW_BYTES) *
                             HEIGHT);
 }
 
-// Prints as usual and keeps the medians, so the ratio can be given at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-
-    void PrintRatio(std::ostream& out) const
-    {
-        const auto ours = m_medians.find("BM_BlobSerializerZip");
-        const auto bare = m_medians.find("BM_LibzipDirect");
-        if (ours == m_medians.end() || bare == m_medians.end() || bare->second <= 0)
-            return;
-        out << "BM_BlobSerializerZip " << ours->second << " ms, BM_LibzipDirect " << bare->second
-            << " ms, ratio " << ours->second / bare->second << " (target <= 1.1)\n";
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
-
 } // namespace
 
-BENCHMARK(BM_BlobSerializerZip)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly()
-    ->UseRealTime();
-BENCHMARK(BM_LibzipDirect)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly()
-    ->UseRealTime();
+DAXEN_MEDIAN_OF_5_MS(BM_BlobSerializerZip);
+DAXEN_MEDIAN_OF_5_MS(BM_LibzipDirect);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio(std::cout);
-    benchmark::Shutdown();
-    return 0;
+    return DaxenBench::RunAndReport(argc, argv, [](const DaxenBench::RatioReporter& reporter) {
+        reporter.PrintRatio(std::cout, "BM_BlobSerializerZip", "BM_LibzipDirect",
+                            " (target <= 1.1)");
+    });
 }

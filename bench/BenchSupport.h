@@ -1,0 +1,133 @@
+// What the benchmark programs share: a console reporter that keeps the median of each benchmark
+// so that ratios against a baseline can be printed after the run, the registration they use, and
+// the libzip baseline of the archive programs.
+// Header only, since every .cpp in this directory becomes a program of its own.
+#pragma once
+
+#include "Platform/Core/Blob.h"
+
+#include <benchmark/benchmark.h>
+#include <zip.h>
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Five repetitions reported as aggregates, so that the median is what the ratios use.
+#define DAXEN_MEDIAN_OF_5(name) BENCHMARK(name)->Repetitions(5)->ReportAggregatesOnly()
+
+// The same in wall-clock milliseconds, for the benchmarks whose work spans threads or I/O.
+#define DAXEN_MEDIAN_OF_5_MS(name)                                                                 \
+    DAXEN_MEDIAN_OF_5(name)->Unit(benchmark::kMillisecond)->UseRealTime()
+
+namespace DaxenBench {
+
+// Prints as usual and keeps the medians, so that the ratios can be given at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct Median {
+        double time = 0; // real time in the benchmark's own unit
+        std::string unit;
+    };
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
+                continue;
+            const Median median{run.GetAdjustedRealTime(),
+                                benchmark::GetTimeUnitString(run.time_unit)};
+            // Under "name/args" always, and under the bare name too when there are no
+            // arguments, so that programs can name a benchmark either way.
+            m_medians[run.run_name.function_name + "/" + run.run_name.args] = median;
+            if (run.run_name.args.empty())
+                m_medians[run.run_name.function_name] = median;
+        }
+    }
+
+    const Median* Find(const std::string& name) const
+    {
+        const auto found = m_medians.find(name);
+        return found == m_medians.end() ? nullptr : &found->second;
+    }
+
+    // Both medians, or nothing when either benchmark did not run (filtered out) or the
+    // baseline's median is not positive, so that a printed ratio always means something.
+    std::optional<std::pair<Median, Median>> Pair(const std::string& ours,
+                                                  const std::string& baseline) const
+    {
+        const Median* mine = Find(ours);
+        const Median* bare = Find(baseline);
+        if (mine == nullptr || bare == nullptr || bare->time <= 0)
+            return std::nullopt;
+        return std::make_pair(*mine, *bare);
+    }
+
+    // "ours T unit, baseline T unit, ratio R" and the suffix, on a line of its own.
+    void PrintRatio(std::ostream& out, const std::string& ours, const std::string& baseline,
+                    const std::string& suffix) const
+    {
+        const auto pair = Pair(ours, baseline);
+        if (!pair)
+            return;
+        const auto& [mine, bare] = *pair;
+        out << ours << " " << mine.time << " " << mine.unit << ", " << baseline << " " << bare.time
+            << " " << bare.unit << ", ratio " << mine.time / bare.time << suffix << "\n";
+    }
+
+private:
+    std::map<std::string, Median> m_medians;
+};
+
+// The main of every program: runs the selected benchmarks through the reporter, then lets the
+// program print its ratios from it.
+template <class Report> int RunAndReport(int argc, char** argv, const Report& report)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    report(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+// The archive built with libzip directly, in memory: every entry deflated and AES-256 encrypted,
+// the result read out into one blob, as the engine's writers hand theirs back. forEachEntry calls
+// its argument with (name, data, size) once an entry.
+template <class ForEachEntry>
+Kelvor::SP<Kelvor::IBlob> LibzipArchive(const std::string& password, zip_flags_t nameFlags,
+                                        const ForEachEntry& forEachEntry)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    zip_source_keep(target);
+    forEachEntry([&](const std::string& name, const void* data, std::size_t size) {
+        zip_source_t* source = zip_source_buffer(archive, data, size, 0);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, nameFlags);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+        zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
+                                password.c_str());
+    });
+    if (zip_close(archive) != 0)
+        throw std::runtime_error("zip_close failed");
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    zip_source_stat(target, &stat);
+    Kelvor::SP<Kelvor::IBlob> blob = Kelvor::Blob::Create(stat.size);
+    zip_source_open(target);
+    zip_source_read(target, blob->GetData(), stat.size);
+    zip_source_close(target);
+    zip_source_free(target);
+    zip_error_fini(&error);
+    return blob;
+}
+
+} // namespace DaxenBench
