@@ -1,10 +1,9 @@
 // MaskContoursCache: keeps the last selection outlines so that repeated requests for the same
-// mask and values cost nothing, and forgets them whenever the frame changes. DrawerEventHandler
-// is the base of the engine's caches that listen to drawer events.
+// mask and values cost nothing, and forgets them whenever the frame changes.
 #pragma once
 
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
-#include "Applications/Daxen/Interfaces/IDrawerEventHandler.h"
+#include "Applications/Daxen/Interfaces/DrawerEventHandler.h"
 #include "Applications/Daxen/Interfaces/IMaskContours.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/DataVideo.h"
@@ -14,45 +13,6 @@
 
 namespace Kelvor {
 namespace Daxen {
-
-// Passes every event unchanged to its hook (the handler's name followed by Internal); each hook
-// does nothing unless a cache overrides it.
-class DrawerEventHandler : public IDrawerEventHandler {
-public:
-    void HandleUndo(const DrawerEventUndo& event) override { HandleUndoInternal(event); }
-    void HandleFrame(const DrawerEventFrame& event) override { HandleFrameInternal(event); }
-    void HandleChangeToSave(const DrawerEventChangeToSave& event) override
-    {
-        HandleChangeToSaveInternal(event);
-    }
-    void HandleFrameTemporary(const DrawerEventFrameTemporary& event) override
-    {
-        HandleFrameTemporaryInternal(event);
-    }
-    void HandleForeground(const DrawerEventForeground& event) override
-    {
-        HandleForegroundInternal(event);
-    }
-    void HandleToolIdChange(const DrawerEventToolIdChange& event) override
-    {
-        HandleToolIdChangeInternal(event);
-    }
-    void HandleChangeShapeItem(const DrawerEventShapeItem& event) override
-    {
-        HandleChangeShapeItemInternal(event);
-    }
-
-    ~DrawerEventHandler() override = default;
-
-protected:
-    virtual void HandleUndoInternal(const DrawerEventUndo& /*event*/) {}
-    virtual void HandleFrameInternal(const DrawerEventFrame& /*event*/) {}
-    virtual void HandleChangeToSaveInternal(const DrawerEventChangeToSave& /*event*/) {}
-    virtual void HandleFrameTemporaryInternal(const DrawerEventFrameTemporary& /*event*/) {}
-    virtual void HandleForegroundInternal(const DrawerEventForeground& /*event*/) {}
-    virtual void HandleToolIdChangeInternal(const DrawerEventToolIdChange& /*event*/) {}
-    virtual void HandleChangeShapeItemInternal(const DrawerEventShapeItem& /*event*/) {}
-};
 
 namespace CoreUtil {
 

@@ -3,7 +3,7 @@
 // frame change may have touched.
 #pragma once
 
-#include "Applications/Daxen/CoreUtil/MaskContoursCache.h"
+#include "Applications/Daxen/Interfaces/DrawerEventHandler.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Conf/FrameInfo.h"
 #include "Platform/Core/PerformanceTimer.h"

@@ -12,7 +12,6 @@
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectFactory.h"
 #include "Platform/Proc/EffectSettings/All.h"
-#include "Platform/Proc/Effects/BuiltinEffects.h"
 #include "Platform/Proc/ImplNames.h"
 #include "Platform/Proc/PixFmtDescription.h"
 

@@ -7,7 +7,6 @@
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectFactory.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
-#include "Platform/Proc/Effects/BuiltinEffects.h"
 #include "Platform/Proc/ImplNames.h"
 #include "Platform/Quessa/CompressionSettings.h"
 #include "Platform/Quessa/JpegFormatSettings.h"
