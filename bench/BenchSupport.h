@@ -87,7 +87,8 @@ private:
 
 // The main of every program: runs the selected benchmarks through the reporter, then lets the
 // program print its ratios from it.
-template <class Report> int RunAndReport(int argc, char** argv, const Report& report)
+template <class Report>
+int RunAndReport(int argc, char** argv, const Report& report)
 {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

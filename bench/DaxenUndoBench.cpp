@@ -118,7 +118,8 @@ long StatusKb(const std::string& key)
 
 // The largest growth of the resident size over its value at the start, sampled every
 // millisecond while work runs.
-template <class Work> long PeakGrowthKb(const Work& work)
+template <class Work>
+long PeakGrowthKb(const Work& work)
 {
     const long base = StatusKb("VmRSS");
     std::atomic<bool> done{false};

@@ -232,7 +232,8 @@ std::int64_t HeapText(const std::string& text)
     return text.size() > 15 ? 1 : 0;
 }
 
-template <class Container> std::int64_t HeapVector(const Container& container)
+template <class Container>
+std::int64_t HeapVector(const Container& container)
 {
     return container.empty() ? 0 : 1;
 }

@@ -55,10 +55,7 @@ public:
     void MultiRedo() override { RedoImpl(); }
     const std::string& GetMultiName() const override { return m_name; }
     void Truncate() override { TruncateImpl(); }
-    std::uint32_t GetLastActiveFrameIndex() const override
-    {
-        return GetLastActiveFrameIndexImpl();
-    }
+    std::uint32_t GetLastActiveFrameIndex() const override { return GetLastActiveFrameIndexImpl(); }
 
 private:
     std::string m_name = "History";
@@ -80,7 +77,10 @@ void BM_ChangeAfterUndo(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_BareParticipant(benchmark::State& state) { BM_ChangeAfterUndo<BareParticipant>(state); }
+void BM_BareParticipant(benchmark::State& state)
+{
+    BM_ChangeAfterUndo<BareParticipant>(state);
+}
 void BM_HistoryParticipant(benchmark::State& state)
 {
     BM_ChangeAfterUndo<HistoryParticipant>(state);

@@ -6,20 +6,20 @@
 // Usage: daxen_example [image] [output-directory]
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/PassThroughSettings.h"
+#include "Applications/Daxen/CoreSettings/Settings.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
 #include "Applications/Daxen/CoreUtil/EffectApplier.h"
 #include "Applications/Daxen/CoreUtil/ProjectArchiveReader.h"
 #include "Applications/Daxen/CoreUtil/SaveThreadManager.h"
-#include "Applications/Daxen/CoreSettings/Settings.h"
 #include "Applications/Daxen/Helpers/ApplyEffectHelperFactory.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Core/DataStream.h"
+#include "Platform/Core/ProgressController.h"
 #include "Platform/Core/Property.h"
 #include "Platform/Core/PropertySerializer.h"
-#include "Platform/Core/ProgressController.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "Platform/Proc/ImageMetadata.h"
@@ -164,9 +164,9 @@ try {
     FLAGS_logtostderr = true;
     FLAGS_minloglevel = google::GLOG_WARNING;
     const std::string input = argc > 1 ? argv[1] : std::string();
-    const std::filesystem::path outDir = argc > 2
-                                             ? std::filesystem::path(argv[2])
-                                             : std::filesystem::temp_directory_path() / "daxen_example";
+    const std::filesystem::path outDir =
+        argc > 2 ? std::filesystem::path(argv[2])
+                 : std::filesystem::temp_directory_path() / "daxen_example";
     // The example's own working folders start empty on every run.
     std::filesystem::remove_all(outDir / "frames");
     std::filesystem::remove_all(outDir / "opened");

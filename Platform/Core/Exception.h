@@ -40,15 +40,16 @@ using IsStdMessageError =
 // Attaches the call stack before a throw. An Exception gets it as TagCallStack; a standard
 // logic or runtime error comes back as a new error of the same type whose message ends with it.
 template <class T>
-typename std::enable_if<std::is_base_of<Exception, T>::value, const T&>::type AddStack(const T& error)
+typename std::enable_if<std::is_base_of<Exception, T>::value, const T&>::type
+AddStack(const T& error)
 {
     error << TagCallStack(GetCallStack());
     return error;
 }
 
 template <class T>
-typename std::enable_if<!std::is_base_of<Exception, T>::value && Detail::IsStdMessageError<T>::value,
-                        T>::type
+typename std::enable_if<
+    !std::is_base_of<Exception, T>::value && Detail::IsStdMessageError<T>::value, T>::type
 AddStack(const T& error)
 {
     return T(std::string(error.what()) + "\n" + GetCallStack());

@@ -30,8 +30,14 @@ std::optional<T> FromChars(const std::string& text)
 
 } // namespace
 
-std::string IntegerToText(std::int64_t value) { return ToChars(value); }
-std::string UnsignedToText(std::uint64_t value) { return ToChars(value); }
+std::string IntegerToText(std::int64_t value)
+{
+    return ToChars(value);
+}
+std::string UnsignedToText(std::uint64_t value)
+{
+    return ToChars(value);
+}
 
 std::string DoubleToText(double value)
 {

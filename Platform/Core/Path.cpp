@@ -11,9 +11,15 @@ ioPath::ioPath(const std::string& utf8) : m_path(std::filesystem::u8path(utf8)) 
 
 ioPath::ioPath(const char* utf8) : ioPath(std::string(utf8 ? utf8 : "")) {}
 
-std::string ioPath::utf8string() const { return m_path.u8string(); }
+std::string ioPath::utf8string() const
+{
+    return m_path.u8string();
+}
 
-ioPath ioPath::operator/(const ioPath& other) const { return ioPath(m_path / other.m_path); }
+ioPath ioPath::operator/(const ioPath& other) const
+{
+    return ioPath(m_path / other.m_path);
+}
 
 ioPath& ioPath::operator/=(const ioPath& other)
 {
@@ -40,14 +46,29 @@ bool ioPath::exists() const
     return std::filesystem::exists(m_path, error);
 }
 
-bool ioPath::remove() const { return Core::RemoveFile(*this); }
+bool ioPath::remove() const
+{
+    return Core::RemoveFile(*this);
+}
 
-ioPath ioPath::filename() const { return ioPath(m_path.filename()); }
+ioPath ioPath::filename() const
+{
+    return ioPath(m_path.filename());
+}
 
-ioPath ioPath::parent_path() const { return ioPath(m_path.parent_path()); }
+ioPath ioPath::parent_path() const
+{
+    return ioPath(m_path.parent_path());
+}
 
-std::string ioPath::extension() const { return m_path.extension().u8string(); }
+std::string ioPath::extension() const
+{
+    return m_path.extension().u8string();
+}
 
-std::ostream& operator<<(std::ostream& out, const ioPath& path) { return out << path.utf8string(); }
+std::ostream& operator<<(std::ostream& out, const ioPath& path)
+{
+    return out << path.utf8string();
+}
 
 } // namespace Kelvor

@@ -24,11 +24,18 @@ Property::Property(const Property& other)
       m_type(other.m_type), m_kind(other.m_kind)
 {
     switch (m_type) {
-    case Type::Int: m_int = other.m_int; break;
-    case Type::Double: m_double = other.m_double; break;
-    case Type::Bool: m_bool = other.m_bool; break;
+    case Type::Int:
+        m_int = other.m_int;
+        break;
+    case Type::Double:
+        m_double = other.m_double;
+        break;
+    case Type::Bool:
+        m_bool = other.m_bool;
+        break;
     case Type::String:
-    case Type::Empty: break;
+    case Type::Empty:
+        break;
     }
     m_children.reserve(other.m_children.size());
     for (const auto& child : other.m_children)
@@ -103,11 +110,16 @@ void Property::ClearValue()
 std::string Property::GetString() const
 {
     switch (m_type) {
-    case Type::String: return m_string;
-    case Type::Int: return IntegerToText(m_int);
-    case Type::Double: return DoubleToText(m_double);
-    case Type::Bool: return m_bool ? "true" : "false";
-    case Type::Empty: break;
+    case Type::String:
+        return m_string;
+    case Type::Int:
+        return IntegerToText(m_int);
+    case Type::Double:
+        return DoubleToText(m_double);
+    case Type::Bool:
+        return m_bool ? "true" : "false";
+    case Type::Empty:
+        break;
     }
     ThrowConversion(*this, "text");
 }
@@ -115,8 +127,10 @@ std::string Property::GetString() const
 std::int64_t Property::GetInt64() const
 {
     switch (m_type) {
-    case Type::Int: return m_int;
-    case Type::Bool: return m_bool ? 1 : 0;
+    case Type::Int:
+        return m_int;
+    case Type::Bool:
+        return m_bool ? 1 : 0;
     case Type::Double:
         if (IsExactInteger(m_double))
             return static_cast<std::int64_t>(m_double);
@@ -125,7 +139,8 @@ std::int64_t Property::GetInt64() const
         if (auto parsed = TextToInteger(m_string))
             return *parsed;
         break;
-    case Type::Empty: break;
+    case Type::Empty:
+        break;
     }
     ThrowConversion(*this, "a 64-bit integer");
 }
@@ -133,14 +148,18 @@ std::int64_t Property::GetInt64() const
 double Property::GetDouble() const
 {
     switch (m_type) {
-    case Type::Double: return m_double;
-    case Type::Int: return static_cast<double>(m_int);
-    case Type::Bool: return m_bool ? 1.0 : 0.0;
+    case Type::Double:
+        return m_double;
+    case Type::Int:
+        return static_cast<double>(m_int);
+    case Type::Bool:
+        return m_bool ? 1.0 : 0.0;
     case Type::String:
         if (auto parsed = TextToDouble(m_string))
             return *parsed;
         break;
-    case Type::Empty: break;
+    case Type::Empty:
+        break;
     }
     ThrowConversion(*this, "a number");
 }
@@ -148,8 +167,10 @@ double Property::GetDouble() const
 bool Property::GetBool() const
 {
     switch (m_type) {
-    case Type::Bool: return m_bool;
-    case Type::Int: return m_int != 0;
+    case Type::Bool:
+        return m_bool;
+    case Type::Int:
+        return m_int != 0;
     case Type::String:
         if (m_string == "true" || m_string == "1")
             return true;
@@ -157,7 +178,8 @@ bool Property::GetBool() const
             return false;
         break;
     case Type::Double:
-    case Type::Empty: break;
+    case Type::Empty:
+        break;
     }
     ThrowConversion(*this, "a flag");
 }
@@ -201,7 +223,10 @@ const Property* Property::Find(const std::string& key) const
 
 namespace {
 
-std::size_t HashName(const std::string& name) { return std::hash<std::string>()(name); }
+std::size_t HashName(const std::string& name)
+{
+    return std::hash<std::string>()(name);
+}
 
 } // namespace
 
@@ -304,15 +329,15 @@ bool Property::operator==(const Property& other) const
         break;
     case Type::Double:
         // A NaN equals a NaN, so that a copy of a tree equals its source.
-        if (!(m_double == other.m_double ||
-              (std::isnan(m_double) && std::isnan(other.m_double))))
+        if (!(m_double == other.m_double || (std::isnan(m_double) && std::isnan(other.m_double))))
             return false;
         break;
     case Type::Bool:
         if (m_bool != other.m_bool)
             return false;
         break;
-    case Type::Empty: break;
+    case Type::Empty:
+        break;
     }
     for (std::size_t i = 0; i < m_children.size(); ++i)
         if (*m_children[i] != *other.m_children[i])

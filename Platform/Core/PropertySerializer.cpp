@@ -89,11 +89,21 @@ private:
     void WriteScalar(const Property& node)
     {
         switch (node.GetType()) {
-        case Property::Type::Empty: m_text += "null"; break;
-        case Property::Type::String: WriteString(node.GetString()); break;
-        case Property::Type::Int: m_text += IntegerToText(node.GetInt64()); break;
-        case Property::Type::Bool: m_text += node.GetBool() ? "true" : "false"; break;
-        case Property::Type::Double: WriteDouble(node.GetDouble()); break;
+        case Property::Type::Empty:
+            m_text += "null";
+            break;
+        case Property::Type::String:
+            WriteString(node.GetString());
+            break;
+        case Property::Type::Int:
+            m_text += IntegerToText(node.GetInt64());
+            break;
+        case Property::Type::Bool:
+            m_text += node.GetBool() ? "true" : "false";
+            break;
+        case Property::Type::Double:
+            WriteDouble(node.GetDouble());
+            break;
         }
     }
 
@@ -139,13 +149,27 @@ private:
                 continue;
             }
             switch (c) {
-            case '"': m_text += "\\\""; break;
-            case '\\': m_text += "\\\\"; break;
-            case '\n': m_text += "\\n"; break;
-            case '\r': m_text += "\\r"; break;
-            case '\t': m_text += "\\t"; break;
-            case '\b': m_text += "\\b"; break;
-            case '\f': m_text += "\\f"; break;
+            case '"':
+                m_text += "\\\"";
+                break;
+            case '\\':
+                m_text += "\\\\";
+                break;
+            case '\n':
+                m_text += "\\n";
+                break;
+            case '\r':
+                m_text += "\\r";
+                break;
+            case '\t':
+                m_text += "\\t";
+                break;
+            case '\b':
+                m_text += "\\b";
+                break;
+            case '\f':
+                m_text += "\\f";
+                break;
             default:
                 if (c < 0x20) {
                     m_text += "\\u00";
@@ -180,7 +204,10 @@ public:
 
     const std::string& Error() const { return m_error; }
 
-    bool null() override { return Scalar([](Property&) {}); }
+    bool null() override
+    {
+        return Scalar([](Property&) {});
+    }
     bool boolean(bool value) override
     {
         return Scalar([value](Property& node) { node.SetBool(value); });
@@ -369,8 +396,9 @@ namespace {
 void Parse(const std::string& text, Property& tree)
 {
     TreeBuilder builder(tree);
-    const bool parsed = nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json,
-                                                  /*strict=*/true);
+    const bool parsed =
+        nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json,
+                                  /*strict=*/true);
     if (!parsed)
         Fail(builder.Error().empty() ? "malformed text" : builder.Error());
 }

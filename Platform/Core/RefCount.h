@@ -46,8 +46,14 @@ private:
 template <class T>
 using SP = boost::intrusive_ptr<T>;
 
-inline void intrusive_ptr_add_ref(const IRefCountable* object) { object->AddRef(); }
-inline void intrusive_ptr_release(const IRefCountable* object) { object->Release(); }
+inline void intrusive_ptr_add_ref(const IRefCountable* object)
+{
+    object->AddRef();
+}
+inline void intrusive_ptr_release(const IRefCountable* object)
+{
+    object->Release();
+}
 
 // Builds a reference-counted object and hands it out holding one reference.
 template <class T, class... Args>

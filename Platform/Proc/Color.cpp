@@ -18,9 +18,15 @@ std::uint8_t AlphaFromOpacity(double opacity)
 
 } // namespace
 
-Color Color::White(double opacity) { return Color(255, 255, 255, AlphaFromOpacity(opacity)); }
+Color Color::White(double opacity)
+{
+    return Color(255, 255, 255, AlphaFromOpacity(opacity));
+}
 
-Color Color::Black(double opacity) { return Color(0, 0, 0, AlphaFromOpacity(opacity)); }
+Color Color::Black(double opacity)
+{
+    return Color(0, 0, 0, AlphaFromOpacity(opacity));
+}
 
 std::ostream& operator<<(std::ostream& out, const Color& color)
 {

@@ -14,8 +14,8 @@ namespace Detail {
 void ThrowOffsetOutOfRange(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height)
 {
     std::ostringstream text;
-    text << "DataVideo: pixel (" << x << ", " << y << ") is outside the " << width << "x"
-         << height << " plane";
+    text << "DataVideo: pixel (" << x << ", " << y << ") is outside the " << width << "x" << height
+         << " plane";
     BOOST_THROW_EXCEPTION(AddStack(DataVideoException(text.str())));
 }
 
@@ -80,7 +80,10 @@ void CopyPlaneClipped(const ConstPlaneView& from, const PlaneView& to, std::int6
 
 } // namespace
 
-std::uint8_t GetPlanesCount(const IDataVideo& frame) { return DescriptionOf(frame).planes; }
+std::uint8_t GetPlanesCount(const IDataVideo& frame)
+{
+    return DescriptionOf(frame).planes;
+}
 
 void CopyDataVideo(const IDataVideo& source, IDataVideo& target, int x, int y)
 {

@@ -101,8 +101,7 @@ public:
     }
 
     // A writable view converts to a read-only one.
-    template <class Other,
-              class = std::enable_if_t<std::is_same<Byte, const Other>::value>>
+    template <class Other, class = std::enable_if_t<std::is_same<Byte, const Other>::value>>
     BasicPlaneView(const BasicPlaneView<Other>& other)
         : BasicPlaneView(other.GetData(), other.GetPitch(), other.GetWidth(), other.GetHeight(),
                          other.GetBytesPerPixel())

@@ -38,23 +38,31 @@ public:
         if (!m_block)
             throw std::bad_alloc();
         const auto address = reinterpret_cast<std::uintptr_t>(m_block);
-        m_bytes = reinterpret_cast<std::uint8_t*>((address + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT);
+        m_bytes =
+            reinterpret_cast<std::uint8_t*>((address + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT);
 #ifdef MADV_HUGEPAGE
         // Large frames fault in far fewer pages where the system allows huge pages on request.
         if (size >= HUGE_PAGE_BYTES) {
-            const std::uintptr_t first = (address + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
+            const std::uintptr_t first =
+                (address + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
             const std::uintptr_t end = address + std::uintptr_t(size);
             if (end > first)
                 ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
         }
 #endif
     }
-    std::uint8_t* GetBytes() const { return m_bytes; }
+    std::uint8_t* GetBytes() const
+    {
+        return m_bytes;
+    }
 
 private:
     static constexpr std::int64_t HUGE_PAGE_BYTES = 2 * 1024 * 1024;
 
-    ~PlaneMemory() override { std::free(m_block); }
+    ~PlaneMemory() override
+    {
+        std::free(m_block);
+    }
 
     void* const m_block;
     std::uint8_t* m_bytes = nullptr;
@@ -75,7 +83,10 @@ struct Plane {
     PlaneView View() { return PlaneView(data, pitch, width, height, bytesPerPixel); }
 };
 
-std::int64_t AlignUp(std::int64_t bytes) { return (bytes + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT; }
+std::int64_t AlignUp(std::int64_t bytes)
+{
+    return (bytes + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT;
+}
 
 // Allocates the planes of a frame; checks the size first so that no allocation is attempted
 // for a size that is negative or does not fit 64 bits.

@@ -27,7 +27,8 @@ enum class TranscodingErrors : int {
     UNKNOWN = 1,
     NOT_ENOUGH_MEMORY = 17,
 };
-using TagTranscodingErrorCode = boost::error_info<struct TagTranscodingErrorCode_, TranscodingErrors>;
+using TagTranscodingErrorCode =
+    boost::error_info<struct TagTranscodingErrorCode_, TranscodingErrors>;
 // The photo-effect library's own failure code, carried as a plain integer.
 using TagEffectsPhotoErrorCode = boost::error_info<struct TagEffectsPhotoErrorCode_, int>;
 

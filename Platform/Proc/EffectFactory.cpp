@@ -68,8 +68,8 @@ private:
 
 [[noreturn]] void ThrowUnknown(const std::string& classId, const std::string& implName)
 {
-    BOOST_THROW_EXCEPTION(AddStack(EffectException("No effect implementation '" + implName +
-                                                   "' for " + classId)));
+    BOOST_THROW_EXCEPTION(
+        AddStack(EffectException("No effect implementation '" + implName + "' for " + classId)));
 }
 
 class EffectFactory : public IEffectFactory, public RefCountImpl {
@@ -165,8 +165,9 @@ public:
 private:
     // The creator runs outside the lock, so an effect may itself create effects.
     template <class Creator>
-    typename Creator::result_type Create(const Registry<Creator>& registry, const std::string& classId,
-                const std::string& implName, const EffectArgument& argument) const
+    typename Creator::result_type Create(const Registry<Creator>& registry,
+                                         const std::string& classId, const std::string& implName,
+                                         const EffectArgument& argument) const
     {
         Creator creator;
         {
@@ -189,7 +190,10 @@ private:
 
 } // namespace
 
-SP<IEffectFactory> CreateEffectFactory() { return MakeSP<EffectFactory>(); }
+SP<IEffectFactory> CreateEffectFactory()
+{
+    return MakeSP<EffectFactory>();
+}
 
 ScopedEffectRegistration::ScopedEffectRegistration(EffectInputKind kind, std::string classId,
                                                    std::string implName,

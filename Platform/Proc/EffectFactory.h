@@ -30,20 +30,23 @@ public:
     using VarInputCreator = std::function<SP<IVarInputEffectVideo>(const EffectArgument&)>;
 
     // Implementation names in order of preference; empty when the class id is unknown.
-    virtual std::vector<std::string> GetOneInputImplementations(const std::string& classId) const = 0;
-    virtual std::vector<std::string> GetTwoInputImplementations(const std::string& classId) const = 0;
-    virtual std::vector<std::string> GetVarInputImplementations(const std::string& classId) const = 0;
+    virtual std::vector<std::string>
+    GetOneInputImplementations(const std::string& classId) const = 0;
+    virtual std::vector<std::string>
+    GetTwoInputImplementations(const std::string& classId) const = 0;
+    virtual std::vector<std::string>
+    GetVarInputImplementations(const std::string& classId) const = 0;
 
     // An unknown (class id, implementation) raises EffectException naming both.
-    virtual SP<IOneInputEffectVideo> CreateOneInputEffect(const std::string& classId,
-                                                          const std::string& implName,
-                                                          const EffectArgument& argument = {}) const = 0;
-    virtual SP<ITwoInputEffectVideo> CreateTwoInputEffect(const std::string& classId,
-                                                          const std::string& implName,
-                                                          const EffectArgument& argument = {}) const = 0;
-    virtual SP<IVarInputEffectVideo> CreateVarInputEffect(const std::string& classId,
-                                                          const std::string& implName,
-                                                          const EffectArgument& argument = {}) const = 0;
+    virtual SP<IOneInputEffectVideo>
+    CreateOneInputEffect(const std::string& classId, const std::string& implName,
+                         const EffectArgument& argument = {}) const = 0;
+    virtual SP<ITwoInputEffectVideo>
+    CreateTwoInputEffect(const std::string& classId, const std::string& implName,
+                         const EffectArgument& argument = {}) const = 0;
+    virtual SP<IVarInputEffectVideo>
+    CreateVarInputEffect(const std::string& classId, const std::string& implName,
+                         const EffectArgument& argument = {}) const = 0;
 
     // Adds an implementation after those already registered for the class id and kind.
     virtual void RegisterOneInput(const std::string& classId, const std::string& implName,

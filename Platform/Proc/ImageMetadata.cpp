@@ -220,7 +220,8 @@ public:
     }
 
 private:
-    template <class Visit> void ForEachValue(const Visit& visit) const
+    template <class Visit>
+    void ForEachValue(const Visit& visit) const
     {
         for (std::size_t k = 0; k < m_tree.GetChildCount(); ++k) {
             const Core::Property& kindNode = m_tree.GetChild(k);

@@ -42,7 +42,8 @@ const char* const STRUCTURE_TAGS[] = {
     "ExtraSamples",    "SampleFormat", "FillOrder",           "TileWidth",
     "TileLength"};
 
-template <std::size_t N> bool IsOneOf(const std::string& name, const char* const (&names)[N])
+template <std::size_t N>
+bool IsOneOf(const std::string& name, const char* const (&names)[N])
 {
     return std::any_of(std::begin(names), std::end(names),
                        [&](const char* candidate) { return name == candidate; });

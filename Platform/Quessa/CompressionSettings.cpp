@@ -27,7 +27,10 @@ CompressionSettings::CompressionSettings()
 {
 }
 
-const std::string& CompressionSettings::GetClassId() const { return CLASS_ID; }
+const std::string& CompressionSettings::GetClassId() const
+{
+    return CLASS_ID;
+}
 
 void CompressionSettings::Serialize(SP<ISerializer> serializer) const
 {

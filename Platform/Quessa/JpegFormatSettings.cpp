@@ -18,7 +18,10 @@ void JpegFormatSettings::SetQuality(int quality)
     m_quality = std::clamp(quality, MIN_QUALITY, MAX_QUALITY);
 }
 
-const std::string& JpegFormatSettings::GetClassId() const { return CLASS_ID; }
+const std::string& JpegFormatSettings::GetClassId() const
+{
+    return CLASS_ID;
+}
 
 void JpegFormatSettings::Serialize(SP<ISerializer> serializer) const
 {

@@ -62,7 +62,8 @@ public:
     virtual SP<ISerializerArray> CreateArray(const std::string& key) = 0;
 
     virtual bool HasKey(const std::string& key) const = 0;
-    virtual std::string ReadString(const std::string& key, const std::string& defaultValue) const = 0;
+    virtual std::string ReadString(const std::string& key,
+                                   const std::string& defaultValue) const = 0;
     virtual std::int64_t ReadInt(const std::string& key, std::int64_t defaultValue) const = 0;
     virtual bool ReadBool(const std::string& key, bool defaultValue) const = 0;
     virtual double ReadDouble(const std::string& key, double defaultValue) const = 0;

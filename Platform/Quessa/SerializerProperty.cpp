@@ -30,11 +30,16 @@ const char* TypeName(const Property& node)
     if (node.IsObject())
         return "a child";
     switch (node.GetType()) {
-    case Property::Type::String: return "text";
-    case Property::Type::Int: return "an integer";
-    case Property::Type::Double: return "a number";
-    case Property::Type::Bool: return "a flag";
-    case Property::Type::Empty: break;
+    case Property::Type::String:
+        return "text";
+    case Property::Type::Int:
+        return "an integer";
+    case Property::Type::Double:
+        return "a number";
+    case Property::Type::Bool:
+        return "a flag";
+    case Property::Type::Empty:
+        break;
     }
     return "no value";
 }
@@ -120,7 +125,8 @@ public:
             return defaultValue;
         if (stored->GetType() == Property::Type::Int)
             return stored->GetInt64();
-        if (stored->GetType() == Property::Type::Double && Core::IsExactInteger(stored->GetDouble()))
+        if (stored->GetType() == Property::Type::Double &&
+            Core::IsExactInteger(stored->GetDouble()))
             return static_cast<std::int64_t>(stored->GetDouble());
         FailRead(key, std::string("holds ") + TypeName(*stored) + ", not an integer");
     }
@@ -148,10 +154,7 @@ public:
             object.Deserialize(child);
     }
 
-    SP<ISerializer> GetChild(const std::string& key) override
-    {
-        return ChildNode(key);
-    }
+    SP<ISerializer> GetChild(const std::string& key) override { return ChildNode(key); }
     SP<const ISerializer> GetChild(const std::string& key) const override
     {
         return const_cast<Node*>(this)->ChildNode(key);
@@ -267,16 +270,16 @@ private:
     SP<ISerializer> Item(std::size_t index)
     {
         if (index >= m_node->GetChildCount())
-            BOOST_THROW_EXCEPTION(AddStack(std::out_of_range(
-                "array element " + std::to_string(index) + " of " +
-                std::to_string(m_node->GetChildCount()))));
+            BOOST_THROW_EXCEPTION(
+                AddStack(std::out_of_range("array element " + std::to_string(index) + " of " +
+                                           std::to_string(m_node->GetChildCount()))));
         Property& element = m_node->GetChild(index);
         if (element.IsArray())
             return MakeArrayNode(&element);
         if (!element.IsObject())
-            BOOST_THROW_EXCEPTION(AddStack(SerializerException(
-                "array element " + std::to_string(index) + " holds " + TypeName(element) +
-                ", not a child")));
+            BOOST_THROW_EXCEPTION(
+                AddStack(SerializerException("array element " + std::to_string(index) + " holds " +
+                                             TypeName(element) + ", not a child")));
         return MakeNode(&element);
     }
 };
@@ -301,7 +304,10 @@ SP<ISerializer> MakeRoot(Property& tree)
 
 } // namespace
 
-SP<ISerializer> SerializerProperty::Create(Core::Property& tree) { return MakeRoot(tree); }
+SP<ISerializer> SerializerProperty::Create(Core::Property& tree)
+{
+    return MakeRoot(tree);
+}
 
 SP<const ISerializer> SerializerProperty::Create(const Core::Property& tree)
 {

@@ -12,7 +12,10 @@ DaxenException::DaxenException(DaxenError code, const std::string& description)
 
 DaxenException::~DaxenException() noexcept = default;
 
-DaxenError DaxenException::GetErrorCode() const { return ErrorCodeOf(*this); }
+DaxenError DaxenException::GetErrorCode() const
+{
+    return ErrorCodeOf(*this);
+}
 
 DaxenError ErrorCodeOf(const std::exception& error)
 {

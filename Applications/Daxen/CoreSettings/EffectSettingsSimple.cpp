@@ -44,9 +44,15 @@ void EffectSettingsSimple::SetEffectSettings(const Proc::Settings&) {}
 
 void EffectSettingsSimple::Add(const IEffectSettings&) {}
 
-bool EffectSettingsSimple::operator==(const IEffectSettings&) const { return false; }
+bool EffectSettingsSimple::operator==(const IEffectSettings&) const
+{
+    return false;
+}
 
-bool EffectSettingsSimple::operator==(const EffectSettingsSimple&) const { return false; }
+bool EffectSettingsSimple::operator==(const EffectSettingsSimple&) const
+{
+    return false;
+}
 
 } // namespace Daxen
 } // namespace Kelvor

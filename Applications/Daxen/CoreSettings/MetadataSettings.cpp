@@ -160,8 +160,7 @@ std::optional<FormatSettingsList> DeserializeFormatSettings(const Quessa::ISeria
 }
 
 MetadataSettings::MetadataSettings(const MetadataSettings& other)
-    : Quessa::ISerializableBase(other),
-      Quessa::ISerializable(other),
+    : Quessa::ISerializableBase(other), Quessa::ISerializable(other),
       formatSettings(other.formatSettings),
       imageMetadata(other.imageMetadata ? other.imageMetadata->Clone() : nullptr)
 {
@@ -192,8 +191,8 @@ void MetadataSettings::SetFormatCodecParameters(const SP<const Conf::IFormatCode
     const SP<Proc::IImageMetadata> metadata = imageMetadata->Clone();
     const std::string& kind = Proc::IImageMetadata::BASE_INFO_MAIN;
     const std::string& block = Proc::IImageMetadata::BASE_INFO;
-    for (const std::string* tag : {&Conf::IFormatCodecVideo::TAG_WIDTH,
-                                   &Conf::IFormatCodecVideo::TAG_HEIGHT}) {
+    for (const std::string* tag :
+         {&Conf::IFormatCodecVideo::TAG_WIDTH, &Conf::IFormatCodecVideo::TAG_HEIGHT}) {
         if (const std::optional<std::string> text = CodecInt32Text(*codec, *tag))
             metadata->SetValue(kind, block, *tag, *text);
     }

@@ -32,7 +32,10 @@ std::string CheckedExtension(const std::string& stored)
 
 } // namespace
 
-bool SettingsSave::IsEncodeMode() const { return codecId != Quessa::FormatHelper::FORMAT_PROJECT; }
+bool SettingsSave::IsEncodeMode() const
+{
+    return codecId != Quessa::FormatHelper::FORMAT_PROJECT;
+}
 
 void SettingsSave::Serialize(SP<Quessa::ISerializer> serializer) const
 {

@@ -2,8 +2,8 @@
 // mask and values cost nothing, and forgets them whenever the frame changes.
 #pragma once
 
-#include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
 #include "Applications/Daxen/Interfaces/DrawerEventHandler.h"
+#include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
 #include "Applications/Daxen/Interfaces/IMaskContours.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/DataVideo.h"

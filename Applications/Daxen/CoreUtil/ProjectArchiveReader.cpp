@@ -147,7 +147,8 @@ public:
             ::close(m_descriptor);
     }
 
-    template <class Fill> void Write(const std::string& fileName, Fill&& fill)
+    template <class Fill>
+    void Write(const std::string& fileName, Fill&& fill)
     {
         // O_EXCL refuses any existing name, a symbolic link included; O_NOFOLLOW makes that
         // explicit.

@@ -289,8 +289,9 @@ void SerializerHelper::Deserialize(const SP<const Quessa::ISerializer>& serializ
                             ReadContourObject(mouthNode, INNER));
 
     const SP<const Quessa::ISerializer> frameNode = ChildOf(serializer, FRAME);
-    const Proc::Face::Frame frame(ReadPoint(ChildOf(frameNode, TOP_LEFT), Proc::FacePoint(0, 0)),
-                                  ReadPoint(ChildOf(frameNode, BOTTOM_RIGHT), Proc::FacePoint(0, 0)));
+    const Proc::Face::Frame frame(
+        ReadPoint(ChildOf(frameNode, TOP_LEFT), Proc::FacePoint(0, 0)),
+        ReadPoint(ChildOf(frameNode, BOTTOM_RIGHT), Proc::FacePoint(0, 0)));
 
     face = Proc::Face(outline, eyebrows, nose, eyes, mouth, frame);
 }

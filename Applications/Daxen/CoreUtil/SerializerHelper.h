@@ -61,8 +61,7 @@ public:
 
     // Rectangle: "LEFT", "RIGHT", "TOP", "BOTTOM"; an absent key keeps that side.
     static void Serialize(const SP<Quessa::ISerializer>& serializer, const Proc::CropInfo& rect);
-    static void Deserialize(const SP<const Quessa::ISerializer>& serializer,
-                            Proc::CropInfo& rect);
+    static void Deserialize(const SP<const Quessa::ISerializer>& serializer, Proc::CropInfo& rect);
 };
 
 } // namespace CoreUtil

@@ -28,7 +28,8 @@ std::string QuoteStoredText(const std::string& text, std::size_t maxLength = MAX
 // [minimum, maximum] is a DaxenException naming the key: it never wraps into the field.
 template <class T>
 T ReadStoredInt(const Quessa::ISerializer& node, const std::string& key, T current,
-                T minimum = std::numeric_limits<T>::min(), T maximum = std::numeric_limits<T>::max())
+                T minimum = std::numeric_limits<T>::min(),
+                T maximum = std::numeric_limits<T>::max())
 {
     static_assert(std::is_integral<T>::value && sizeof(T) <= sizeof(std::int32_t),
                   "fields of up to 32 bits, so every value fits the 64-bit reader");

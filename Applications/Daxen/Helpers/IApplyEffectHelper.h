@@ -42,12 +42,13 @@ public:
     ~IApplyEffectHelper() override = default;
 
     // May set HelperSettings::APPLY_SKIP_RUN in the effect's apply mode to skip the run.
-    virtual void PrepareEffect(const IDaxenDrawer::IDataVideoList& frames, IEffectSettings::Ptr effect,
-                               SettingsCore& core) const = 0;
-    virtual void PrepareFrames(IDaxenDrawer::IDataVideoList& frames, IEffectSettings::ConstPtr effect,
-                               const SettingsCore& core) = 0;
+    virtual void PrepareEffect(const IDaxenDrawer::IDataVideoList& frames,
+                               IEffectSettings::Ptr effect, SettingsCore& core) const = 0;
+    virtual void PrepareFrames(IDaxenDrawer::IDataVideoList& frames,
+                               IEffectSettings::ConstPtr effect, const SettingsCore& core) = 0;
     virtual void Postprocess(SP<Proc::IDataVideo>& frame) = 0;
-    virtual void PostprocessEffect(SettingsCore& core, const SP<Proc::IEffect>& processingEffect) = 0;
+    virtual void PostprocessEffect(SettingsCore& core,
+                                   const SP<Proc::IEffect>& processingEffect) = 0;
     virtual void ProcessShape(IDaxenShape& shapes, const SP<const Proc::IDataVideo>& frame,
                               IEffectSettings::Ptr effect) = 0;
     virtual void CheckException(Exception& e) const = 0;

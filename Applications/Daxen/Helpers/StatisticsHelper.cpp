@@ -14,26 +14,26 @@ namespace Daxen {
 namespace Helpers {
 
 StatisticsHelper::StatEvent::StatParameter::StatParameter(
-    const std::map<std::string, std::string> &values, const std::string &newKey)
+    const std::map<std::string, std::string>& values, const std::string& newKey)
     : values(values), newKey(newKey)
 {
 }
 
-StatisticsHelper::StatEvent::StatEvent(const std::vector<std::string> &removed,
-                                       const std::map<std::string, StatParameter> &rules,
-                                       const std::string &name, Preprocess preprocess)
+StatisticsHelper::StatEvent::StatEvent(const std::vector<std::string>& removed,
+                                       const std::map<std::string, StatParameter>& rules,
+                                       const std::string& name, Preprocess preprocess)
     : removed(removed), rules(rules), name(name), preprocess(std::move(preprocess))
 {
 }
 
-void StatisticsHelper::StatEvent::Stub(Params &) {}
+void StatisticsHelper::StatEvent::Stub(Params&) {}
 
-void StatisticsHelper::RemoveAll(Params &params)
+void StatisticsHelper::RemoveAll(Params& params)
 {
     params.clear();
 }
 
-const std::map<std::string, StatisticsHelper::StatEvent> &StatisticsHelper::GetStatEventList()
+const std::map<std::string, StatisticsHelper::StatEvent>& StatisticsHelper::GetStatEventList()
 {
     using Stat = IStatisticsEventHandler;
     using Rules = std::map<std::string, StatEvent::StatParameter>;
@@ -41,7 +41,7 @@ const std::map<std::string, StatisticsHelper::StatEvent> &StatisticsHelper::GetS
 
     // The shape rows run StatEvent::Stub until the shape preprocessors exist.
     static const std::map<std::string, StatEvent> s_statEventList = [] {
-        const auto toolRule = [](const Vocabulary::ValueMap &tools) {
+        const auto toolRule = [](const Vocabulary::ValueMap& tools) {
             return Rules{{Stat::KEY_TOOL_NAME, StatEvent::StatParameter(tools, "")}};
         };
         const Rules sizeUnitsRule = {
@@ -62,7 +62,7 @@ const std::map<std::string, StatisticsHelper::StatEvent> &StatisticsHelper::GetS
         const StatEvent::Preprocess removeAll = &StatisticsHelper::RemoveAll;
 
         std::map<std::string, StatEvent> rows;
-        const auto add = [&rows](const std::string &key, StatEvent row) {
+        const auto add = [&rows](const std::string& key, StatEvent row) {
             rows.emplace(key, std::move(row));
         };
         add(Stat::NAME_RESIZE, StatEvent(none, sizeUnitsRule, "", stub));
@@ -79,7 +79,7 @@ const std::map<std::string, StatisticsHelper::StatEvent> &StatisticsHelper::GetS
             StatEvent(none, toolRule(Vocabulary::RetouchBrushMapping()), "", stub));
         add(Stat::NAME_PASTE_APPLIED,
             StatEvent(none, Vocabulary::ApplyPasteEventParameterList(), "", stub));
-        for (const std::string *shape : {&Stat::NAME_SHAPE_ARROW, &Stat::NAME_SHAPE_BALLOON,
+        for (const std::string* shape : {&Stat::NAME_SHAPE_ARROW, &Stat::NAME_SHAPE_BALLOON,
                                          &Stat::NAME_SHAPE_LINE, &Stat::NAME_SHAPE_FRAME})
             add(*shape, StatEvent(none, Vocabulary::LineInfoEventParameterList(), "", stub));
         // A highlighter has no outline to report.

@@ -20,8 +20,8 @@ public:
     struct StatEvent {
         // The rule for one incoming parameter.
         struct StatParameter {
-            StatParameter(const std::map<std::string, std::string> &values,
-                          const std::string &newKey);
+            StatParameter(const std::map<std::string, std::string>& values,
+                          const std::string& newKey);
 
             // Raw value to reported value; a value without an entry is reported unchanged.
             std::map<std::string, std::string> values;
@@ -29,14 +29,14 @@ public:
             std::string newKey;
         };
 
-        using Preprocess = std::function<void(Params &)>;
+        using Preprocess = std::function<void(Params&)>;
 
-        StatEvent(const std::vector<std::string> &removed,
-                  const std::map<std::string, StatParameter> &rules, const std::string &name,
+        StatEvent(const std::vector<std::string>& removed,
+                  const std::map<std::string, StatParameter>& rules, const std::string& name,
                   Preprocess preprocess);
 
         // The preprocessor that leaves the parameters as they are.
-        static void Stub(Params &params);
+        static void Stub(Params& params);
 
         std::vector<std::string> removed;
         std::map<std::string, StatParameter> rules;
@@ -46,11 +46,11 @@ public:
     };
 
     // The preprocessor that reports the event without parameters.
-    static void RemoveAll(Params &params);
+    static void RemoveAll(Params& params);
 
     // The 17 rows, built on first use from the statistics value maps and parameter lists, whose
     // contents they copy; read-only afterwards.
-    static const std::map<std::string, StatEvent> &GetStatEventList();
+    static const std::map<std::string, StatEvent>& GetStatEventList();
 };
 
 } // namespace Helpers

@@ -88,7 +88,8 @@ const PainterCreators& PainterSettingsCreators()
         for (const PainterRow& row : g_painterRows) {
             // emplace keeps the first row of a repeated key; two tools sharing an id would
             // make stored settings of the second read back as the first.
-            [[maybe_unused]] const bool inserted = creators.emplace(*row.classId, row.create).second;
+            [[maybe_unused]] const bool inserted =
+                creators.emplace(*row.classId, row.create).second;
             assert(inserted && "two painter settings classes share a class id");
         }
         return creators;

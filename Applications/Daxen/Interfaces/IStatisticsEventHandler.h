@@ -12,11 +12,11 @@ class IStatisticsEventHandler {
 public:
     // Track and TrackOnce come first among the virtual functions: hosts rely on that order.
     // One statistics event: its name and its parameters, all strings.
-    virtual void Track(const std::string &name,
-                       const std::map<std::string, std::string> &params) = 0;
+    virtual void Track(const std::string& name,
+                       const std::map<std::string, std::string>& params) = 0;
     // The same, for events that the host reports once.
-    virtual void TrackOnce(const std::string &name,
-                           const std::map<std::string, std::string> &params) = 0;
+    virtual void TrackOnce(const std::string& name,
+                           const std::map<std::string, std::string>& params) = 0;
     virtual ~IStatisticsEventHandler() = default;
 
     // NAME_ is an event name, KEY_ a parameter key, VAL_ a parameter value, SUFFIX_ an ending

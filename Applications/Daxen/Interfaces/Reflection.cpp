@@ -22,9 +22,18 @@ template <class E>
 
 } // namespace
 
-void ThrowInvalidArgument(const char* message) { ThrowWithStack<std::invalid_argument>(message); }
-void ThrowOutOfRange(const char* message) { ThrowWithStack<std::out_of_range>(message); }
-void ThrowRuntimeError(const char* message) { ThrowWithStack<std::runtime_error>(message); }
+void ThrowInvalidArgument(const char* message)
+{
+    ThrowWithStack<std::invalid_argument>(message);
+}
+void ThrowOutOfRange(const char* message)
+{
+    ThrowWithStack<std::out_of_range>(message);
+}
+void ThrowRuntimeError(const char* message)
+{
+    ThrowWithStack<std::runtime_error>(message);
+}
 
 } // namespace Detail
 

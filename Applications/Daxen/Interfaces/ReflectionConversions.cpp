@@ -20,9 +20,15 @@ bool IsSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHexDigit(char c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 const char* SkipSpace(const char* first, const char* last)
 {
@@ -65,9 +71,15 @@ bool StartsHexNumber(const char* first, const char* last)
 
 } // namespace
 
-int ParseInt(const std::string& text) { return ParseInteger<int>(text); }
+int ParseInt(const std::string& text)
+{
+    return ParseInteger<int>(text);
+}
 
-long long ParseInt64(const std::string& text) { return ParseInteger<long long>(text); }
+long long ParseInt64(const std::string& text)
+{
+    return ParseInteger<long long>(text);
+}
 
 double ParseDouble(const std::string& text)
 {
@@ -102,9 +114,15 @@ std::string DoubleToText(double value)
     return std::string(buffer, result.ptr);
 }
 
-std::string Int64ToText(long long value) { return Core::IntegerToText(value); }
+std::string Int64ToText(long long value)
+{
+    return Core::IntegerToText(value);
+}
 
-std::string UnsignedToText(unsigned int value) { return Core::UnsignedToText(value); }
+std::string UnsignedToText(unsigned int value)
+{
+    return Core::UnsignedToText(value);
+}
 
 } // namespace Conversion
 } // namespace Reflection

@@ -29,19 +29,19 @@ using StatParameter = Helpers::StatisticsHelper::StatEvent::StatParameter;
 namespace Names = SerializeNames;
 
 // A rule that renames a key and keeps its values.
-StatParameter Renamed(const std::string &newKey)
+StatParameter Renamed(const std::string& newKey)
 {
     return StatParameter({}, newKey);
 }
 
 } // namespace
 
-bool Contains(const Filter &filter, const std::string &entry)
+bool Contains(const Filter& filter, const std::string& entry)
 {
     return std::find(filter.begin(), filter.end(), entry) != filter.end();
 }
 
-const Filter &FilteredEvents()
+const Filter& FilteredEvents()
 {
     static const Filter s_filteredEvents = {
         Proc::SettingsEffectRemoveBackground::CLASS_ID + Stat::SUFFIX_APPLIED,
@@ -50,7 +50,7 @@ const Filter &FilteredEvents()
     return s_filteredEvents;
 }
 
-const Filter &FilteredStatisticSettings()
+const Filter& FilteredStatisticSettings()
 {
     static const Filter s_filteredStatisticSettings = {
         Stat::NAME_BACKGROUND_RM + Stat::SUFFIX_APPLIED,
@@ -58,7 +58,7 @@ const Filter &FilteredStatisticSettings()
     return s_filteredStatisticSettings;
 }
 
-const Filter &FilteredParameters()
+const Filter& FilteredParameters()
 {
     static const Filter s_filteredParameters = {
         IEffectSettings::IMPL_NAME,
@@ -67,7 +67,7 @@ const Filter &FilteredParameters()
     return s_filteredParameters;
 }
 
-const Filter &FilteredPaintTool()
+const Filter& FilteredPaintTool()
 {
     static const Filter s_filteredPaintTool = {
         SettingsPainterEffectsPackageOneInput::CLASS_ID,
@@ -75,7 +75,7 @@ const Filter &FilteredPaintTool()
     return s_filteredPaintTool;
 }
 
-const ValueMap &LineStyleMapping()
+const ValueMap& LineStyleMapping()
 {
     static const ValueMap g_lineStyleMapping = {
         {"0", Stat::VAL_SHAPE_LINE_STYLE_SOLID},      {"1", Stat::VAL_SHAPE_LINE_STYLE_DASH},
@@ -85,7 +85,7 @@ const ValueMap &LineStyleMapping()
     return g_lineStyleMapping;
 }
 
-const ValueMap &InvertBoolMapping()
+const ValueMap& InvertBoolMapping()
 {
     static const ValueMap g_invertBoolMapping = {
         {Stat::VAL_YES, Stat::VAL_NO},
@@ -94,7 +94,7 @@ const ValueMap &InvertBoolMapping()
     return g_invertBoolMapping;
 }
 
-const ValueMap &SizeUOMMapping()
+const ValueMap& SizeUOMMapping()
 {
     // The stored unit numbers: "2" is centimetres and "3" inches, out of the words' order.
     static const ValueMap g_sizeUOMMapping = {
@@ -105,7 +105,7 @@ const ValueMap &SizeUOMMapping()
     return g_sizeUOMMapping;
 }
 
-const ValueMap &SelectionToolNameMapping()
+const ValueMap& SelectionToolNameMapping()
 {
     static const ValueMap g_selectionToolNameMapping = {
         {SettingsPainterOneInputEffectBrush::CLASS_ID, Stat::VAL_TOOL_NAME_BRUSH},
@@ -118,7 +118,7 @@ const ValueMap &SelectionToolNameMapping()
     return g_selectionToolNameMapping;
 }
 
-const ValueMap &InpaintBrushMapping()
+const ValueMap& InpaintBrushMapping()
 {
     static const ValueMap g_inpaintBrushMapping = {
         {SettingsPainterSelBrush::CLASS_ID, Stat::VAL_TOOL_NAME_BRUSH},
@@ -131,7 +131,7 @@ const ValueMap &InpaintBrushMapping()
     return g_inpaintBrushMapping;
 }
 
-const ValueMap &RemoveBackgroundBrushMapping()
+const ValueMap& RemoveBackgroundBrushMapping()
 {
     static const ValueMap g_removeBackgroundBrushMapping = {
         {SettingsPainterSelBrushForegroundRemoveBackground::CLASS_ID,
@@ -149,7 +149,7 @@ const ValueMap &RemoveBackgroundBrushMapping()
     return g_removeBackgroundBrushMapping;
 }
 
-const ValueMap &RetouchBrushMapping()
+const ValueMap& RetouchBrushMapping()
 {
     static const ValueMap g_retouchBrushMapping = {
         {SettingsPainterEffectBrush::CLASS_ID, Stat::VAL_TOOL_NAME_BRUSH},
@@ -159,7 +159,7 @@ const ValueMap &RetouchBrushMapping()
     return g_retouchBrushMapping;
 }
 
-const ParameterList &ApplyPasteEventParameterList()
+const ParameterList& ApplyPasteEventParameterList()
 {
     static const ParameterList g_applyPasteEventParameterList = {
         {Names::RenderingTypePixmapInfo::SHADOW, Renamed(Stat::KEY_PASTE_SHADOW)},
@@ -174,7 +174,7 @@ const ParameterList &ApplyPasteEventParameterList()
     return g_applyPasteEventParameterList;
 }
 
-const ParameterList &LineInfoEventParameterList()
+const ParameterList& LineInfoEventParameterList()
 {
     static const ParameterList g_lineInfoEventParameterList = {
         {Names::RenderingTypeBase::COLOR, Renamed(Stat::KEY_SHAPE_COLOR_CHANGE)},
@@ -191,7 +191,7 @@ const ParameterList &LineInfoEventParameterList()
     return g_lineInfoEventParameterList;
 }
 
-const ParameterList &TextInfoEventParameterList()
+const ParameterList& TextInfoEventParameterList()
 {
     static const ParameterList g_textInfoEventParameterList = {
         {Names::RenderingTypeBase::COLOR, Renamed(Stat::KEY_SHAPE_COLOR_CHANGE)},

@@ -18,34 +18,34 @@ using ValueMap = std::map<std::string, std::string>;
 using ParameterList = std::map<std::string, Helpers::StatisticsHelper::StatEvent::StatParameter>;
 
 // Membership is exact string equality.
-bool Contains(const Filter &filter, const std::string &entry);
+bool Contains(const Filter& filter, const std::string& entry);
 
 // Event names for which no parameters are prepared and nothing is sent.
-const Filter &FilteredEvents();
+const Filter& FilteredEvents();
 // Apply-event names (statistics name plus suffix) for which no apply statistics are sent.
-const Filter &FilteredStatisticSettings();
+const Filter& FilteredStatisticSettings();
 // Keys removed from every parameter map built from an effect.
-const Filter &FilteredParameters();
+const Filter& FilteredParameters();
 // Painter class ids whose strokes send no paint statistics.
-const Filter &FilteredPaintTool();
+const Filter& FilteredPaintTool();
 
 // Stored line style ("0" to "4") to its reported word.
-const ValueMap &LineStyleMapping();
+const ValueMap& LineStyleMapping();
 // Visible to deleted: YES and NO swapped.
-const ValueMap &InvertBoolMapping();
+const ValueMap& InvertBoolMapping();
 // Stored resize unit ("0" to "5") to its reported word.
-const ValueMap &SizeUOMMapping();
+const ValueMap& SizeUOMMapping();
 // Painter class ids to the reported tool names of the selection, object-removal,
 // background-removal and retouch tools.
-const ValueMap &SelectionToolNameMapping();
-const ValueMap &InpaintBrushMapping();
-const ValueMap &RemoveBackgroundBrushMapping();
-const ValueMap &RetouchBrushMapping();
+const ValueMap& SelectionToolNameMapping();
+const ValueMap& InpaintBrushMapping();
+const ValueMap& RemoveBackgroundBrushMapping();
+const ValueMap& RetouchBrushMapping();
 
 // Stored shape keys to the statistics keys their values are reported under.
-const ParameterList &ApplyPasteEventParameterList();
-const ParameterList &LineInfoEventParameterList();
-const ParameterList &TextInfoEventParameterList();
+const ParameterList& ApplyPasteEventParameterList();
+const ParameterList& LineInfoEventParameterList();
+const ParameterList& TextInfoEventParameterList();
 
 } // namespace StatisticsVocabulary
 } // namespace Daxen

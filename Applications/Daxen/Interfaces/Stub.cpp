@@ -37,24 +37,39 @@ const std::string G_ROTATE = "ROTATE";
 const std::string G_TEXT = "TEXT";
 } // namespace
 
-
 const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_NONE = "";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_ADJUST = "valEffectSettingsPackageNameAdjust";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_AUTO_ENHANCE = "valEffectSettingsPackageNameAutoEnhance";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_AUTO_RESTORER = "valEffectSettingsPackageNameAutoRestorer";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_COPYPASTE = "valEffectSettingsPackageNameCopyPaste";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DEEP_DENOISE = "valEffectSettingsPackageNameDeepDenoise";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DEEP_ENHANCE = "valEffectSettingsPackageNameDeepEnhance";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DENOISE = "valEffectSettingsPackageNameDenoise";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_EFFECTS = "valEffectSettingsPackageNameEffects";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_NOIR = "valEffectSettingsPackageNameNoir";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_REMOVE_BACKGROUND = "valEffectSettingsPackageNameRemoveBackground";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_RESET = "valEffectSettingsPackageNameReset";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_RETOUCH = "valEffectSettingsPackageNameRetouch";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_ROTATE = "valEffectSettingsPackageNameRotate";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_TILTSHIFT = "valEffectSettingsPackageNameTiltShift";
-const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_WHITE_BALANCE = "valEffectSettingsPackageNameWhiteBalance";
-const std::string IDaxenDrawer::VAL_CUSTOM_FRAME_SETTINGS_NAME_COLLAGE = "valCustomFrameSettingsNameCollage";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_ADJUST =
+    "valEffectSettingsPackageNameAdjust";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_AUTO_ENHANCE =
+    "valEffectSettingsPackageNameAutoEnhance";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_AUTO_RESTORER =
+    "valEffectSettingsPackageNameAutoRestorer";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_COPYPASTE =
+    "valEffectSettingsPackageNameCopyPaste";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DEEP_DENOISE =
+    "valEffectSettingsPackageNameDeepDenoise";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DEEP_ENHANCE =
+    "valEffectSettingsPackageNameDeepEnhance";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DENOISE =
+    "valEffectSettingsPackageNameDenoise";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_EFFECTS =
+    "valEffectSettingsPackageNameEffects";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_NOIR =
+    "valEffectSettingsPackageNameNoir";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_REMOVE_BACKGROUND =
+    "valEffectSettingsPackageNameRemoveBackground";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_RESET =
+    "valEffectSettingsPackageNameReset";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_RETOUCH =
+    "valEffectSettingsPackageNameRetouch";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_ROTATE =
+    "valEffectSettingsPackageNameRotate";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_TILTSHIFT =
+    "valEffectSettingsPackageNameTiltShift";
+const std::string IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_WHITE_BALANCE =
+    "valEffectSettingsPackageNameWhiteBalance";
+const std::string IDaxenDrawer::VAL_CUSTOM_FRAME_SETTINGS_NAME_COLLAGE =
+    "valCustomFrameSettingsNameCollage";
 
 const std::string IEffectSettings::EFFECTS = "keyEffectsCollection";
 const std::string IEffectSettings::EFFECT = "keyEffectItem";
@@ -141,17 +156,22 @@ const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_ADDED_EDITED = "EDIT
 const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_ADDED_ARROWS = "ADDED_ARROWS";
 const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_ADDED_LINES = "ADDED_LINES";
 const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_ADDED_FRAMES = "ADDED_FRAMES";
-const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_ADDED_HIGHLIGHTERS = "ADDED_HIGHLIGHTERS";
+const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_ADDED_HIGHLIGHTERS =
+    "ADDED_HIGHLIGHTERS";
 const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_ADDED_TEXTS = "ADDED_TEXTS";
 const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_ADDED_PIXMAPS = "PIXMAP_TEXTS";
 const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_CROPPED = "CROPPED";
 const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_ACT_AFTER_SELECT = "ACT_AFTER_SELECT";
 const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_JPEG_SETTINGS = "JPEG_SETTINGS";
-const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_TIFF_SETTINGS_CHANGED = "TIFF_SETTINGS_CHANGED";
-const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_DEL_METADATA_CHHANGED = "DEL_METADATA_CHHANGED";
-const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_DEL_GPS_DATA_CHANGED = "DEL_GPS_DATA_CHANGED";
+const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_TIFF_SETTINGS_CHANGED =
+    "TIFF_SETTINGS_CHANGED";
+const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_DEL_METADATA_CHHANGED =
+    "DEL_METADATA_CHHANGED";
+const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_DEL_GPS_DATA_CHANGED =
+    "DEL_GPS_DATA_CHANGED";
 const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_AUTHOR_CHANGED = "AUTHOR_CHANGED";
-const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_DESCRIPTION_CHANGED = "DESCRIPTION_CHANGED";
+const std::string IStatisticsEventHandler::KEY_SAVING_IMAGE_DESCRIPTION_CHANGED =
+    "DESCRIPTION_CHANGED";
 const std::string IStatisticsEventHandler::VAL_SAVING_IMAGE_METADATA_CHANGED_ADD = "ADD";
 const std::string IStatisticsEventHandler::VAL_SAVING_IMAGE_METADATA_CHANGED_EDIT = "EDIT";
 const std::string IStatisticsEventHandler::VAL_SAVING_IMAGE_METADATA_CHANGED_DELETE = G_DELETE;
@@ -204,21 +224,31 @@ const std::string IStatisticsEventHandler::NAME_BACKGROUND_RM_STEP1 = "BACKGROUN
 const std::string IStatisticsEventHandler::NAME_BACKGROUND_RM_STEP2 = "BACKGROUND_RM_STEP2";
 const std::string IStatisticsEventHandler::NAME_BACKGROUND_RM_STEP3 = "BACKGROUND_RM_STEP3";
 const std::string IStatisticsEventHandler::NAME_BACKGROUND_RM_AUTO_SELECTION = "AUTO_SELECTION";
-const std::string IStatisticsEventHandler::KEY_BACKGROUND_RM_SMOOTH_CONTOURS_CHANGE = "SMOOTH_CONTOURS_CHANGE";
+const std::string IStatisticsEventHandler::KEY_BACKGROUND_RM_SMOOTH_CONTOURS_CHANGE =
+    "SMOOTH_CONTOURS_CHANGE";
 const std::string IStatisticsEventHandler::KEY_BACKGROUND_RM_LIBRARY_IMAGE = "LIBRARY_IMAGE";
 const std::string IStatisticsEventHandler::KEY_BACKGROUND_RM_BACKGROUND_TYPE = "BACKGROUND_TYPE";
-const std::string IStatisticsEventHandler::VAL_BACKGROUND_RM_BACKGROUND_TYPE_TRANSPARENT = "TRANSPARENT";
-const std::string IStatisticsEventHandler::VAL_BACKGROUND_RM_BACKGROUND_TYPE_USER_IMAGE = "USER_IMAGE";
-const std::string IStatisticsEventHandler::VAL_BACKGROUND_RM_BACKGROUND_TYPE_LIBRARY_IMAGE = KEY_BACKGROUND_RM_LIBRARY_IMAGE;
+const std::string IStatisticsEventHandler::VAL_BACKGROUND_RM_BACKGROUND_TYPE_TRANSPARENT =
+    "TRANSPARENT";
+const std::string IStatisticsEventHandler::VAL_BACKGROUND_RM_BACKGROUND_TYPE_USER_IMAGE =
+    "USER_IMAGE";
+const std::string IStatisticsEventHandler::VAL_BACKGROUND_RM_BACKGROUND_TYPE_LIBRARY_IMAGE =
+    KEY_BACKGROUND_RM_LIBRARY_IMAGE;
 const std::string IStatisticsEventHandler::KEY_BACKGROUND_RM_BLUR_EDGES = "BLUR_EDGES";
 const std::string IStatisticsEventHandler::KEY_BACKGROUND_RM_SHIFT_EDGES = "SHIFT_EDGES";
-const std::string IStatisticsEventHandler::KEY_BACKGROUND_RM_ADJUST_COLOURS_CHANGE = "ADJUST_COLOURS_CHANGE";
-const std::string IStatisticsEventHandler::NAME_BACKGROUND_RM_STEP1_TOOL_SELECTED = "BACKGROUND_RM_STEP1_TOOL_SELECTED";
-const std::string IStatisticsEventHandler::NAME_BACKGROUND_RM_STEP2_TOOL_SELECTED = "BACKGROUND_RM_STEP2_TOOL_SELECTED";
-const std::string IStatisticsEventHandler::VAL_BACKGROUND_RM_TOOL_NAME_BRUSH_OBJECT = "BRUSH_OBJECT";
+const std::string IStatisticsEventHandler::KEY_BACKGROUND_RM_ADJUST_COLOURS_CHANGE =
+    "ADJUST_COLOURS_CHANGE";
+const std::string IStatisticsEventHandler::NAME_BACKGROUND_RM_STEP1_TOOL_SELECTED =
+    "BACKGROUND_RM_STEP1_TOOL_SELECTED";
+const std::string IStatisticsEventHandler::NAME_BACKGROUND_RM_STEP2_TOOL_SELECTED =
+    "BACKGROUND_RM_STEP2_TOOL_SELECTED";
+const std::string IStatisticsEventHandler::VAL_BACKGROUND_RM_TOOL_NAME_BRUSH_OBJECT =
+    "BRUSH_OBJECT";
 const std::string IStatisticsEventHandler::VAL_BACKGROUND_RM_TOOL_NAME_BRUSH_BG = "BRUSH_BG";
-const std::string IStatisticsEventHandler::VAL_BACKGROUND_RM_TOOL_NAME_ADD_MASK_BRUSH = "ADD_MASK_BRUSH";
-const std::string IStatisticsEventHandler::VAL_BACKGROUND_RM_TOOL_NAME_ERASE_MASK_BRUSH = "ERASE_MASK_BRUSH";
+const std::string IStatisticsEventHandler::VAL_BACKGROUND_RM_TOOL_NAME_ADD_MASK_BRUSH =
+    "ADD_MASK_BRUSH";
+const std::string IStatisticsEventHandler::VAL_BACKGROUND_RM_TOOL_NAME_ERASE_MASK_BRUSH =
+    "ERASE_MASK_BRUSH";
 const std::string IStatisticsEventHandler::VAL_BACKGROUND_RM_TOOL_NAME_HAIR_TOOL = "HAIR_TOOL";
 const std::string IStatisticsEventHandler::KEY_BACKGROUND_RM_STEP_NUMBER = "STEP_NUMBER";
 
@@ -245,7 +275,8 @@ const std::string IStatisticsEventHandler::KEY_PASTE_SHADOW_COLOUR_CHANGE = "SHA
 const std::string IStatisticsEventHandler::KEY_PASTE_SHADOW_ANGLE_CHANGE = "SHADOW_ANGLE_CHANGE";
 const std::string IStatisticsEventHandler::KEY_PASTE_SHADOW_BLUR_CHANGE = "SHADOW_BLUR_CHANGE";
 const std::string IStatisticsEventHandler::KEY_PASTE_OUTLINE = "OUTLINE";
-const std::string IStatisticsEventHandler::KEY_PASTE_OUTLINE_COLOUR_CHANGE = "OUTLINE_COLOUR_CHANGE";
+const std::string IStatisticsEventHandler::KEY_PASTE_OUTLINE_COLOUR_CHANGE =
+    "OUTLINE_COLOUR_CHANGE";
 const std::string IStatisticsEventHandler::KEY_PASTE_ROUNDED_CORNERS = "ROUNDED_CORNERS";
 
 const std::string IStatisticsEventHandler::NAME_EFFECT_ROTATE = G_ROTATE;
@@ -324,7 +355,8 @@ const std::string IStatisticsEventHandler::VAL_SHARE_ALBUM_ZQV = "ZQV";
 const std::string IStatisticsEventHandler::KEY_SHARE_PC_SAVED = "PC_SAVED";
 const std::string IStatisticsEventHandler::KEY_SHARE_PRIVACY = "PRIVACY";
 const std::string IStatisticsEventHandler::KEY_SHARE_PRIVACY_ALL = "ALL";
-const std::string IStatisticsEventHandler::KEY_SHARE_PRIVACY_FRIENDS_OF_FRIENDS = "FRIENDS_OF_FRIENDS";
+const std::string IStatisticsEventHandler::KEY_SHARE_PRIVACY_FRIENDS_OF_FRIENDS =
+    "FRIENDS_OF_FRIENDS";
 const std::string IStatisticsEventHandler::KEY_SHARE_PRIVACY_FRIENDS = "FRIENDS";
 const std::string IStatisticsEventHandler::KEY_SHARE_PRIVACY_ME = "ME";
 const std::string IStatisticsEventHandler::KEY_SHARE_VIEW_POST_CLICK = "VIEW_POST_CLICK";
@@ -341,7 +373,8 @@ const std::string IStatisticsEventHandler::RANDOM_SELECTION_CLICK = "RANDOM_SELE
 
 const std::string IStatisticsEventHandler::NAME_HINT_CLICK = "HINT_CLICK";
 const std::string IStatisticsEventHandler::KEY_HINT_NAME = "HINT_NAME";
-const std::string IStatisticsEventHandler::VAL_HINT_NAME_SELECTION_TOOLS_ADJUST = NAME_SELECTION_TOOLS_ADJUST;
+const std::string IStatisticsEventHandler::VAL_HINT_NAME_SELECTION_TOOLS_ADJUST =
+    NAME_SELECTION_TOOLS_ADJUST;
 const std::string IStatisticsEventHandler::VAL_HINT_NAME_WHITE_BALANCE = NAME_WHITE_BALANCE;
 const std::string IStatisticsEventHandler::VAL_HINT_NAME_BLEMISH_RM = "BLEMISH_RM";
 const std::string IStatisticsEventHandler::VAL_HINT_NAME_GLARE_RM = "GLARE_RM";
@@ -352,11 +385,16 @@ const std::string IStatisticsEventHandler::VAL_HINT_NAME_RESHAPE = "RESHAPE";
 const std::string IStatisticsEventHandler::VAL_HINT_NAME_WRINKLE_RM = "WRINKLE_RM";
 const std::string IStatisticsEventHandler::VAL_HINT_NAME_OBLECT_RM = "OBLECT_RM";
 const std::string IStatisticsEventHandler::VAL_HINT_NAME_AUTO_RESTORER = "HINT_AUTO_RESTORER";
-const std::string IStatisticsEventHandler::VAL_HINT_NAME_BACKGROUND_RM_STEP1 = NAME_BACKGROUND_RM_STEP1;
-const std::string IStatisticsEventHandler::VAL_HINT_NAME_BACKGROUND_RM_STEP2 = NAME_BACKGROUND_RM_STEP2;
-const std::string IStatisticsEventHandler::VAL_HINT_NAME_BACKGROUND_RM_STEP3 = NAME_BACKGROUND_RM_STEP3;
-const std::string IStatisticsEventHandler::VAL_HINT_NAME_BACKGROUND_RM_AUTO = NAME_BACKGROUND_RM_AUTO_SELECTION;
-const std::string IStatisticsEventHandler::VAL_HINT_NAME_BACKGROUND_RM_GUIDE = "BACKGROUND_RM_GUIDE";
+const std::string IStatisticsEventHandler::VAL_HINT_NAME_BACKGROUND_RM_STEP1 =
+    NAME_BACKGROUND_RM_STEP1;
+const std::string IStatisticsEventHandler::VAL_HINT_NAME_BACKGROUND_RM_STEP2 =
+    NAME_BACKGROUND_RM_STEP2;
+const std::string IStatisticsEventHandler::VAL_HINT_NAME_BACKGROUND_RM_STEP3 =
+    NAME_BACKGROUND_RM_STEP3;
+const std::string IStatisticsEventHandler::VAL_HINT_NAME_BACKGROUND_RM_AUTO =
+    NAME_BACKGROUND_RM_AUTO_SELECTION;
+const std::string IStatisticsEventHandler::VAL_HINT_NAME_BACKGROUND_RM_GUIDE =
+    "BACKGROUND_RM_GUIDE";
 
 const std::string IStatisticsEventHandler::NAME_FILE_PRINTED = "FILE_PRINTED";
 const std::string IStatisticsEventHandler::NAME_COLORPICKER_BUTTON_CLICK = "COLORPICKER_CLICK";
@@ -378,24 +416,31 @@ const std::string IStatisticsEventHandler::VAL_ITEM_TYPE_PERSON = "PERSON";
 const std::string IStatisticsEventHandler::VAL_ITEM_TYPE_PLACE = "PLACE";
 const std::string IStatisticsEventHandler::VAL_ITEM_TYPE_TAG = "TAG";
 const std::string IStatisticsEventHandler::KEY_LAUNCH_MODE = "LAUNCH_TYPE";
-const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_BOTTOM_PANEL_BUTTON = "BOTTOM_PANEL_BUTTON";
+const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_BOTTOM_PANEL_BUTTON =
+    "BOTTOM_PANEL_BUTTON";
 const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_CANCELL_ADD_ALBUM = "CANCELL_ADD_ALBUM";
 const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_COMMAND_LINE = "COMMAND_LINE";
 const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_CONTEXT_MENU = "CONTEXT_MENU";
 const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_DIALOG = "DIALOG";
 const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_DRAGNDROP = "DRAGNDROP";
 const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_EXTERNAL = "EXTERNAL";
-const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_FIRST_SCREEN_BUTTON = "FIRST_SCREEN_BUTTON";
+const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_FIRST_SCREEN_BUTTON =
+    "FIRST_SCREEN_BUTTON";
 const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_MAIN_MENU = "MAIN_MENU";
-const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_MULTIPLE_PANEL_BUTTON = "MULTIPLE_PANEL_BUTTON";
-const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_SCALE_PANEL_BUTTON = "SCALE_PANEL_BUTTON";
+const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_MULTIPLE_PANEL_BUTTON =
+    "MULTIPLE_PANEL_BUTTON";
+const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_SCALE_PANEL_BUTTON =
+    "SCALE_PANEL_BUTTON";
 const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_SHORTCUT = "SHORTCUT";
-const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_SINGLE_PANEL_BUTTON = "SINGLE_PANEL_BUTTON";
+const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_SINGLE_PANEL_BUTTON =
+    "SINGLE_PANEL_BUTTON";
 const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_TILE_BUTTON = "TILE_BUTTON";
 const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_TILE_DOUBLE_CLICK = "DOUBLE_CLICK";
 const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_TOP_PANEL_BUTTON = "TOP_PANEL_BUTTON";
-const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_TREE_ITEM_DOUBLE_CLICK = "VAL_LAUNCH_MODE_TREE_ITEM_DOUBLE_CLICK";
-const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_TREE_ITEM_LABEL_BUTTON = "SECTION_TITLE_BUTTON";
+const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_TREE_ITEM_DOUBLE_CLICK =
+    "VAL_LAUNCH_MODE_TREE_ITEM_DOUBLE_CLICK";
+const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_TREE_ITEM_LABEL_BUTTON =
+    "SECTION_TITLE_BUTTON";
 const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_COLLAGE = G_COLLAGE;
 const std::string IStatisticsEventHandler::VAL_LAUNCH_MODE_ROTATE = G_ROTATE;
 const std::string IStatisticsEventHandler::KEY_NAME_SECTION = "NAME_SECTION";
@@ -410,18 +455,21 @@ const std::string IStatisticsEventHandler::NAME_ADD_TAG_TO_ITEM = "ADD_TAG_TO_IT
 const std::string IStatisticsEventHandler::NAME_ALIGNMENT_HORIZON = "ALIGNMENT_HORIZON";
 const std::string IStatisticsEventHandler::NAME_CLUSTERIZE_PHOTOS = "CLUSTERIZE_PHOTOS";
 const std::string IStatisticsEventHandler::NAME_DELETE_ITEMS = "DELETE_ITEMS";
-const std::string IStatisticsEventHandler::NAME_DELETE_ITEMS_PERMANENTLY = "DELETE_ITEMS_PERMANENTLY";
+const std::string IStatisticsEventHandler::NAME_DELETE_ITEMS_PERMANENTLY =
+    "DELETE_ITEMS_PERMANENTLY";
 const std::string IStatisticsEventHandler::NAME_DELETE_TAG = "DELETE_TAG";
 const std::string IStatisticsEventHandler::NAME_EXPORT_ITEMS = "EXPORT_ITEMS";
 const std::string IStatisticsEventHandler::NAME_FIND_DUPLICATES = "FIND_DUPLICATES";
 const std::string IStatisticsEventHandler::NAME_FIND_LOST_PHOTO = "FIND_LOST_PHOTO";
 const std::string IStatisticsEventHandler::NAME_OPEN_IN_QV = "OPEN_IN_QV";
 const std::string IStatisticsEventHandler::NAME_OPEN_IN_VIEW_MODE = "OPEN_IN_VIEW_MODE";
-const std::string IStatisticsEventHandler::NAME_REMOVE_ITEMS_FROM_FAVORITE = "REMOVE_ITEMS_FROM_FAVORITE";
+const std::string IStatisticsEventHandler::NAME_REMOVE_ITEMS_FROM_FAVORITE =
+    "REMOVE_ITEMS_FROM_FAVORITE";
 const std::string IStatisticsEventHandler::NAME_REMOVE_TAG_FROM_ITEM = "REMOVE_TAG_FROM_ITEM";
 const std::string IStatisticsEventHandler::NAME_RESTORE_ITEMS = "RESTORE_ITEMS";
 const std::string IStatisticsEventHandler::NAME_SAVE_CHANGES_FROM_QW = "SAVE_CHANGES_FROM_QW";
-const std::string IStatisticsEventHandler::NAME_SAVE_CHANGES_IN_VIEW_MODE = "SAVE_CHANGES_IN_VIEW_MODE";
+const std::string IStatisticsEventHandler::NAME_SAVE_CHANGES_IN_VIEW_MODE =
+    "SAVE_CHANGES_IN_VIEW_MODE";
 const std::string IStatisticsEventHandler::NAME_SELECT_FOUND_PHOTO = "SELECT_FOUND_PHOTO";
 const std::string IStatisticsEventHandler::KEY_SELECT_FOUND_PHOTO_TYPE = "FOUND_TYPE";
 const std::string IStatisticsEventHandler::VAL_SELECT_FOUND_PHOTO_TYPE_AUTO = G_AUTO;
@@ -441,10 +489,12 @@ const std::string IStatisticsEventHandler::NAME_CLEAR_SELECTION = "CLEAR_SELECTI
 const std::string IStatisticsEventHandler::NAME_CREATE_BACKUP = "CREATE_BACKUP";
 const std::string IStatisticsEventHandler::NAME_BACKUP_CREATED = "BACKUP_CREATED";
 const std::string IStatisticsEventHandler::KEY_BACKUP_CREATED_KEY_PRESSED = "KEY_PRESSED";
-const std::string IStatisticsEventHandler::NAME_RESTORE_PREVIOUS_VERSION = "RESTORE_PREVIOUS_VERSION";
+const std::string IStatisticsEventHandler::NAME_RESTORE_PREVIOUS_VERSION =
+    "RESTORE_PREVIOUS_VERSION";
 const std::string IStatisticsEventHandler::KEY_SELECTED_ACTION = "SELECTED_ACTION";
 const std::string IStatisticsEventHandler::VAL_SELECTED_ACTION_SAVE = "SELECTED_ACTION_SAVE";
-const std::string IStatisticsEventHandler::VAL_SELECTED_ACTION_DONT_SAVE = "SELECTED_ACTION_DONT_SAVE";
+const std::string IStatisticsEventHandler::VAL_SELECTED_ACTION_DONT_SAVE =
+    "SELECTED_ACTION_DONT_SAVE";
 const std::string IStatisticsEventHandler::VAL_SELECTED_ACTION_CANCEL = "SELECTED_ACTION_CANCEL";
 
 const std::string SerializeNames::Common::INFO = "Info";
@@ -494,12 +544,14 @@ const std::string SerializeNames::RenderingTypeTextInfo::BACKGROUND_COLOR = "Bac
 const std::string SerializeNames::RenderingTypeTextInfo::BORDER_COLOR = "BorderColor";
 const std::string SerializeNames::RenderingTypeTextInfo::BORDER_SIZE = "BorderSize";
 const std::string SerializeNames::RenderingTypeTextInfo::DEFORMATION = "Deformation";
-const std::string SerializeNames::RenderingTypeTextInfo::DEFORMATION_STRENGTH = "DeformationStrength";
+const std::string SerializeNames::RenderingTypeTextInfo::DEFORMATION_STRENGTH =
+    "DeformationStrength";
 const std::string SerializeNames::RenderingTypeTextInfo::DIRECTION = "Direction";
 const std::string SerializeNames::RenderingTypeTextInfo::FONT = "Font";
 const std::string SerializeNames::RenderingTypeTextInfo::FONT_EFFECTS = "FontEffects";
 const std::string SerializeNames::RenderingTypeTextInfo::FONT_SIZE = "FontSize";
-const std::string SerializeNames::RenderingTypeTextInfo::OUTLINE_DASH_PATTERN = "OutlineDashPattern";
+const std::string SerializeNames::RenderingTypeTextInfo::OUTLINE_DASH_PATTERN =
+    "OutlineDashPattern";
 const std::string SerializeNames::RenderingTypeTextInfo::OUTLINE_SIZE = "OutlineSize";
 const std::string SerializeNames::RenderingTypeTextInfo::OUTLINE_STYLE = "OutlineStyle";
 const std::string SerializeNames::RenderingTypeTextInfo::TEXT = "Text";
@@ -540,7 +592,8 @@ const std::string SerializeNames::RenderingTypeCollageInfo::COLS = "Cols";
 const std::string SerializeNames::RenderingTypeCollageInfo::ROWS = "Rows";
 const std::string SerializeNames::RenderingTypeCollageInfo::SHAPE = "CollageShape";
 
-const std::string SerializeNames::RenderingTypeTranscalableImageInfo::CENTER_POINT = "ImageCenterPoint";
+const std::string SerializeNames::RenderingTypeTranscalableImageInfo::CENTER_POINT =
+    "ImageCenterPoint";
 const std::string SerializeNames::RenderingTypeTranscalableImageInfo::INDEX = "ImageIndex";
 const std::string SerializeNames::RenderingTypeTranscalableImageInfo::SCALE = "ImageScale";
 

@@ -10,8 +10,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
-#include <memory>
 #include <glog/logging.h>
+#include <memory>
 #include <mutex>
 #include <queue>
 #include <set>
@@ -505,7 +505,8 @@ private:
     FrameItemPtr ReadItem(const SP<const Quessa::ISerializer>& node, bool inList,
                           std::set<std::string>& names)
     {
-        FrameItemPtr item = std::make_shared<FrameItem>(m_directory, SP<Proc::IDataVideo>(), m_bytesInMemory);
+        FrameItemPtr item =
+            std::make_shared<FrameItem>(m_directory, SP<Proc::IDataVideo>(), m_bytesInMemory);
         if (inList)
             node->ReadObject(KEY_STORAGE_ITEM, *item);
         else

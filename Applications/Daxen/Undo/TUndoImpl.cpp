@@ -19,9 +19,9 @@ const std::string& Info()
 Index CheckedIndex(std::int64_t value, const std::string& key)
 {
     if (value < 0 || value > std::int64_t(INDEX_NONE))
-        DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE,
-                                   "Stored " + key + " " + std::to_string(value) +
-                                       " is not an index"));
+        DAXEN_THROW(
+            DaxenException(DAXEN_ERROR_FRAME_STORAGE,
+                           "Stored " + key + " " + std::to_string(value) + " is not an index"));
     return static_cast<Index>(value);
 }
 

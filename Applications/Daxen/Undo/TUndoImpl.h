@@ -203,9 +203,9 @@ public:
             const Index frameIndex = m_items[i].GetFrameIndex();
             if (frameIndex != INDEX_NONE && frameIndex >= frameCount)
                 DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE,
-                                           "History entry " + std::to_string(i) +
-                                               " names frame " + std::to_string(frameIndex) +
-                                               " of " + std::to_string(frameCount)));
+                                           "History entry " + std::to_string(i) + " names frame " +
+                                               std::to_string(frameIndex) + " of " +
+                                               std::to_string(frameCount)));
         }
     }
 

@@ -174,9 +174,15 @@ void UndoManager::Redo()
 
 void UndoManager::Reset(const ResetSettings& /*settings*/) {}
 
-IUndoTransactionManager& UndoManager::GetTransactionManager() { return *this; }
+IUndoTransactionManager& UndoManager::GetTransactionManager()
+{
+    return *this;
+}
 
-unsigned UndoManager::GetCoreSize() const { return 0; }
+unsigned UndoManager::GetCoreSize() const
+{
+    return 0;
+}
 
 void UndoManager::Add(const SettingsCore& /*settings*/, const SP<Proc::IDataVideo>& /*frame*/,
                       const SP<Proc::IDataVideo>& /*mask*/, const MaskInfo& /*maskInfo*/)
@@ -266,14 +272,20 @@ void UndoManager::TransactionRollback()
     m_pendingItems.clear();
 }
 
-void UndoManager::RegisterHandler(IDrawerEventHandler* handler) { RegisterEventHandler(handler); }
+void UndoManager::RegisterHandler(IDrawerEventHandler* handler)
+{
+    RegisterEventHandler(handler);
+}
 
 void UndoManager::UnregisterHandler(IDrawerEventHandler* handler)
 {
     UnregisterEventHandler(handler);
 }
 
-bool UndoManager::IsTransactionStarted() const { return m_transactionDepth > 0 || m_stepping; }
+bool UndoManager::IsTransactionStarted() const
+{
+    return m_transactionDepth > 0 || m_stepping;
+}
 
 void UndoManager::HandleUndo(const DrawerEventUndo& event)
 {
@@ -285,8 +297,9 @@ void UndoManager::HandleUndo(const DrawerEventUndo& event)
 void UndoManager::HandleFrame(const DrawerEventFrame& event)
 {
     m_batch.hasFrame = true;
-    const bool seen = std::any_of(m_batch.frames.begin(), m_batch.frames.end(),
-                                  [&](const DrawerEventFrame& e) { return e.reason == event.reason; });
+    const bool seen =
+        std::any_of(m_batch.frames.begin(), m_batch.frames.end(),
+                    [&](const DrawerEventFrame& e) { return e.reason == event.reason; });
     if (!seen)
         m_batch.frames.push_back(event);
     NotifyUnlessBatching();

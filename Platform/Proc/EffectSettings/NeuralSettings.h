@@ -48,7 +48,8 @@ private:
 };
 
 // The common overrides of a neural settings class P over its base.
-template <class P, class Base> class NeuralSettingsT : public SettingsT<P, Base> {
+template <class P, class Base>
+class NeuralSettingsT : public SettingsT<P, Base> {
 public:
     bool operator==(const P& other) const { return this->GetModelPath() == other.GetModelPath(); }
     bool operator!=(const P& other) const { return !(*this == other); }

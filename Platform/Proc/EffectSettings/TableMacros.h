@@ -4,12 +4,12 @@
 
 #include "Platform/Proc/Settings.h"
 
+#include <algorithm>
 #include <boost/preprocessor/cat.hpp>
 #include <boost/preprocessor/seq/for_each.hpp>
 #include <boost/preprocessor/tuple/elem.hpp>
 #include <boost/preprocessor/tuple/push_front.hpp>
 #include <boost/preprocessor/variadic/to_seq.hpp>
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -30,7 +30,10 @@ using Param = typename std::conditional<std::is_scalar<T>::value, T, const T&>::
 
 // Floating-point settings that count as zero or as equal despite rounding noise.
 constexpr double TOLERANCE = 1e-5;
-inline bool NearZero(double value) { return std::abs(value) <= TOLERANCE; }
+inline bool NearZero(double value)
+{
+    return std::abs(value) <= TOLERANCE;
+}
 // The difference of two doubles carries a rounding error that grows with their size, so values
 // meant to be TOLERANCE apart (100 and 100.00001) are allowed that error on top.
 inline bool Near(double left, double right)
@@ -70,20 +73,35 @@ inline bool Near(double left, double right)
 // Accessors in the class body.
 #define DAXEN_PS_ACCESSORS(r, data, field) DAXEN_PS_DISPATCH(DAXEN_PS_ACCESSORS_, field)
 #define DAXEN_PS_ACCESSORS_PLAIN(kind, T, N, D)                                                    \
-    void Set##N(DAXEN_PS_PARAM(T) value) { m_##N = value; }                                        \
-    DAXEN_PS_PARAM(T) Get##N() const { return m_##N; }
+    void Set##N(DAXEN_PS_PARAM(T) value)                                                           \
+    {                                                                                              \
+        m_##N = value;                                                                             \
+    }                                                                                              \
+    DAXEN_PS_PARAM(T) Get##N() const                                                               \
+    {                                                                                              \
+        return m_##N;                                                                              \
+    }
 #define DAXEN_PS_ACCESSORS_NEAR DAXEN_PS_ACCESSORS_PLAIN
 #define DAXEN_PS_ACCESSORS_LIB_SET(kind, T, N, D)                                                  \
     void Set##N(DAXEN_PS_PARAM(T) value);                                                          \
-    DAXEN_PS_PARAM(T) Get##N() const { return m_##N; }
+    DAXEN_PS_PARAM(T) Get##N() const                                                               \
+    {                                                                                              \
+        return m_##N;                                                                              \
+    }
 #define DAXEN_PS_ACCESSORS_OWN_SET DAXEN_PS_ACCESSORS_LIB_SET
 #define DAXEN_PS_ACCESSORS_LIB_BOTH(kind, T, N, D)                                                 \
     void Set##N(DAXEN_PS_PARAM(T) value);                                                          \
     DAXEN_PS_PARAM(T) Get##N() const;
 #define DAXEN_PS_ACCESSORS_ENGINE DAXEN_PS_ACCESSORS_LIB_BOTH
 #define DAXEN_PS_ACCESSORS_BY_VALUE(kind, T, N, D)                                                 \
-    void Set##N(DAXEN_PS_PARAM(T) value) { m_##N = value; }                                        \
-    T Get##N() const { return m_##N; }
+    void Set##N(DAXEN_PS_PARAM(T) value)                                                           \
+    {                                                                                              \
+        m_##N = value;                                                                             \
+    }                                                                                              \
+    T Get##N() const                                                                               \
+    {                                                                                              \
+        return m_##N;                                                                              \
+    }
 #define DAXEN_PS_ACCESSORS_NONE(kind)
 
 // Data members with their creation defaults.
@@ -117,8 +135,7 @@ inline bool Near(double left, double right)
     class Class : public DAXEN_PS_BASE_##Compare(Class), public Types {                            \
     public:                                                                                        \
         static const std::string CLASS_ID;                                                         \
-        DAXEN_PS_MEMBERS_##Members                                                                 \
-        bool IsEmpty() const override { return EmptyWhen; }                                        \
+        DAXEN_PS_MEMBERS_##Members bool IsEmpty() const override { return EmptyWhen; }             \
         bool operator==([[maybe_unused]] const Class& other) const                                 \
         {                                                                                          \
             return true DAXEN_PS_FOR_FIELDS(DAXEN_PS_EQUAL, ~, __VA_ARGS__);                       \
@@ -137,10 +154,16 @@ inline bool Near(double left, double right)
                   BOOST_PP_TUPLE_PUSH_FRONT(field, Class))
 #define DAXEN_PS_CALL(macro, arguments) macro arguments
 #define DAXEN_PS_LIBRARY_LIB_SET(Class, kind, T, N, D)                                             \
-    void Class::Set##N(DAXEN_PS_PARAM(T) value) { m_##N = value; }
+    void Class::Set##N(DAXEN_PS_PARAM(T) value)                                                    \
+    {                                                                                              \
+        m_##N = value;                                                                             \
+    }
 #define DAXEN_PS_LIBRARY_LIB_BOTH(Class, kind, T, N, D)                                            \
     DAXEN_PS_LIBRARY_LIB_SET(Class, kind, T, N, D)                                                 \
-    DAXEN_PS_PARAM(T) Class::Get##N() const { return m_##N; }
+    DAXEN_PS_PARAM(T) Class::Get##N() const                                                        \
+    {                                                                                              \
+        return m_##N;                                                                              \
+    }
 #define DAXEN_PS_LIBRARY_PLAIN(...)
 #define DAXEN_PS_LIBRARY_NEAR(...)
 #define DAXEN_PS_LIBRARY_OWN_SET(...)

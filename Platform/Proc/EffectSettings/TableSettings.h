@@ -64,7 +64,10 @@ struct SettingsAccess;
 
 // The mask holds no shape when its outside takes the inside's value: all of it is foreground.
 #define DAXEN_PS_MEMBERS_SHAPE_MASK                                                                \
-    bool IsForegroundOnly() const { return m_Foreground == m_Background; }
+    bool IsForegroundOnly() const                                                                  \
+    {                                                                                              \
+        return m_Foreground == m_Background;                                                       \
+    }
 
 // One more quarter turn; the count stays within 0 to 3.
 #define DAXEN_PS_MEMBERS_TRANSPOSE void AddAngle90();

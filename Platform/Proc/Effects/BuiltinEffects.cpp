@@ -61,7 +61,8 @@ struct SettingsClass {
     std::unique_ptr<Settings> (*make)();
 };
 
-template <class P> std::unique_ptr<Settings> Make()
+template <class P>
+std::unique_ptr<Settings> Make()
 {
     return std::make_unique<P>();
 }
@@ -79,7 +80,8 @@ std::vector<SettingsClass> AllSettingsClasses()
     return classes;
 }
 
-template <std::size_t N> bool Lists(const std::string* const (&ids)[N], const std::string& classId)
+template <std::size_t N>
+bool Lists(const std::string* const (&ids)[N], const std::string& classId)
 {
     return std::any_of(std::begin(ids), std::end(ids),
                        [&](const std::string* id) { return *id == classId; });

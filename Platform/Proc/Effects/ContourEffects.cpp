@@ -71,15 +71,15 @@ int Depth(const TracedOutlines& traced, int index)
 // pixels around the hole; the hole is what it encloses that is not inside, less the islands in
 // it (their own holes are found from their own boundaries). Only the hole's bounding box is
 // touched, so the cost follows the hole, not the picture.
-std::vector<std::vector<cv::Point>> HoleOutlines(const cv::Mat& binary, const TracedOutlines& traced,
-                                                 int hole, int approximation)
+std::vector<std::vector<cv::Point>>
+HoleOutlines(const cv::Mat& binary, const TracedOutlines& traced, int hole, int approximation)
 {
     const cv::Rect box = cv::boundingRect(traced.contours[hole]);
     const cv::Point origin = box.tl() - cv::Point(1, 1);
     cv::Mat region(box.height + 2, box.width + 2, CV_8U, cv::Scalar(0));
     const std::vector<std::vector<cv::Point>> boundary(1, traced.contours[hole]);
-    cv::drawContours(region, boundary, 0, cv::Scalar(255), cv::FILLED, cv::LINE_8, cv::noArray(),
-                     0, -origin);
+    cv::drawContours(region, boundary, 0, cv::Scalar(255), cv::FILLED, cv::LINE_8, cv::noArray(), 0,
+                     -origin);
     for (int island = traced.hierarchy[hole][2]; island >= 0; island = traced.hierarchy[island][0])
         cv::drawContours(region, traced.contours, island, cv::Scalar(0), cv::FILLED, cv::LINE_8,
                          cv::noArray(), 0, -origin);

@@ -20,7 +20,8 @@ Core::Property MakeStatistics(const std::string& classId, std::int64_t runs,
                               std::chrono::nanoseconds lastRun, std::chrono::nanoseconds total);
 
 // S is the settings class; Interface is one of the three processing forms.
-template <class S, class Interface> class EffectT : public Interface, public RefCountImpl {
+template <class S, class Interface>
+class EffectT : public Interface, public RefCountImpl {
 public:
     // The engine hands over settings of the base type, so the copy goes through a checked cast.
     void SetSettings(const Settings& settings) override
@@ -49,7 +50,8 @@ protected:
     [[noreturn]] void Fail(const std::string& text) const { Effects::Fail(S::CLASS_ID, text); }
 
     // Times body as one run, whether it returns or throws.
-    template <class Body> void Timed(Body&& body)
+    template <class Body>
+    void Timed(Body&& body)
     {
         const auto start = std::chrono::steady_clock::now();
         struct Record {
@@ -74,9 +76,12 @@ private:
     std::chrono::nanoseconds m_total{0};
 };
 
-template <class S> using OneInputEffectT = EffectT<S, IOneInputEffectVideo>;
-template <class S> using TwoInputEffectT = EffectT<S, ITwoInputEffectVideo>;
-template <class S> using VarInputEffectT = EffectT<S, IVarInputEffectVideo>;
+template <class S>
+using OneInputEffectT = EffectT<S, IOneInputEffectVideo>;
+template <class S>
+using TwoInputEffectT = EffectT<S, ITwoInputEffectVideo>;
+template <class S>
+using VarInputEffectT = EffectT<S, IVarInputEffectVideo>;
 
 } // namespace Effects
 } // namespace Proc

@@ -35,8 +35,14 @@ struct SettingsAccess {
     }
 };
 
-inline CropValues ReadCrop(const SettingsEffectCrop& crop) { return SettingsAccess::ReadCrop(crop); }
-inline FlipValues ReadFlip(const SettingsEffectFlip& flip) { return SettingsAccess::ReadFlip(flip); }
+inline CropValues ReadCrop(const SettingsEffectCrop& crop)
+{
+    return SettingsAccess::ReadCrop(crop);
+}
+inline FlipValues ReadFlip(const SettingsEffectFlip& flip)
+{
+    return SettingsAccess::ReadFlip(flip);
+}
 inline SettingsEffectFlip MakeFlip(bool horizontal, bool vertical)
 {
     return SettingsAccess::MakeFlip(horizontal, vertical);

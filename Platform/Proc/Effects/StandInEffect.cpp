@@ -15,7 +15,8 @@ namespace Effects {
 
 namespace {
 
-template <class Interface> class StandInBase : public Interface, public RefCountImpl {
+template <class Interface>
+class StandInBase : public Interface, public RefCountImpl {
 public:
     explicit StandInBase(const Settings& defaults) : m_settings(defaults.Clone()) {}
 
@@ -42,7 +43,8 @@ public:
 protected:
     const std::string& ClassId() const { return m_settings->GetClassId(); }
 
-    template <class Body> void Timed(Body&& body)
+    template <class Body>
+    void Timed(Body&& body)
     {
         const auto start = std::chrono::steady_clock::now();
         body();

@@ -78,8 +78,9 @@ TEST(PropertySerializer, MalformedTextIsRefusedAndTheTargetKept)
         Property target("target");
         target["kept"].SetInt64(7);
         const Property before = target;
-        EXPECT_THROW(PropertySerializer::Deserialize(target, Core::DataInputString::Create(&text), true),
-                     Core::PropertyException)
+        EXPECT_THROW(
+            PropertySerializer::Deserialize(target, Core::DataInputString::Create(&text), true),
+            Core::PropertyException)
             << text.substr(0, 60);
         EXPECT_EQ(target, before);
     }

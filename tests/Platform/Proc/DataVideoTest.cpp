@@ -25,7 +25,10 @@ SP<IDataVideo> MakeFrame(PixFmt format, int width, int height)
     return DataVideoFF::Create(format, Conf::FrameInfo(width, height, 4, 3));
 }
 
-const IDataVideo& AsConst(const SP<IDataVideo>& frame) { return *frame; }
+const IDataVideo& AsConst(const SP<IDataVideo>& frame)
+{
+    return *frame;
+}
 
 // The pixel bytes of a plane, row after row, without padding.
 Bytes PixelsOf(const ConstPlaneView& plane)
@@ -438,11 +441,11 @@ TEST(DataVideoOffsetPtr, AddressesPixelsAndRejectsOutsideThePlane)
     };
     // Both frames are 5x3; the YUV420P chroma planes are 3x2.
     const Case cases[] = {
-        {PIX_FMT_BGRA, 0, 0, 0, true},   {PIX_FMT_BGRA, 0, 4, 2, true},
-        {PIX_FMT_BGRA, 0, 3, 1, true},   {PIX_FMT_BGRA, 0, 5, 0, false},
-        {PIX_FMT_BGRA, 0, 0, 3, false},  {PIX_FMT_BGRA, 0, -1, 0, false},
-        {PIX_FMT_BGRA, 0, 0, -1, false}, {PIX_FMT_YUV420P, 0, 4, 2, true},
-        {PIX_FMT_YUV420P, 1, 2, 1, true}, {PIX_FMT_YUV420P, 1, 3, 0, false},
+        {PIX_FMT_BGRA, 0, 0, 0, true},     {PIX_FMT_BGRA, 0, 4, 2, true},
+        {PIX_FMT_BGRA, 0, 3, 1, true},     {PIX_FMT_BGRA, 0, 5, 0, false},
+        {PIX_FMT_BGRA, 0, 0, 3, false},    {PIX_FMT_BGRA, 0, -1, 0, false},
+        {PIX_FMT_BGRA, 0, 0, -1, false},   {PIX_FMT_YUV420P, 0, 4, 2, true},
+        {PIX_FMT_YUV420P, 1, 2, 1, true},  {PIX_FMT_YUV420P, 1, 3, 0, false},
         {PIX_FMT_YUV420P, 2, 0, 2, false},
     };
     for (const Case& c : cases) {
@@ -492,9 +495,9 @@ TEST(DataVideoSetPlane, RejectsMismatchesAndKeepsThePlane)
         {PIX_FMT_YUV420P, 4, 4, 1, 3}, {PIX_FMT_GRAY8, 2, 2, 3, 0}, {PIX_FMT_GRAY8, 4, 4, 1, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.sourceFormat << " " << c.sourceWidth << "x"
-                                          << c.sourceHeight << " plane " << c.plane << " from "
-                                          << c.sourcePlane);
+        SCOPED_TRACE(::testing::Message()
+                     << c.sourceFormat << " " << c.sourceWidth << "x" << c.sourceHeight << " plane "
+                     << c.plane << " from " << c.sourcePlane);
         const SP<IDataVideo> target = MakeFrame(PIX_FMT_YUV420P, 4, 4);
         const SP<IDataVideo> source = MakeFrame(c.sourceFormat, c.sourceWidth, c.sourceHeight);
         const std::vector<PlaneState> before = StateOf(*target);
@@ -596,8 +599,8 @@ TEST(CopyDataVideo, HandlesSourceAndTargetSharingMemory)
         {3, 1, -1, 0, {2, 3, 3}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.x << ", "
-                                          << c.y);
+        SCOPED_TRACE(::testing::Message()
+                     << c.width << "x" << c.height << " at " << c.x << ", " << c.y);
         const SP<IDataVideo> frame = MakeFrame(PIX_FMT_GRAY8, c.width, c.height);
         for (int i = 0; i < 3; ++i)
             *frame->GetPlane(0).GetOffsetPtr(c.width == 3 ? i : 0, c.height == 3 ? i : 0) =

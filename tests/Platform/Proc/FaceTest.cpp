@@ -6,7 +6,10 @@ using namespace Kelvor::Proc;
 
 namespace {
 
-FaceItemBase Points(std::vector<FacePoint> points) { return FaceItemBase(std::move(points)); }
+FaceItemBase Points(std::vector<FacePoint> points)
+{
+    return FaceItemBase(std::move(points));
+}
 
 // Every part has its own extreme point, so a part left out of the frame moves a corner.
 Face MakeFace(Face::Frame frame = Face::Frame())

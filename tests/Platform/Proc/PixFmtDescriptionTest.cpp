@@ -16,18 +16,12 @@ struct Case {
 };
 
 constexpr Case CASES[] = {
-    {PIX_FMT_YUV420P, 3, {1, 1, 1}, false, 1},
-    {PIX_FMT_RGB24, 1, {3, 0, 0}, false, 0},
-    {PIX_FMT_BGR24, 1, {3, 0, 0}, false, 0},
-    {PIX_FMT_GRAY8, 1, {1, 0, 0}, false, 0},
-    {PIX_FMT_ARGB, 1, {4, 0, 0}, true, 0},
-    {PIX_FMT_RGBA, 1, {4, 0, 0}, true, 0},
-    {PIX_FMT_ABGR, 1, {4, 0, 0}, true, 0},
-    {PIX_FMT_BGRA, 1, {4, 0, 0}, true, 0},
-    {PIX_FMT_XRGB, 1, {4, 0, 0}, false, 0},
-    {PIX_FMT_RGBX, 1, {4, 0, 0}, false, 0},
-    {PIX_FMT_XBGR, 1, {4, 0, 0}, false, 0},
-    {PIX_FMT_BGRX, 1, {4, 0, 0}, false, 0},
+    {PIX_FMT_YUV420P, 3, {1, 1, 1}, false, 1}, {PIX_FMT_RGB24, 1, {3, 0, 0}, false, 0},
+    {PIX_FMT_BGR24, 1, {3, 0, 0}, false, 0},   {PIX_FMT_GRAY8, 1, {1, 0, 0}, false, 0},
+    {PIX_FMT_ARGB, 1, {4, 0, 0}, true, 0},     {PIX_FMT_RGBA, 1, {4, 0, 0}, true, 0},
+    {PIX_FMT_ABGR, 1, {4, 0, 0}, true, 0},     {PIX_FMT_BGRA, 1, {4, 0, 0}, true, 0},
+    {PIX_FMT_XRGB, 1, {4, 0, 0}, false, 0},    {PIX_FMT_RGBX, 1, {4, 0, 0}, false, 0},
+    {PIX_FMT_XBGR, 1, {4, 0, 0}, false, 0},    {PIX_FMT_BGRX, 1, {4, 0, 0}, false, 0},
 };
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "Platform/Quessa/FormatSettings.h"
 #include "Platform/Quessa/CompressionSettings.h"
 #include "Platform/Quessa/FormatHelper.h"
-#include "Platform/Quessa/FormatSettings.h"
 #include "Platform/Quessa/JpegFormatSettings.h"
 #include "Platform/Quessa/SerializerProperty.h"
 

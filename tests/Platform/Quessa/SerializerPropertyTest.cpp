@@ -1,5 +1,5 @@
-#include "Platform/Core/PropertySerializer.h"
 #include "Platform/Quessa/SerializerProperty.h"
+#include "Platform/Core/PropertySerializer.h"
 
 #include <cmath>
 #include <cstring>
@@ -68,7 +68,10 @@ struct Circle : Point {
     }
 };
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 } // namespace
 
@@ -121,7 +124,8 @@ TEST(SerializerProperty, TextAndFlagsRoundTrip)
                                  "line\nfeed\ttab\rreturn\b\f",
                                  std::string("nul\0inside", 10),
                                  "\x01\x1f control",
-                                 "\xc3\xbc" "ber \xe2\x82\xac \xf0\x9f\x98\x80"};
+                                 "\xc3\xbc"
+                                 "ber \xe2\x82\xac \xf0\x9f\x98\x80"};
     for (const std::string& value : cases) {
         const Property read = ThroughText([&](ISerializer& node) {
             node.WriteString("t", value);
@@ -300,7 +304,8 @@ TEST(SerializerProperty, ValuesOfAnotherTypeConvertOnlyWithoutLoss)
             failure.read();
             ADD_FAILURE() << "no error reading " << failure.key;
         } catch (const Quessa::SerializerException& error) {
-            EXPECT_NE(std::string(error.what()).find(failure.key), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(failure.key), std::string::npos)
+                << error.what();
         }
     }
 }

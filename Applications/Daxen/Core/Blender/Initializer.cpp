@@ -58,12 +58,17 @@ void Initializer::Serialize(SP<Quessa::ISerializer> serializer) const
 void Initializer::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
     Initializer read = *this;
-    const auto maskType = static_cast<std::uint32_t>(serializer->ReadInt(Stub::G_MASK_TYPE, m_maskType));
-    const auto colorWord = static_cast<std::uint32_t>(serializer->ReadInt(Stub::G_MASK_COLOR, m_color.rgba()));
+    const auto maskType =
+        static_cast<std::uint32_t>(serializer->ReadInt(Stub::G_MASK_TYPE, m_maskType));
+    const auto colorWord =
+        static_cast<std::uint32_t>(serializer->ReadInt(Stub::G_MASK_COLOR, m_color.rgba()));
     read.m_color = Proc::Color::FromRGBA(colorWord);
-    read.m_opacity = static_cast<std::uint8_t>(serializer->ReadInt(Stub::G_MASK_OPACITY, m_opacity));
-    read.m_rangeMin = static_cast<std::uint8_t>(serializer->ReadInt(Stub::G_MASK_RANGE_MIN, m_rangeMin));
-    read.m_rangeMax = static_cast<std::uint8_t>(serializer->ReadInt(Stub::G_MASK_RANGE_MAX, m_rangeMax));
+    read.m_opacity =
+        static_cast<std::uint8_t>(serializer->ReadInt(Stub::G_MASK_OPACITY, m_opacity));
+    read.m_rangeMin =
+        static_cast<std::uint8_t>(serializer->ReadInt(Stub::G_MASK_RANGE_MIN, m_rangeMin));
+    read.m_rangeMax =
+        static_cast<std::uint8_t>(serializer->ReadInt(Stub::G_MASK_RANGE_MAX, m_rangeMax));
     read.m_honestAlpha = serializer->ReadBool(Stub::G_MASK_HONEST_ALPHA, m_honestAlpha);
     // The mask type later picks the blender from a table; one outside it must not get that far.
     if (maskType != MASK_TYPE_PALETTE && maskType != MASK_TYPE_FRAME)

@@ -8,10 +8,14 @@
 namespace Kelvor {
 namespace Daxen {
 
-class AutoGlareRemoveSettings : public EffectSettingsOneInputReflection<Proc::SettingsEffectAutoGlareRemove, AutoGlareRemoveSettings> {
+class AutoGlareRemoveSettings
+    : public EffectSettingsOneInputReflection<Proc::SettingsEffectAutoGlareRemove,
+                                              AutoGlareRemoveSettings> {
 public:
     KELVOR_SP_ALIASES(AutoGlareRemoveSettings);
-    using EffectSettingsOneInputReflection<Proc::SettingsEffectAutoGlareRemove, AutoGlareRemoveSettings>::EffectSettingsOneInputReflection;
+    using EffectSettingsOneInputReflection<
+        Proc::SettingsEffectAutoGlareRemove,
+        AutoGlareRemoveSettings>::EffectSettingsOneInputReflection;
 
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     // All or nothing; an absent "FACE" gives the default face.

@@ -8,10 +8,12 @@
 namespace Kelvor {
 namespace Daxen {
 
-class BlendSettings : public EffectSettingsTwoInput<Proc::SettingsEffectImageBlender, BlendSettings> {
+class BlendSettings
+    : public EffectSettingsTwoInput<Proc::SettingsEffectImageBlender, BlendSettings> {
 public:
     KELVOR_SP_ALIASES(BlendSettings);
-    using EffectSettingsTwoInput<Proc::SettingsEffectImageBlender, BlendSettings>::EffectSettingsTwoInput;
+    using EffectSettingsTwoInput<Proc::SettingsEffectImageBlender,
+                                 BlendSettings>::EffectSettingsTwoInput;
 
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;

@@ -8,10 +8,12 @@
 namespace Kelvor {
 namespace Daxen {
 
-class BlurBokehSettings : public EffectSettingsOneInput<Proc::SettingsEffectBlurBokeh, BlurBokehSettings> {
+class BlurBokehSettings
+    : public EffectSettingsOneInput<Proc::SettingsEffectBlurBokeh, BlurBokehSettings> {
 public:
     KELVOR_SP_ALIASES(BlurBokehSettings);
-    using EffectSettingsOneInput<Proc::SettingsEffectBlurBokeh, BlurBokehSettings>::EffectSettingsOneInput;
+    using EffectSettingsOneInput<Proc::SettingsEffectBlurBokeh,
+                                 BlurBokehSettings>::EffectSettingsOneInput;
 
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     // All or nothing; the image source becomes one of kind 2 with the stored text (empty when

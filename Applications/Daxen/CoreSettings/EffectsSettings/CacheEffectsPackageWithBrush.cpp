@@ -7,7 +7,10 @@ CacheEffectsPackageWithBrush::CacheEffectsPackageWithBrush() = default;
 
 CacheEffectsPackageWithBrush::~CacheEffectsPackageWithBrush() = default;
 
-const Proc::Settings& CacheEffectsPackageWithBrush::GetCachedSettings() const { return settings; }
+const Proc::Settings& CacheEffectsPackageWithBrush::GetCachedSettings() const
+{
+    return settings;
+}
 
 } // namespace Daxen
 } // namespace Kelvor

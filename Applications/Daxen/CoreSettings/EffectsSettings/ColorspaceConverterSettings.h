@@ -8,10 +8,12 @@
 namespace Kelvor {
 namespace Daxen {
 
-class ColorspaceConverterSettings : public EffectSettingsOneInput<Proc::SettingsColorspaceConverter, ColorspaceConverterSettings> {
+class ColorspaceConverterSettings : public EffectSettingsOneInput<Proc::SettingsColorspaceConverter,
+                                                                  ColorspaceConverterSettings> {
 public:
     KELVOR_SP_ALIASES(ColorspaceConverterSettings);
-    using EffectSettingsOneInput<Proc::SettingsColorspaceConverter, ColorspaceConverterSettings>::EffectSettingsOneInput;
+    using EffectSettingsOneInput<Proc::SettingsColorspaceConverter,
+                                 ColorspaceConverterSettings>::EffectSettingsOneInput;
 
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     // All or nothing; an absent key keeps its value, colour bytes keep their low 8 bits. A

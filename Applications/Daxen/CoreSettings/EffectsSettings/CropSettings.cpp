@@ -1,7 +1,7 @@
 // The accessors of Proc::SettingsEffectCrop that the engine compiles, its parameters by name,
 // registered while the library loads, and the combination of two crops.
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/CropSettings.h"
+#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 
@@ -82,8 +82,7 @@ void CropSettings::Add(const CropSettings& other)
     const std::uint64_t x = std::uint64_t{first.GetX()} + second.GetX();
     const std::uint64_t y = std::uint64_t{first.GetY()} + second.GetY();
     constexpr std::uint64_t maxOffset = std::numeric_limits<std::uint32_t>::max();
-    if (right > first.GetWidth() || bottom > first.GetHeight() || x > maxOffset ||
-        y > maxOffset) {
+    if (right > first.GetWidth() || bottom > first.GetHeight() || x > maxOffset || y > maxOffset) {
         DAXEN_THROW(DaxenException(
             "Combining crops: the rectangle (" + std::to_string(second.GetX()) + ", " +
             std::to_string(second.GetY()) + ", " + std::to_string(second.GetWidth()) + ", " +

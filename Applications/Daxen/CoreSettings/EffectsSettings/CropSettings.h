@@ -14,8 +14,8 @@ class CropSettings
 
 public:
     KELVOR_SP_ALIASES(CropSettings);
-    using Layer::Layer;
     using Layer::Add;
+    using Layer::Layer;
 
     bool IsAdditive() const override { return true; }
     // Folds other, a crop of this crop's result, into this one, so that one crop of the

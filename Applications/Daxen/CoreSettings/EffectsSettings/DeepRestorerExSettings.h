@@ -8,10 +8,12 @@
 namespace Kelvor {
 namespace Daxen {
 
-class DeepRestorerExSettings : public EffectSettingsOneInput<Proc::SettingsEffectDeepRestorerEx, DeepRestorerExSettings> {
+class DeepRestorerExSettings
+    : public EffectSettingsOneInput<Proc::SettingsEffectDeepRestorerEx, DeepRestorerExSettings> {
 public:
     KELVOR_SP_ALIASES(DeepRestorerExSettings);
-    using EffectSettingsOneInput<Proc::SettingsEffectDeepRestorerEx, DeepRestorerExSettings>::EffectSettingsOneInput;
+    using EffectSettingsOneInput<Proc::SettingsEffectDeepRestorerEx,
+                                 DeepRestorerExSettings>::EffectSettingsOneInput;
 
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     // All or nothing; the rectangle is read from (0, 0, 0, 0), so an absent side is 0.

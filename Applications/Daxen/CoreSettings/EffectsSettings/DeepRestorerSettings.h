@@ -8,10 +8,12 @@
 namespace Kelvor {
 namespace Daxen {
 
-class DeepRestorerSettings : public EffectSettingsOneInput<Proc::SettingsEffectDeepRestorer, DeepRestorerSettings> {
+class DeepRestorerSettings
+    : public EffectSettingsOneInput<Proc::SettingsEffectDeepRestorer, DeepRestorerSettings> {
 public:
     KELVOR_SP_ALIASES(DeepRestorerSettings);
-    using EffectSettingsOneInput<Proc::SettingsEffectDeepRestorer, DeepRestorerSettings>::EffectSettingsOneInput;
+    using EffectSettingsOneInput<Proc::SettingsEffectDeepRestorer,
+                                 DeepRestorerSettings>::EffectSettingsOneInput;
 
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;

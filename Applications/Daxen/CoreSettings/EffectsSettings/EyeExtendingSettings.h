@@ -8,10 +8,13 @@
 namespace Kelvor {
 namespace Daxen {
 
-class EyeExtendingSettings : public EffectSettingsOneInputReflection<Proc::SettingsEffectEyeExtending, EyeExtendingSettings> {
+class EyeExtendingSettings
+    : public EffectSettingsOneInputReflection<Proc::SettingsEffectEyeExtending,
+                                              EyeExtendingSettings> {
 public:
     KELVOR_SP_ALIASES(EyeExtendingSettings);
-    using EffectSettingsOneInputReflection<Proc::SettingsEffectEyeExtending, EyeExtendingSettings>::EffectSettingsOneInputReflection;
+    using EffectSettingsOneInputReflection<Proc::SettingsEffectEyeExtending,
+                                           EyeExtendingSettings>::EffectSettingsOneInputReflection;
 
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     // All or nothing. Without "EYES" the eyes stay; otherwise elements 0 and 1 are the left and

@@ -60,8 +60,7 @@ void FacePackageSettings::Serialize(SP<Quessa::ISerializer> serializer) const
 void FacePackageSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
     // Any stored integer is kept as its low 32 bits, so a stored -1 is 4294967295.
-    const std::uint64_t index =
-        static_cast<std::uint32_t>(serializer->ReadInt(CURRENT_INDEX, 0));
+    const std::uint64_t index = static_cast<std::uint32_t>(serializer->ReadInt(CURRENT_INDEX, 0));
     std::vector<FaceItem> items;
     if (const SP<const Quessa::ISerializerArray> stored = serializer->GetArray(FACE_EFFECTS)) {
         items.reserve(stored->GetCount());

@@ -3,16 +3,18 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
-#include "Platform/Proc/EffectSettings/All.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/SettingsEffectFacePackage.h"
+#include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class FacePackageSettings : public EffectSettingsOneInputReflection<SettingsEffectFacePackage, FacePackageSettings> {
+class FacePackageSettings
+    : public EffectSettingsOneInputReflection<SettingsEffectFacePackage, FacePackageSettings> {
 public:
     KELVOR_SP_ALIASES(FacePackageSettings);
-    using EffectSettingsOneInputReflection<SettingsEffectFacePackage, FacePackageSettings>::EffectSettingsOneInputReflection;
+    using EffectSettingsOneInputReflection<SettingsEffectFacePackage,
+                                           FacePackageSettings>::EffectSettingsOneInputReflection;
 
     // "CURRENT_INDEX" (low 32 bits) and the array "FACE_EFFECTS", one element per item with the
     // child "FACE" and, unless the effect is null, the object "keyEffectItem".

@@ -8,10 +8,13 @@
 namespace Kelvor {
 namespace Daxen {
 
-class FaceThinningSettings : public EffectSettingsOneInputReflection<Proc::SettingsEffectFaceThinning, FaceThinningSettings> {
+class FaceThinningSettings
+    : public EffectSettingsOneInputReflection<Proc::SettingsEffectFaceThinning,
+                                              FaceThinningSettings> {
 public:
     KELVOR_SP_ALIASES(FaceThinningSettings);
-    using EffectSettingsOneInputReflection<Proc::SettingsEffectFaceThinning, FaceThinningSettings>::EffectSettingsOneInputReflection;
+    using EffectSettingsOneInputReflection<Proc::SettingsEffectFaceThinning,
+                                           FaceThinningSettings>::EffectSettingsOneInputReflection;
 
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     // All or nothing; an absent "FACE_OUTLINE" gives an empty outline.

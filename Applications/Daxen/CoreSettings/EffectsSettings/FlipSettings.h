@@ -14,8 +14,8 @@ class FlipSettings
 
 public:
     KELVOR_SP_ALIASES(FlipSettings);
-    using Layer::Layer;
     using Layer::Add;
+    using Layer::Layer;
 
     bool IsAdditive() const override { return true; }
     // Each direction ends up flipped when exactly one of the two flips it: equal flips cancel.

@@ -7,10 +7,12 @@
 namespace Kelvor {
 namespace Daxen {
 
-class GradientSettings : public EffectSettingsOneInput<Proc::SettingsEffectGradient, GradientSettings> {
+class GradientSettings
+    : public EffectSettingsOneInput<Proc::SettingsEffectGradient, GradientSettings> {
 public:
     KELVOR_SP_ALIASES(GradientSettings);
-    using EffectSettingsOneInput<Proc::SettingsEffectGradient, GradientSettings>::EffectSettingsOneInput;
+    using EffectSettingsOneInput<Proc::SettingsEffectGradient,
+                                 GradientSettings>::EffectSettingsOneInput;
 
     // The base keys, then "GRADIENTS" with one element per stop in ascending key order.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;

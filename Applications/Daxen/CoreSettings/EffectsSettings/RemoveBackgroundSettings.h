@@ -8,10 +8,12 @@
 namespace Kelvor {
 namespace Daxen {
 
-class RemoveBackgroundSettings : public EffectSettingsVarInput<Proc::SettingsEffectRemoveBackground, RemoveBackgroundSettings> {
+class RemoveBackgroundSettings : public EffectSettingsVarInput<Proc::SettingsEffectRemoveBackground,
+                                                               RemoveBackgroundSettings> {
 public:
     KELVOR_SP_ALIASES(RemoveBackgroundSettings);
-    using EffectSettingsVarInput<Proc::SettingsEffectRemoveBackground, RemoveBackgroundSettings>::EffectSettingsVarInput;
+    using EffectSettingsVarInput<Proc::SettingsEffectRemoveBackground,
+                                 RemoveBackgroundSettings>::EffectSettingsVarInput;
 
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;

@@ -11,10 +11,9 @@ namespace {
 
 bool AllEmpty(const IEffectSettings::ConstList& effects)
 {
-    return std::all_of(effects.begin(), effects.end(),
-                       [](const IEffectSettings::ConstPtr& effect) {
-                           return !effect || effect->IsEmpty();
-                       });
+    return std::all_of(effects.begin(), effects.end(), [](const IEffectSettings::ConstPtr& effect) {
+        return !effect || effect->IsEmpty();
+    });
 }
 
 IEffectSettings::ConstList::iterator FindClass(IEffectSettings::ConstList& effects,

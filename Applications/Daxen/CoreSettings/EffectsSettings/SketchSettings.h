@@ -7,10 +7,12 @@
 namespace Kelvor {
 namespace Daxen {
 
-class SketchSettings : public EffectSettingsOneInputReflection<Proc::SettingsEffectSketch, SketchSettings> {
+class SketchSettings
+    : public EffectSettingsOneInputReflection<Proc::SettingsEffectSketch, SketchSettings> {
 public:
     KELVOR_SP_ALIASES(SketchSettings);
-    using EffectSettingsOneInputReflection<Proc::SettingsEffectSketch, SketchSettings>::EffectSettingsOneInputReflection;
+    using EffectSettingsOneInputReflection<Proc::SettingsEffectSketch,
+                                           SketchSettings>::EffectSettingsOneInputReflection;
 
     // The base keys, "Color", then the noise, motion and charcoal stages as children; the
     // compose stage and the motion's tag and trace are not stored.

@@ -58,8 +58,8 @@ void TextureSettings::Serialize(SP<Quessa::ISerializer> serializer) const
     serializer->WriteString(TEXTURE_FOLDER, texture.GetImageSource().GetSecondText());
     CoreUtil::SerializerHelper::SerializeSettingsReflection(serializer, texture);
     CoreUtil::SerializerHelper::SerializeSettingsReflection(serializer, texture.GetFlip());
-    serializer->WriteInt(TRANSPOSE_ANGLE, std::int64_t{texture.GetTranspose().GetQuarterTurns()} *
-                                              DEGREES_PER_TURN);
+    serializer->WriteInt(TRANSPOSE_ANGLE,
+                         std::int64_t{texture.GetTranspose().GetQuarterTurns()} * DEGREES_PER_TURN);
 }
 
 void TextureSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
@@ -85,9 +85,8 @@ void TextureSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
         const std::int32_t angle =
             CoreUtil::ReadStoredInt(*serializer, TRANSPOSE_ANGLE, std::int32_t{0});
         Proc::SettingsEffectTranspose transpose;
-        transpose.SetQuarterTurns(angle < DEGREES_PER_TURN
-                                      ? 0
-                                      : (angle / DEGREES_PER_TURN) % TURNS_PER_CIRCLE);
+        transpose.SetQuarterTurns(
+            angle < DEGREES_PER_TURN ? 0 : (angle / DEGREES_PER_TURN) % TURNS_PER_CIRCLE);
         texture.SetTranspose(transpose);
     }
 

@@ -7,10 +7,12 @@
 namespace Kelvor {
 namespace Daxen {
 
-class TextureSettings : public EffectSettingsOneInput<Proc::SettingsEffectTexture, TextureSettings> {
+class TextureSettings
+    : public EffectSettingsOneInput<Proc::SettingsEffectTexture, TextureSettings> {
 public:
     KELVOR_SP_ALIASES(TextureSettings);
-    using EffectSettingsOneInput<Proc::SettingsEffectTexture, TextureSettings>::EffectSettingsOneInput;
+    using EffectSettingsOneInput<Proc::SettingsEffectTexture,
+                                 TextureSettings>::EffectSettingsOneInput;
 
     // The base keys, then the texture's own keys in the same node; the flip and the quarter
     // turns are written without a second copy of the base keys.

@@ -7,10 +7,12 @@
 namespace Kelvor {
 namespace Daxen {
 
-class TiltShiftSettings : public EffectSettingsOneInput<Proc::SettingsEffectTiltShift, TiltShiftSettings> {
+class TiltShiftSettings
+    : public EffectSettingsOneInput<Proc::SettingsEffectTiltShift, TiltShiftSettings> {
 public:
     KELVOR_SP_ALIASES(TiltShiftSettings);
-    using EffectSettingsOneInput<Proc::SettingsEffectTiltShift, TiltShiftSettings>::EffectSettingsOneInput;
+    using EffectSettingsOneInput<Proc::SettingsEffectTiltShift,
+                                 TiltShiftSettings>::EffectSettingsOneInput;
 
     // The base keys and the settings with the shape mask flat in the same node; the mask's
     // keys are written without a second copy of the base keys.

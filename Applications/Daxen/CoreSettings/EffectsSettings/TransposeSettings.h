@@ -14,8 +14,8 @@ class TransposeSettings
 
 public:
     KELVOR_SP_ALIASES(TransposeSettings);
-    using Layer::Layer;
     using Layer::Add;
+    using Layer::Layer;
 
     bool IsAdditive() const override { return true; }
     // Advances this object by other's quarter turns; a count of 0 or less adds nothing.

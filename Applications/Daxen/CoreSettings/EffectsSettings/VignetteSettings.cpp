@@ -25,7 +25,8 @@ void VignetteSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
     // Read into a copy so that a refused value leaves the object as it was.
     Proc::SettingsEffectVignette vignette = GetTypedSettings();
-    const std::uint32_t rgba = CoreUtil::ReadStoredInt(*serializer, COLOR, vignette.GetColor().rgba());
+    const std::uint32_t rgba =
+        CoreUtil::ReadStoredInt(*serializer, COLOR, vignette.GetColor().rgba());
     vignette.SetColor(Proc::Color::FromRGBA(rgba));
     Proc::SettingsEffectShapeMask mask = vignette.GetMask();
     CoreUtil::SerializerHelper::DeserializeSettingsReflection(serializer, mask);

@@ -7,10 +7,12 @@
 namespace Kelvor {
 namespace Daxen {
 
-class VignetteSettings : public EffectSettingsOneInput<Proc::SettingsEffectVignette, VignetteSettings> {
+class VignetteSettings
+    : public EffectSettingsOneInput<Proc::SettingsEffectVignette, VignetteSettings> {
 public:
     KELVOR_SP_ALIASES(VignetteSettings);
-    using EffectSettingsOneInput<Proc::SettingsEffectVignette, VignetteSettings>::EffectSettingsOneInput;
+    using EffectSettingsOneInput<Proc::SettingsEffectVignette,
+                                 VignetteSettings>::EffectSettingsOneInput;
 
     // The base keys and the settings with the shape mask flat in the same node; the mask's
     // keys are written without a second copy of the base keys.

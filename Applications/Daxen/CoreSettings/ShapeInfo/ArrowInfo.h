@@ -30,7 +30,8 @@ private:
 
 } // namespace ArrowInfoDetails
 
-template <> struct ShapeKind<ArrowInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<ArrowInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::ARROW;
 };
 

@@ -46,7 +46,8 @@ const Proc::Color* FindLegacyColor(const std::string& presetId);
 
 } // namespace BalloonInfoDetails
 
-template <> struct ShapeKind<BalloonInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<BalloonInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::BALLOON;
 };
 

@@ -59,7 +59,8 @@ private:
 
 } // namespace BorderInfoDetails
 
-template <> struct ShapeKind<BorderInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<BorderInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::BORDER;
 };
 

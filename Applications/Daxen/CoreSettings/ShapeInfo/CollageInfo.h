@@ -55,7 +55,8 @@ private:
 
 } // namespace CollageInfoDetails
 
-template <> struct ShapeKind<CollageInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<CollageInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::COLLAGE;
 };
 

@@ -31,7 +31,8 @@ public:
 
 } // namespace EllipseInfoDetails
 
-template <> struct ShapeKind<EllipseInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<EllipseInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::ELLIPSE;
 };
 

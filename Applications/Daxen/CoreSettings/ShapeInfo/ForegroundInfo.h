@@ -40,7 +40,8 @@ private:
 
 } // namespace ForegroundInfoDetails
 
-template <> struct ShapeKind<ForegroundInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<ForegroundInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::FOREGROUND;
 };
 

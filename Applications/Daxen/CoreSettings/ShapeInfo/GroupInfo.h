@@ -61,7 +61,8 @@ private:
 
 } // namespace GroupInfoDetails
 
-template <> struct ShapeKind<GroupInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<GroupInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::GROUP;
 };
 

@@ -66,7 +66,8 @@ private:
 
 } // namespace LassoInfoDetails
 
-template <> struct ShapeKind<LassoInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<LassoInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::LASSO;
 };
 

@@ -39,7 +39,8 @@ private:
 
 } // namespace LineInfoDetails
 
-template <> struct ShapeKind<LineInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<LineInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::LINE;
 };
 

@@ -28,7 +28,8 @@ public:
 
 } // namespace MarkerInfoDetails
 
-template <> struct ShapeKind<MarkerInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<MarkerInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::MARKER;
 };
 

@@ -54,7 +54,8 @@ private:
 
 } // namespace PixmapInfoDetails
 
-template <> struct ShapeKind<PixmapInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<PixmapInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::PIXMAP;
 };
 

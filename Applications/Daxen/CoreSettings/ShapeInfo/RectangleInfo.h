@@ -38,7 +38,8 @@ private:
 
 } // namespace RectangleInfoDetails
 
-template <> struct ShapeKind<RectangleInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<RectangleInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::RECTANGLE;
 };
 

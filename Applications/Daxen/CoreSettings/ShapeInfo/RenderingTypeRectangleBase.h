@@ -13,7 +13,8 @@ namespace Daxen {
 namespace RectangleInfoDetailsBase {
 
 // ZW and ZH are Proc::Z constants: the default width and height.
-template <class ZW, class ZH> class RenderingTypeRectangleBaseT : public virtual IRenderingType {
+template <class ZW, class ZH>
+class RenderingTypeRectangleBaseT : public virtual IRenderingType {
 public:
     // The box keeps its size in pixels: after a quarter turn the width is rescaled by the
     // frame's aspect one way and the height the other; the turn itself is the position's angle.

@@ -10,9 +10,11 @@ namespace Kelvor {
 namespace Daxen {
 
 // The kind bit of a rendering record; each kind's header specialises it for its own R.
-template <class R> struct ShapeKind;
+template <class R>
+struct ShapeKind;
 
-template <class R> class ShapeInfoT : public ShapeInfoBase, public RefCountImpl {
+template <class R>
+class ShapeInfoT : public ShapeInfoBase, public RefCountImpl {
 public:
     using RenderingType = R;
 

@@ -28,7 +28,8 @@ private:
 
 } // namespace ShapedArrowInfoDetails
 
-template <> struct ShapeKind<ShapedArrowInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<ShapedArrowInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::SHAPED_ARROW;
 };
 

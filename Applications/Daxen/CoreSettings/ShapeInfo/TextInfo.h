@@ -98,7 +98,8 @@ private:
 
 } // namespace TextInfoDetails
 
-template <> struct ShapeKind<TextInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<TextInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::TEXT;
 };
 

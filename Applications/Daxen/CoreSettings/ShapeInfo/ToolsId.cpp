@@ -99,7 +99,10 @@ void ToolsId::SetCurrentTool(const IToolsId& other)
     m_preserveToolIdOnUndo = other.GetPreserveToolIdOnUndo();
 }
 
-void ToolsId::SetCurrentTool(IToolsId::Value value) { SetCurrentTool(ToolsId(value)); }
+void ToolsId::SetCurrentTool(IToolsId::Value value)
+{
+    SetCurrentTool(ToolsId(value));
+}
 
 bool ToolsId::DefaultPreserveToolIdOnUndo(IToolsId::Value value)
 {

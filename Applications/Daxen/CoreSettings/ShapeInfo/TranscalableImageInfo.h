@@ -45,7 +45,8 @@ private:
 
 } // namespace TranscalableImageInfoDetails
 
-template <> struct ShapeKind<TranscalableImageInfoDetails::RenderingType> {
+template <>
+struct ShapeKind<TranscalableImageInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::TRANSCALABLE_IMAGE;
 };
 

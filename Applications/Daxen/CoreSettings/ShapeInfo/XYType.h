@@ -11,7 +11,8 @@
 namespace Kelvor {
 namespace Daxen {
 
-template <class Z> class XYTypeT : public virtual Quessa::ISerializable {
+template <class Z>
+class XYTypeT : public virtual Quessa::ISerializable {
 public:
     static constexpr double DEFAULT = Z::Value();
 

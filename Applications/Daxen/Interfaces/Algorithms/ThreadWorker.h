@@ -43,7 +43,8 @@ enum class DropReason : std::uint8_t {
 // ProcessDropped runs on the submitting thread (Replaced, or Stopped for a job that arrives
 // after the stop) or on the thread that stops the worker (Stopped). Apart from the four slot
 // operations, no hook runs with a mutex of the worker held.
-template <class Job, class Result> class ThreadWorker {
+template <class Job, class Result>
+class ThreadWorker {
 public:
     ThreadWorker(const ThreadWorker&) = delete;
     ThreadWorker& operator=(const ThreadWorker&) = delete;
@@ -208,7 +209,8 @@ private:
     }
 
     // Runs a hook on the worker thread; nothing it throws may end the thread.
-    template <class Hook> void Guarded(Hook&& hook)
+    template <class Hook>
+    void Guarded(Hook&& hook)
     {
         try {
             hook();

@@ -23,7 +23,10 @@ SP<ISettingsPainter> SettingsPainter::Clone() const
     return SP<ISettingsPainter>(new SettingsPainter(*this));
 }
 
-const std::string& SettingsPainter::GetClassId() const { return CLASS_ID; }
+const std::string& SettingsPainter::GetClassId() const
+{
+    return CLASS_ID;
+}
 
 void SettingsPainter::SetStatisticSettings(const StatisticSettings& settings)
 {
@@ -35,9 +38,15 @@ const Blender::IBlenderSettingsSetter* SettingsPainter::GetBlenderSettingsSetter
     return nullptr;
 }
 
-Blender::IBlenderSettingsSetter* SettingsPainter::GetBlenderSettingsSetter() { return nullptr; }
+Blender::IBlenderSettingsSetter* SettingsPainter::GetBlenderSettingsSetter()
+{
+    return nullptr;
+}
 
-void SettingsPainter::Serialize(SP<Quessa::ISerializer> serializer) const { WriteKeys(serializer); }
+void SettingsPainter::Serialize(SP<Quessa::ISerializer> serializer) const
+{
+    WriteKeys(serializer);
+}
 
 void SettingsPainter::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
@@ -61,7 +70,10 @@ void SettingsPainter::ReadKeys(const SP<const Quessa::ISerializer>& serializer)
     ToolsId::Deserialize(serializer);
 }
 
-void SettingsPainter::AssignFrom(const SettingsPainter& source) { *this = source; }
+void SettingsPainter::AssignFrom(const SettingsPainter& source)
+{
+    *this = source;
+}
 
 } // namespace Daxen
 } // namespace Kelvor

@@ -90,7 +90,10 @@ public:
     {                                                                                              \
         return ::Kelvor::SP<::Kelvor::Daxen::ISettingsPainter>(new Class());                       \
     }                                                                                              \
-    const std::string& Class::GetClassId() const { return CLASS_ID; }                              \
+    const std::string& Class::GetClassId() const                                                   \
+    {                                                                                              \
+        return CLASS_ID;                                                                           \
+    }                                                                                              \
     ::Kelvor::SP<::Kelvor::Daxen::ISettingsPainter> Class::Clone() const                           \
     {                                                                                              \
         return ::Kelvor::SP<::Kelvor::Daxen::ISettingsPainter>(new Class(*this));                  \

@@ -16,7 +16,10 @@ const std::string FACES = "keyPainterFaceSettingsFaces";
 
 DAXEN_SETTINGS_PAINTER_CLASS_DEFINITIONS(SettingsPainterFace, "typePaintFace")
 
-SP<SettingsPainterFace> SettingsPainterFace::Create() { return MakeSP<SettingsPainterFace>(); }
+SP<SettingsPainterFace> SettingsPainterFace::Create()
+{
+    return MakeSP<SettingsPainterFace>();
+}
 
 void SettingsPainterFace::WriteKeys(const SP<Quessa::ISerializer>& serializer) const
 {

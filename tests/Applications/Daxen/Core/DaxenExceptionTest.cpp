@@ -59,7 +59,8 @@ TEST(AddStack, StandardErrorsKeepTheirTypeAndGainTheStack)
         EXPECT_GT(message.size(), std::string("Undefined operation\n").size());
         EXPECT_NE(dynamic_cast<const boost::exception*>(&error), nullptr);
     }
-    EXPECT_THROW(DAXEN_THROW(std::runtime_error("Trying to call null function")), std::runtime_error);
+    EXPECT_THROW(DAXEN_THROW(std::runtime_error("Trying to call null function")),
+                 std::runtime_error);
 }
 
 TEST(ErrorCodeOf, IsZeroForExceptionsWithoutACode)

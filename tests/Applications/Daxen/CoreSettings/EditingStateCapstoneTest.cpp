@@ -98,7 +98,8 @@ void MoveReflectedProperties(IEffectSettings& effect)
         MoveProperty(*meta, effect.GetEffectSettingsRef(), name);
 }
 
-template <class S> typename S::ProcessingSettings& Typed(IEffectSettings& effect)
+template <class S>
+typename S::ProcessingSettings& Typed(IEffectSettings& effect)
 {
     return dynamic_cast<S&>(effect).GetTypedSettings();
 }

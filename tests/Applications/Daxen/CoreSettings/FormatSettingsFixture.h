@@ -14,7 +14,7 @@
 namespace DaxenTest {
 
 inline Kelvor::Daxen::FormatSettingsList JpegAndCompression(int quality,
-                                                           const std::string& algorithm)
+                                                            const std::string& algorithm)
 {
     const auto jpeg = Kelvor::Quessa::JpegFormatSettings::Create();
     jpeg->SetQuality(quality);

@@ -48,7 +48,8 @@ TEST(MetadataSettings, FreshRecordWritesEmptyTextAndAnEmptyArray)
     EXPECT_TRUE(settings.GetClassId().empty());
 
     const Core::Property tree = DaxenTest::Write(settings);
-    EXPECT_EQ(DaxenTest::KeysOf(tree), (std::vector<std::string>{"imageMetadata", "formatSettings"}));
+    EXPECT_EQ(DaxenTest::KeysOf(tree),
+              (std::vector<std::string>{"imageMetadata", "formatSettings"}));
     EXPECT_EQ(tree.Find("imageMetadata")->GetString(), "");
     // The empty array must survive the text form, or a reader would keep its old entries.
     const Core::Property back = DaxenTest::ThroughText(tree);
@@ -74,8 +75,8 @@ TEST(MetadataSettings, MetadataAndFormatSettingsRoundTripThroughText)
                   DaxenTest::MetadataText(*written.imageMetadata));
         DaxenTest::ExpectJpegAndCompression(read.formatSettings, 55, "LZW");
     }
-    EXPECT_EQ(*ReadFromText(DaxenTest::Write(WithMetadata({{IImageMetadata::ICC_PROFILE, "", "",
-                                                              ODD_BYTES}})))
+    EXPECT_EQ(*ReadFromText(DaxenTest::Write(
+                                WithMetadata({{IImageMetadata::ICC_PROFILE, "", "", ODD_BYTES}})))
                    .imageMetadata->GetValue(IImageMetadata::ICC_PROFILE, "", ""),
               ODD_BYTES);
 }
@@ -185,8 +186,8 @@ TEST(MetadataSettings, CodecParametersAddBaseInfoAndCodecMetadata)
     codec->GetProperties()[Conf::IFormatCodecVideo::TAG_WIDTH].SetInt64(0x100000005LL);
     codec->GetProperties()[Conf::IFormatCodecVideo::TAG_HEIGHT].SetInt64(0xFFFFFFFFLL);
     codec->SetMetadataValue(IImageMetadata::XMP, "blk", "tag", "three");
-    codec->SetMetadataValue("two", "pieces", "", "skipped");     // "two.pieces."
-    codec->SetMetadataValue("four", "pie.ces", "x", "skipped");  // four pieces
+    codec->SetMetadataValue("two", "pieces", "", "skipped");    // "two.pieces."
+    codec->SetMetadataValue("four", "pie.ces", "x", "skipped"); // four pieces
     codec->SetMetadataValue("", "no", "kind", "skipped");
 
     MetadataSettings settings = WithMetadata({});
@@ -204,7 +205,8 @@ TEST(MetadataSettings, CodecParametersAddBaseInfoAndCodecMetadata)
     MetadataSettings withExif = WithMetadata({{IImageMetadata::EXIF, "b", "t", "v"}});
     withExif.SetFormatCodecParameters(codec);
     EXPECT_FALSE(withExif.imageMetadata->GetValue(IImageMetadata::XMP, "blk", "tag"));
-    EXPECT_EQ(withExif.imageMetadata->GetValue(main, base, Conf::IFormatCodec::TAG_CODEC_ID), "png");
+    EXPECT_EQ(withExif.imageMetadata->GetValue(main, base, Conf::IFormatCodec::TAG_CODEC_ID),
+              "png");
 }
 
 TEST(MetadataSettings, CodecParametersNeedCodecAndMetadata)

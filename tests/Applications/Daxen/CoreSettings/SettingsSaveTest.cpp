@@ -135,8 +135,8 @@ TEST(SettingsSave, ExtensionIsStoredWithoutTheDot)
     const Case cases[] = {{"png", "png"}, {".png", "png"}, {"", ""}, {"tar.gz", "tar.gz"}};
     for (const Case& c : cases) {
         SettingsSave read = Request();
-        DaxenTest::ReadText(read, std::string(R"({"FormatSaveFileExtension": ")") + c.stored +
-                                      "\"}");
+        DaxenTest::ReadText(read,
+                            std::string(R"({"FormatSaveFileExtension": ")") + c.stored + "\"}");
         EXPECT_EQ(read.fileExtension, c.expected) << c.stored;
     }
 }
@@ -206,7 +206,7 @@ TEST(SettingsSave, CopiesAreIndependentButShareTheirListObjects)
         copy->fileName = "b.png";
     }
     EXPECT_EQ(original.fileName, "a.jpg");
-    EXPECT_EQ(*original.metadataSettings.imageMetadata->GetValue(Proc::IImageMetadata::XMP, "",
-                                                                 "t"),
-              "old");
+    EXPECT_EQ(
+        *original.metadataSettings.imageMetadata->GetValue(Proc::IImageMetadata::XMP, "", "t"),
+        "old");
 }

@@ -53,21 +53,27 @@ TEST(DaxenBrush, StampFollowsTheFalloff)
         {90, 3, 0, {{90, 90, 90}, {90, 90, 90}, {90, 90, 90}}},
         // The corner centres lie at sqrt(4.5) > 2 and sqrt(8) > 2.5.
         {90, 4, 0, {{0, 90, 90, 0}, {90, 90, 90, 90}, {90, 90, 90, 90}, {0, 90, 90, 0}}},
-        {91, 5, 0,
+        {91,
+         5,
+         0,
          {{0, 91, 91, 91, 0},
           {91, 91, 91, 91, 91},
           {91, 91, 91, 91, 91},
           {91, 91, 91, 91, 91},
           {0, 91, 91, 91, 0}}},
         // Fully soft: the centre pixel sits at distance 0 and keeps the whole index.
-        {100, 5, 100,
+        {100,
+         5,
+         100,
          {{0, 5, 13, 5, 0},
           {5, 41, 64, 41, 5},
           {13, 64, 100, 64, 13},
           {5, 41, 64, 41, 5},
           {0, 5, 13, 5, 0}}},
         // Half soft: full inside radius 2, then the rim.
-        {255, 8, 50,
+        {255,
+         8,
+         50,
          {{0, 0, 11, 41, 41, 11, 0, 0},
           {0, 41, 142, 202, 202, 142, 41, 0},
           {11, 142, 249, 255, 255, 249, 142, 11},
@@ -76,7 +82,9 @@ TEST(DaxenBrush, StampFollowsTheFalloff)
           {11, 142, 249, 255, 255, 249, 142, 11},
           {0, 41, 142, 202, 202, 142, 41, 0},
           {0, 0, 11, 41, 41, 11, 0, 0}}},
-        {92, 7, 30,
+        {92,
+         7,
+         30,
          {{0, 0, 24, 43, 24, 0, 0},
           {0, 63, 92, 92, 92, 63, 0},
           {24, 92, 92, 92, 92, 92, 24},
@@ -151,7 +159,8 @@ TEST(DaxenBrush, ChangedIndexRescalesTheSameStampAtTheNextGetBrush)
     EXPECT_EQ(brush->GetIndex(), 92);
     EXPECT_EQ(brush->GetSettings().index, 92);
     EXPECT_EQ(brush->GetBrush(), stamp);
-    EXPECT_EQ(Bytes(stamp), (Rows{{0, 92, 92, 0}, {92, 92, 92, 92}, {92, 92, 92, 92}, {0, 92, 92, 0}}));
+    EXPECT_EQ(Bytes(stamp),
+              (Rows{{0, 92, 92, 0}, {92, 92, 92, 92}, {92, 92, 92, 92}, {0, 92, 92, 0}}));
 }
 
 TEST(DaxenBrush, HostFrameIsReturnedAsItIs)

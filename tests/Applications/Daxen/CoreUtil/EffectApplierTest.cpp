@@ -168,7 +168,8 @@ public:
         m_journal.push_back("PostprocessEffect");
         postprocessed = processingEffect;
     }
-    void ProcessShape(IDaxenShape&, const SP<const Proc::IDataVideo>&, IEffectSettings::Ptr) override
+    void ProcessShape(IDaxenShape&, const SP<const Proc::IDataVideo>&,
+                      IEffectSettings::Ptr) override
     {
         m_journal.push_back("ProcessShape");
     }
@@ -220,8 +221,8 @@ protected:
     static IEffectSettings::Ptr Effect(std::int32_t inputType,
                                        const std::string& implName = Proc::ImplNames::DEFAULT)
     {
-        auto effect = MakeSP<EffectSettingsSimple>(std::make_shared<FakeSettings>(ClassId()),
-                                                   inputType);
+        auto effect =
+            MakeSP<EffectSettingsSimple>(std::make_shared<FakeSettings>(ClassId()), inputType);
         effect->SetImplName(implName);
         return effect;
     }
@@ -355,9 +356,8 @@ TEST_F(EffectApplierTest, WhenAllFailTheFirstErrorIsRethrownWithItsTypeAndInform
         DAXEN_THROW(DaxenException(DAXEN_ERROR_EMPTY_CROP, "first"));
     });
     RegisterOne("b", Throw("second"));
-    RegisterOne("c", [](SP<Proc::IDataVideo>&) {
-        BOOST_THROW_EXCEPTION(Proc::EffectException("third"));
-    });
+    RegisterOne(
+        "c", [](SP<Proc::IDataVideo>&) { BOOST_THROW_EXCEPTION(Proc::EffectException("third")); });
 
     Frames frames{Frame(2, 2, 1), nullptr};
     try {
@@ -403,7 +403,8 @@ TEST_F(EffectApplierTest, NoListedImplementationNamesTheClassId)
             Apply(frames, Effect(c.inputType), helper);
             ADD_FAILURE() << "no exception";
         } catch (const Proc::EffectException& error) {
-            EXPECT_EQ(error.GetDescription(), "Cannot find any effect implementation for" + ClassId());
+            EXPECT_EQ(error.GetDescription(),
+                      "Cannot find any effect implementation for" + ClassId());
         }
         EXPECT_TRUE(journal.empty());
         EXPECT_EQ(frames[0], original);
@@ -504,9 +505,8 @@ TEST_F(EffectApplierTest, HelperFailureIsRetriedLikeAnEffectFailure)
 {
     RegisterOne("a", FillWith(5));
     RegisterOne("b", FillWith(6));
-    auto helper = MakeSP<RecordingHelper>(journal, [](Frames&) {
-        DAXEN_THROW(DaxenException(DAXEN_ERROR_MISSING_SECOND_INPUT));
-    });
+    auto helper = MakeSP<RecordingHelper>(
+        journal, [](Frames&) { DAXEN_THROW(DaxenException(DAXEN_ERROR_MISSING_SECOND_INPUT)); });
     Frames frames{Frame(2, 2, 1), nullptr};
     try {
         Apply(frames, Effect(0), helper);

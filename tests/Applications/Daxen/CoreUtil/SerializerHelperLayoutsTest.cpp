@@ -35,8 +35,8 @@ private:
 template <class T>
 Core::Property WriteLayout(const T& value)
 {
-    return DaxenTest::ThroughText(DaxenTest::Write(
-        Record([&](const SP<Quessa::ISerializer>& node) { SerializerHelper::Serialize(node, value); })));
+    return DaxenTest::ThroughText(DaxenTest::Write(Record(
+        [&](const SP<Quessa::ISerializer>& node) { SerializerHelper::Serialize(node, value); })));
 }
 
 template <class T>
@@ -51,7 +51,10 @@ void ReadLayoutText(const std::string& text, T& value)
     ReadLayout(Core::PropertySerializer::FromText(text), value);
 }
 
-Proc::FaceItemBase Points(std::vector<FacePoint> points) { return Proc::FaceItemBase(points); }
+Proc::FaceItemBase Points(std::vector<FacePoint> points)
+{
+    return Proc::FaceItemBase(points);
+}
 
 // Every part distinct and the frame not the bounding box, so a swapped or dropped part shows.
 Proc::Face SampleFace()

@@ -18,7 +18,8 @@ namespace {
 using Helpers::ApplyEffectHelper;
 
 // Runs body and returns the DaxenException it threw; fails the test when it threw none.
-template <class Body> DaxenException CaughtDaxenError(Body body)
+template <class Body>
+DaxenException CaughtDaxenError(Body body)
 {
     try {
         body();

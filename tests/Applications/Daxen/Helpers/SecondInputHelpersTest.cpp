@@ -12,7 +12,8 @@
 namespace DaxenTest {
 namespace {
 
-template <class Body> DaxenException CaughtDaxenError(Body body)
+template <class Body>
+DaxenException CaughtDaxenError(Body body)
 {
     try {
         body();

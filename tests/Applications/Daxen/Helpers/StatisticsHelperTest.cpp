@@ -21,7 +21,7 @@ namespace {
 enum class Preprocessed { KEPT, CLEARED };
 
 // What a row's preprocessor leaves of a parameter map.
-Preprocessed RunPreprocess(const StatEvent &row)
+Preprocessed RunPreprocess(const StatEvent& row)
 {
     StatisticsHelper::Params params = {{"Color", "1"}};
     row.preprocess(params);
@@ -53,7 +53,7 @@ TEST(StatisticsEventTable, HoldsExactlyTheSeventeenRows)
     };
     ASSERT_EQ(keys.size(), 17u);
     std::set<std::string> rows;
-    for (const auto &[key, row] : StatisticsHelper::GetStatEventList()) {
+    for (const auto& [key, row] : StatisticsHelper::GetStatEventList()) {
         rows.insert(key);
         EXPECT_TRUE(row.name.empty()) << key;
         EXPECT_TRUE(row.preprocess) << key;
@@ -65,9 +65,9 @@ TEST(StatisticsEventTable, ToolRowsTranslateTheToolNameUnderItsOwnKey)
 {
     namespace Vocabulary = StatisticsVocabulary;
     struct Case {
-        const std::string &event;
-        const std::string &key;
-        const Vocabulary::ValueMap &values;
+        const std::string& event;
+        const std::string& key;
+        const Vocabulary::ValueMap& values;
     };
     const Case cases[] = {
         {Stat::NAME_RESIZE, Stat::KEY_RESIZE_UNITS, Vocabulary::SizeUOMMapping()},
@@ -81,12 +81,12 @@ TEST(StatisticsEventTable, ToolRowsTranslateTheToolNameUnderItsOwnKey)
          Vocabulary::RemoveBackgroundBrushMapping()},
         {Stat::NAME_RETOUCH_TOOL_SELECTED, Stat::KEY_TOOL_NAME, Vocabulary::RetouchBrushMapping()},
     };
-    const auto &table = StatisticsHelper::GetStatEventList();
-    for (const Case &c : cases) {
+    const auto& table = StatisticsHelper::GetStatEventList();
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
-        const StatEvent &row = table.at(c.event);
+        const StatEvent& row = table.at(c.event);
         ASSERT_EQ(row.rules.size(), 1u);
-        const StatEvent::StatParameter &rule = row.rules.at(c.key);
+        const StatEvent::StatParameter& rule = row.rules.at(c.key);
         EXPECT_TRUE(rule.newKey.empty());
         EXPECT_EQ(rule.values, c.values);
         // A copy, not a reference to the map.
@@ -100,8 +100,8 @@ TEST(StatisticsEventTable, ShapeRowsCarryTheirParameterListAndPreprocessor)
     namespace Vocabulary = StatisticsVocabulary;
     const Vocabulary::ParameterList none;
     struct Case {
-        const std::string &event;
-        const Vocabulary::ParameterList &rules;
+        const std::string& event;
+        const Vocabulary::ParameterList& rules;
         std::vector<std::string> removed;
         Preprocessed preprocessed;
     };
@@ -127,13 +127,13 @@ TEST(StatisticsEventTable, ShapeRowsCarryTheirParameterListAndPreprocessor)
         {Stat::NAME_SHAPE_COLLAGE, none, {}, Preprocessed::CLEARED},
         {Proc::SettingsEffectDeepAligner::CLASS_ID, none, {}, Preprocessed::CLEARED},
     };
-    const auto &table = StatisticsHelper::GetStatEventList();
-    for (const Case &c : cases) {
+    const auto& table = StatisticsHelper::GetStatEventList();
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
-        const StatEvent &row = table.at(c.event);
+        const StatEvent& row = table.at(c.event);
         EXPECT_EQ(row.removed, c.removed);
         ASSERT_EQ(row.rules.size(), c.rules.size());
-        for (const auto &[key, rule] : c.rules) {
+        for (const auto& [key, rule] : c.rules) {
             const auto found = row.rules.find(key);
             ASSERT_NE(found, row.rules.end()) << key;
             EXPECT_EQ(found->second.newKey, rule.newKey);
@@ -145,9 +145,9 @@ TEST(StatisticsEventTable, ShapeRowsCarryTheirParameterListAndPreprocessor)
 
 TEST(StatisticsEventTable, TheResizerRowDropsTheFrameAndModeKeys)
 {
-    const StatEvent &row = StatisticsHelper::GetStatEventList().at(Proc::SettingsResizer::CLASS_ID);
+    const StatEvent& row = StatisticsHelper::GetStatEventList().at(Proc::SettingsResizer::CLASS_ID);
     const std::set<std::string> removed(row.removed.begin(), row.removed.end());
-    for (const char *key :
+    for (const char* key :
          {"aspectX", "aspectY", "frameSize", "resizeMethod", "resizeMode", "scaleFactor"})
         EXPECT_EQ(removed.count(key), 1u) << key;
     EXPECT_EQ(removed.count("UOM"), 0u);

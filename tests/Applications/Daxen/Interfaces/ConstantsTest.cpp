@@ -26,8 +26,10 @@ TEST(InterfaceConstants, OddSpellingsAreKept)
         {SerializeNames::ToolsName::QW_SYSTEM_BACKUP_RESTORE, "QW_SYSTEM_BACKUP_RESTORE"},
         {Stub::G_MASK_HONEST_ALPHA, "keyBlenderSettingsMaskRHonestAlpha"},
         {IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_NONE, ""},
-        {IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_COPYPASTE, "valEffectSettingsPackageNameCopyPaste"},
-        {IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_TILTSHIFT, "valEffectSettingsPackageNameTiltShift"},
+        {IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_COPYPASTE,
+         "valEffectSettingsPackageNameCopyPaste"},
+        {IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_TILTSHIFT,
+         "valEffectSettingsPackageNameTiltShift"},
         {Settings::OPEN_DIR, "OpenDirectory"},
         {Settings::SAVE_PROPERTY_EXTENTION, ".json"},
         {Settings::ID, "ID"},
@@ -41,14 +43,39 @@ TEST(InterfaceConstants, OddSpellingsAreKept)
 TEST(InterfaceConstants, ToolNamesEqualTheirOwnNames)
 {
     namespace Tools = SerializeNames::ToolsName;
-#define TOOL(name) {Tools::name, #name}
+#define TOOL(name)                                                                                 \
+    {                                                                                              \
+        Tools::name, #name                                                                         \
+    }
     const std::pair<const std::string&, const char*> names[] = {
-        TOOL(NONE), TOOL(ADJUST), TOOL(AUTO_RESTORER), TOOL(EFFECTS), TOOL(ROTATE), TOOL(CROP),
-        TOOL(COPYPASTE), TOOL(RESIZE), TOOL(OBJECT_ERASE), TOOL(BACKGROUND_ERASE),
-        TOOL(TILTSHIFT_BIGAIM), TOOL(TILTSHIFT_SMALLAIM), TOOL(TILTSHIFT_HORIZONTAL),
-        TOOL(TILTSHIFT_VERTICAL), TOOL(TILTSHIFT_CUSTOM), TOOL(TEXT), TOOL(DENOISE), TOOL(NOIR),
-        TOOL(SHAPE_ARROW), TOOL(SHAPE_LINE), TOOL(SHAPE_MARKER), TOOL(SHAPE_FRAME), TOOL(SCIENCE),
-        TOOL(RETOUCH), TOOL(BRUSH), TOOL(BORDER), TOOL(COLLAGE), TOOL(QW_SYSTEM_BACKUP_RESTORE),
+        TOOL(NONE),
+        TOOL(ADJUST),
+        TOOL(AUTO_RESTORER),
+        TOOL(EFFECTS),
+        TOOL(ROTATE),
+        TOOL(CROP),
+        TOOL(COPYPASTE),
+        TOOL(RESIZE),
+        TOOL(OBJECT_ERASE),
+        TOOL(BACKGROUND_ERASE),
+        TOOL(TILTSHIFT_BIGAIM),
+        TOOL(TILTSHIFT_SMALLAIM),
+        TOOL(TILTSHIFT_HORIZONTAL),
+        TOOL(TILTSHIFT_VERTICAL),
+        TOOL(TILTSHIFT_CUSTOM),
+        TOOL(TEXT),
+        TOOL(DENOISE),
+        TOOL(NOIR),
+        TOOL(SHAPE_ARROW),
+        TOOL(SHAPE_LINE),
+        TOOL(SHAPE_MARKER),
+        TOOL(SHAPE_FRAME),
+        TOOL(SCIENCE),
+        TOOL(RETOUCH),
+        TOOL(BRUSH),
+        TOOL(BORDER),
+        TOOL(COLLAGE),
+        TOOL(QW_SYSTEM_BACKUP_RESTORE),
         TOOL(STUB),
     };
 #undef TOOL

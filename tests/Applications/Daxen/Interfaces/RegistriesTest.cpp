@@ -17,7 +17,7 @@ using namespace Kelvor::Daxen;
 
 TEST(RegistriesAfterLoad, EffectSettingsHoldEveryCatalogueRowUnderADistinctKey)
 {
-    const std::string &(*const keys[])() = {
+    const std::string& (*const keys[])() = {
 #define DAXEN_EFFECT(Name, P, Layer, Empty) &Name::RegistryClassId,
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.def"
 #undef DAXEN_EFFECT
@@ -36,7 +36,7 @@ TEST(RegistriesAfterLoad, EffectSettingsHoldEveryCatalogueRowUnderADistinctKey)
 
 TEST(RegistriesAfterLoad, PainterSettingsHoldTheTwentyEightToolIds)
 {
-    const char *const ids[] = {
+    const char* const ids[] = {
         "typePaintSelBrush",
         "typePaintSelEraser",
         "typePaintSelLasso",
@@ -68,14 +68,14 @@ TEST(RegistriesAfterLoad, PainterSettingsHoldTheTwentyEightToolIds)
     };
     ASSERT_EQ(std::size(ids), 28u);
     // Each id makes an object reporting that same id, so no two rows share a key.
-    for (const char *id : ids)
+    for (const char* id : ids)
         EXPECT_EQ(ISettingsPainter::CreatePainterSettings(id)->GetClassId(), id);
     EXPECT_ANY_THROW(ISettingsPainter::CreatePainterSettings("typePaintEmpty"));
 }
 
 TEST(RegistriesAfterLoad, ShapeCreatorsHoldTheFifteenKindsInRowOrder)
 {
-    const std::pair<ShapeType, const char *> rows[] = {
+    const std::pair<ShapeType, const char*> rows[] = {
         {ShapeType::ARROW, "ArrowInfo"},
         {ShapeType::BALLOON, "BalloonInfo"},
         {ShapeType::BORDER, "BorderInfo"},
@@ -92,7 +92,7 @@ TEST(RegistriesAfterLoad, ShapeCreatorsHoldTheFifteenKindsInRowOrder)
         {ShapeType::TEXT, "TextInfo"},
         {ShapeType::TRANSCALABLE_IMAGE, "TranscalableImageInfo"},
     };
-    const ShapeInfoBase::CreatorList &creators = ShapeInfoBase::GetCreators();
+    const ShapeInfoBase::CreatorList& creators = ShapeInfoBase::GetCreators();
     ASSERT_EQ(creators.size(), std::size(rows));
     for (std::size_t i = 0; i < creators.size(); ++i) {
         EXPECT_EQ(creators[i].type, rows[i].first) << i;
@@ -124,7 +124,7 @@ TEST(StaticTables, CorePixelFormatsAreRgbThenTheTwoBgrFormatsInOrder)
 TEST(StaticTables, ExifCompressionMapsElevenCodesToTiffAlgorithms)
 {
     namespace Tiff = Quessa::Settings::SaveOptions::Tiff;
-    const std::string &packBits = Tiff::VAL_COMPRESSION_ALGORITHM_PACKBITS;
+    const std::string& packBits = Tiff::VAL_COMPRESSION_ALGORITHM_PACKBITS;
     const std::map<int, std::string> expected = {
         {1, Tiff::VAL_COMPRESSION_ALGORITHM_RAW},
         {2, packBits},

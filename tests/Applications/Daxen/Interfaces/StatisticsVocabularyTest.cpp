@@ -17,8 +17,8 @@ namespace {
 using ValueMap = StatisticsVocabulary::ValueMap;
 
 struct Word {
-    const std::string &constant;
-    const char *reported;
+    const std::string& constant;
+    const char* reported;
 };
 
 } // namespace
@@ -68,16 +68,16 @@ TEST(StatisticsWords, OddValuesAreKeptAsReported)
         {Stat::RANDOM_SELECTION_CLICK, "RANDOM_SELECTION_CLICK"},
         {Stat::VAL_SELECTED_ACTION_DONT_SAVE, "SELECTED_ACTION_DONT_SAVE"},
     };
-    for (const Word &word : words)
+    for (const Word& word : words)
         EXPECT_EQ(word.constant, word.reported);
 }
 
 TEST(StatisticsWords, CopiesShareTheValueOfTheirSource)
 {
     struct Copy {
-        const std::string &copy;
-        const std::string &source;
-        const char *value;
+        const std::string& copy;
+        const std::string& source;
+        const char* value;
     };
     namespace Tools = SerializeNames::ToolsName;
     const Copy copies[] = {
@@ -108,7 +108,7 @@ TEST(StatisticsWords, CopiesShareTheValueOfTheirSource)
         {Stat::VAL_HINT_NAME_BACKGROUND_RM_AUTO, Stat::NAME_BACKGROUND_RM_AUTO_SELECTION,
          "AUTO_SELECTION"},
     };
-    for (const Copy &c : copies) {
+    for (const Copy& c : copies) {
         EXPECT_EQ(c.copy, c.value);
         EXPECT_EQ(c.source, c.value);
         // Separate constants: the host may take the address of either.
@@ -131,7 +131,7 @@ TEST(StatisticsFilters, HoldTheirEntriesBuiltFromTheWords)
 TEST(StatisticsFilters, MembershipIsExactStringEquality)
 {
     struct Case {
-        const StatisticsVocabulary::Filter &filter;
+        const StatisticsVocabulary::Filter& filter;
         std::string entry;
         bool member;
     };
@@ -150,15 +150,15 @@ TEST(StatisticsFilters, MembershipIsExactStringEquality)
         {StatisticsVocabulary::FilteredPaintTool(), "typePaintEffectsPackageTwoInput", false},
         {StatisticsVocabulary::FilteredPaintTool(), "", false},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(StatisticsVocabulary::Contains(c.filter, c.entry), c.member) << c.entry;
 }
 
 TEST(StatisticsValueMaps, TranslateEveryRawValueTheyList)
 {
     struct Case {
-        const char *name;
-        const ValueMap &map;
+        const char* name;
+        const ValueMap& map;
         ValueMap expected;
     };
     const Case cases[] = {
@@ -205,24 +205,24 @@ TEST(StatisticsValueMaps, TranslateEveryRawValueTheyList)
           {"typePaintEffectBlenderWithBrush", "BRUSH"},
           {"typePaintEffectBlenderWithErase", "ERASER"}}},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(c.map, c.expected) << c.name;
 }
 
 TEST(StatisticsParameterLists, RenameStoredShapeKeysAndTranslateOnlyStyleAndVisibility)
 {
     struct Rule {
-        const char *storedKey;
-        const char *reportedKey;
-        const ValueMap *values; // null: values kept
+        const char* storedKey;
+        const char* reportedKey;
+        const ValueMap* values; // null: values kept
     };
     struct Case {
-        const char *name;
-        const StatisticsVocabulary::ParameterList &list;
+        const char* name;
+        const StatisticsVocabulary::ParameterList& list;
         std::vector<Rule> rules;
     };
-    const ValueMap &invert = StatisticsVocabulary::InvertBoolMapping();
-    const ValueMap &lineStyle = StatisticsVocabulary::LineStyleMapping();
+    const ValueMap& invert = StatisticsVocabulary::InvertBoolMapping();
+    const ValueMap& lineStyle = StatisticsVocabulary::LineStyleMapping();
     const Case cases[] = {
         {"paste",
          StatisticsVocabulary::ApplyPasteEventParameterList(),
@@ -253,10 +253,10 @@ TEST(StatisticsParameterLists, RenameStoredShapeKeysAndTranslateOnlyStyleAndVisi
           {"BorderSize", "BORDER_SIZE_CHANGE", nullptr},
           {"Visible", "DELETED", &invert}}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.list.size(), c.rules.size());
-        for (const Rule &rule : c.rules) {
+        for (const Rule& rule : c.rules) {
             const auto found = c.list.find(rule.storedKey);
             ASSERT_NE(found, c.list.end()) << rule.storedKey;
             EXPECT_EQ(found->second.newKey, rule.reportedKey);

@@ -1,6 +1,6 @@
 // The face painter settings: their faces in the face layout and the check of the stored index.
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterFace.h"
+#include "Applications/Daxen/Core/DaxenException.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "tests/Applications/Daxen/StoredForm.h"
 
@@ -15,10 +15,9 @@ namespace {
 std::vector<Proc::Face> SampleFaces()
 {
     return {Proc::Face(Proc::Outline({{1, 2}, {3, 4}}), {}, {},
-                       Proc::Eyes(Proc::Eye(Proc::FaceItemBase({{5, 6}}), FacePoint(7, 8)), {}),
-                       {}, Proc::Face::Frame(FacePoint(-1, -1), FacePoint(9, 9))),
-            Proc::Face(),
-            Proc::Face(Proc::Outline({{-10, 20}}), {}, {}, {}, {})};
+                       Proc::Eyes(Proc::Eye(Proc::FaceItemBase({{5, 6}}), FacePoint(7, 8)), {}), {},
+                       Proc::Face::Frame(FacePoint(-1, -1), FacePoint(9, 9))),
+            Proc::Face(), Proc::Face(Proc::Outline({{-10, 20}}), {}, {}, {}, {})};
 }
 
 SP<SettingsPainterFace> SampleSettings()

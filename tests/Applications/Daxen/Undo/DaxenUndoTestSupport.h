@@ -2,7 +2,6 @@
 // settings with one effect, and the drawer events the store's handlers hear.
 #pragma once
 
-#include "tests/Support/WaitFor.h"
 #include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
@@ -13,6 +12,7 @@
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "tests/Applications/Daxen/Undo/UndoTestSupport.h"
+#include "tests/Support/WaitFor.h"
 
 #include <gtest/gtest.h>
 

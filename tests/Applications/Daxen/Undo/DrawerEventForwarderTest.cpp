@@ -61,9 +61,9 @@ TEST(DrawerEvents, RecordsWithoutALocationCarryTheDefaultHeader)
 TEST(DrawerEvents, TheReasonCodesAreStable)
 {
     const Event::EventFrameReason reasons[] = {
-        Event::REASON_CHANGE,   Event::REASON_APPLY_STOPPED,  Event::REASON_APPLY_FAILED,
-        Event::REASON_UNDO,     Event::REASON_REDO,           Event::REASON_ADD,
-        Event::REASON_RESET_TO_INDEX, Event::REASON_RESET_ALL, Event::REASON_LOCALE_CHANGED,
+        Event::REASON_CHANGE,         Event::REASON_APPLY_STOPPED, Event::REASON_APPLY_FAILED,
+        Event::REASON_UNDO,           Event::REASON_REDO,          Event::REASON_ADD,
+        Event::REASON_RESET_TO_INDEX, Event::REASON_RESET_ALL,     Event::REASON_LOCALE_CHANGED,
     };
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(reasons[i], i);
@@ -92,9 +92,9 @@ TEST(DrawerEventForwarder, PassesEveryEventUpTheChainUnchanged)
     store.RegisterEventHandler(&headers);
 
     RaiseAll(item);
-    EXPECT_EQ(host.Take(), (std::vector<std::string>{"Undo@" + std::to_string(headers.seen[0].line),
-                                                     "Frame:7", "Save", "Temp", "Foreground",
-                                                     "Tool:24", "Shape:8"}));
+    EXPECT_EQ(host.Take(),
+              (std::vector<std::string>{"Undo@" + std::to_string(headers.seen[0].line), "Frame:7",
+                                        "Save", "Temp", "Foreground", "Tool:24", "Shape:8"}));
     ASSERT_EQ(headers.seen.size(), 7u);
     for (const Event::DrawerEvent& header : headers.seen) {
         EXPECT_EQ(header.file, __FILE__);

@@ -1,5 +1,5 @@
-#include "tests/Support/WaitFor.h"
 #include "Applications/Daxen/Undo/MaskUndo.h"
+#include "tests/Support/WaitFor.h"
 
 #include "Applications/Daxen/Core/DaxenException.h"
 #include "Platform/Core/Files.h"

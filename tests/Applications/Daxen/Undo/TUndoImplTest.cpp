@@ -142,12 +142,8 @@ TEST(TUndoImpl, LastActiveFrameIndexIsTheHighestUpToTheCurrentEntry)
         Index expected;
     };
     const Case cases[] = {
-        {{4, NONE, 9}, 1, 4},
-        {{4, NONE, 9}, 2, 9},
-        {{4, NONE, 9}, 0, 4},
-        {{NONE, NONE}, 1, NONE},
-        {{7, 3}, 1, 7},
-        {{NONE, 0}, 1, 0},
+        {{4, NONE, 9}, 1, 4},    {{4, NONE, 9}, 2, 9}, {{4, NONE, 9}, 0, 4},
+        {{NONE, NONE}, 1, NONE}, {{7, 3}, 1, 7},       {{NONE, 0}, 1, 0},
     };
     for (const Case& c : cases) {
         MaskHistory history = WithFrames(c.frames);

@@ -186,8 +186,8 @@ TEST_F(UndoManagerTest, ACommitDeliversOneEventOfEachKindInTheFixedOrder)
     EXPECT_EQ(host.Take(), (Strings{"Temp", "Foreground"}));
 
     transactions.TransactionCommit();
-    EXPECT_EQ(host.Take(),
-              (Strings{UNDO_BATCHED, "Save", "Tool:12", "Frame:5", "Frame:3", "Shape:0", "Shape:3"}));
+    EXPECT_EQ(host.Take(), (Strings{UNDO_BATCHED, "Save", "Tool:12", "Frame:5", "Frame:3",
+                                    "Shape:0", "Shape:3"}));
     EXPECT_EQ(Stored().second.back(), (Strings{"B"}));
 }
 
@@ -315,13 +315,12 @@ TEST_F(UndoManagerTest, AThrowingHandlerNeitherEndsTheProcessNorStarvesLaterHand
         c.Change(*manager);
     }
 
-    EXPECT_EQ(later.Take(), (Strings{UNDO_ADD, UNDO_ADD, "Undo@60", "Frame:3", "Undo@72",
-                                     "Frame:4", "Frame:3", UNDO_BATCHED}));
+    EXPECT_EQ(later.Take(), (Strings{UNDO_ADD, UNDO_ADD, "Undo@60", "Frame:3", "Undo@72", "Frame:4",
+                                     "Frame:3", UNDO_BATCHED}));
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"host: " + UNDO_ADD, "EDIT"},   {"host: " + UNDO_ADD, "EDIT"},
-        {"host: Undo@60", "UNDO"},       {"host: Frame:3", "UNDO"},
-        {"host: Undo@72", "REDO"},       {"host: Frame:4", "REDO"},
-        {"host: Frame:3", "UNDO"},       {"host: " + UNDO_BATCHED, "EDIT"},
+        {"host: " + UNDO_ADD, "EDIT"}, {"host: " + UNDO_ADD, "EDIT"},     {"host: Undo@60", "UNDO"},
+        {"host: Frame:3", "UNDO"},     {"host: Undo@72", "REDO"},         {"host: Frame:4", "REDO"},
+        {"host: Frame:3", "UNDO"},     {"host: " + UNDO_BATCHED, "EDIT"},
     };
     EXPECT_EQ(failures, expected);
 }

@@ -102,14 +102,16 @@ public:
             onStep();
         UndoImpl();
         if (events)
-            events->HandleFrame(IDrawerEventHandler::DrawerEventFrame(IDrawerEventHandler::REASON_UNDO));
+            events->HandleFrame(
+                IDrawerEventHandler::DrawerEventFrame(IDrawerEventHandler::REASON_UNDO));
     }
     void MultiRedo() override
     {
         m_log.push_back(m_name + ".redo");
         RedoImpl();
         if (events)
-            events->HandleFrame(IDrawerEventHandler::DrawerEventFrame(IDrawerEventHandler::REASON_REDO));
+            events->HandleFrame(
+                IDrawerEventHandler::DrawerEventFrame(IDrawerEventHandler::REASON_REDO));
     }
     const std::string& GetMultiName() const override { return m_name; }
     void Truncate() override
@@ -117,10 +119,7 @@ public:
         m_log.push_back(m_name + ".truncate");
         TruncateImpl();
     }
-    std::uint32_t GetLastActiveFrameIndex() const override
-    {
-        return GetLastActiveFrameIndexImpl();
-    }
+    std::uint32_t GetLastActiveFrameIndex() const override { return GetLastActiveFrameIndexImpl(); }
 
     IDrawerEventHandler* events = nullptr;
     bool failUndo = false;

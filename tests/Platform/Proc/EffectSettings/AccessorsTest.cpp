@@ -15,7 +15,8 @@ using namespace Kelvor::Proc;
 
 namespace {
 
-template <class E> std::uint32_t Value(E enumerator)
+template <class E>
+std::uint32_t Value(E enumerator)
 {
     return static_cast<std::uint32_t>(enumerator);
 }
@@ -164,7 +165,8 @@ TEST(EffectSettingsAccessors, HistogramSizesAreRaisedToEven)
     const struct {
         unsigned int value;
         unsigned int stored;
-    } cases[] = {{7, 8}, {8, 8}, {0, 0}, {1, 2}, {4294967294u, 4294967294u}, {4294967295u, 4294967294u}};
+    } cases[] = {
+        {7, 8}, {8, 8}, {0, 0}, {1, 2}, {4294967294u, 4294967294u}, {4294967295u, 4294967294u}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.value);
         SettingsEffectHistogram width;

@@ -20,7 +20,8 @@ struct ClassEntry {
     bool compared;
 };
 
-template <class P> std::unique_ptr<Kelvor::Proc::Settings> Make()
+template <class P>
+std::unique_ptr<Kelvor::Proc::Settings> Make()
 {
     return std::make_unique<P>();
 }

@@ -11,7 +11,8 @@ using namespace Kelvor::Proc;
 
 namespace {
 
-template <class E> std::uint32_t Value(E enumerator)
+template <class E>
+std::uint32_t Value(E enumerator)
 {
     return static_cast<std::uint32_t>(enumerator);
 }

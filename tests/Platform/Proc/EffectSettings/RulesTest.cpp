@@ -12,19 +12,22 @@ using namespace Kelvor::Proc;
 namespace {
 
 // A settings object of class P changed by edit.
-template <class P> P With(const std::function<void(P&)>& edit)
+template <class P>
+P With(const std::function<void(P&)>& edit)
 {
     P settings;
     edit(settings);
     return settings;
 }
 
-template <class P> std::function<bool()> Empty(std::function<void(P&)> edit)
+template <class P>
+std::function<bool()> Empty(std::function<void(P&)> edit)
 {
     return [edit] { return With<P>(edit).IsEmpty(); };
 }
 
-template <class P> std::function<bool()> EmptyDefault()
+template <class P>
+std::function<bool()> EmptyDefault()
 {
     return [] { return P().IsEmpty(); };
 }
@@ -258,7 +261,8 @@ struct EqualCase {
     bool expected;
 };
 
-template <class N> std::function<void(N&)> Model(const std::string& path)
+template <class N>
+std::function<void(N&)> Model(const std::string& path)
 {
     return [path](N& s) { s.SetModelPath(path); };
 }

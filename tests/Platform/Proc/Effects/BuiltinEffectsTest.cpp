@@ -23,7 +23,8 @@ struct SettingsClass {
     std::unique_ptr<Settings> (*make)();
 };
 
-template <class P> std::unique_ptr<Settings> Make()
+template <class P>
+std::unique_ptr<Settings> Make()
 {
     return std::make_unique<P>();
 }

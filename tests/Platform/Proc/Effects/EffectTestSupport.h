@@ -86,7 +86,8 @@ inline Proc::Color ColorAt(const SP<Proc::IDataVideo>& frame, int x, int y)
                        d.HasAlpha() ? pixel[d.offsetA] : 255);
 }
 
-template <class S> SP<Proc::IDataVideo> RunOne(const S& settings, SP<Proc::IDataVideo> frame)
+template <class S>
+SP<Proc::IDataVideo> RunOne(const S& settings, SP<Proc::IDataVideo> frame)
 {
     const auto effect = Factory()->CreateOneInputEffect(S::CLASS_ID, Proc::ImplNames::DEFAULT);
     effect->SetSettings(settings);

@@ -30,10 +30,12 @@ Initializer ReadInto(Initializer target, const std::string& text)
 
 TEST(BlenderInitializer, WritesSixKeysInOrderWithTheDefaults)
 {
-    const Core::Property tree = Write(Initializer(Initializer::MASK_TYPE_PALETTE, Proc::Color::Black(0), false));
-    const char* const keys[] = {"keyBlenderSettingsMaskType",     "keyBlenderSettingsMaskColor",
-                                "keyBlenderSettingsMaskOpacity",  "keyBlenderSettingsMaskRangeMin",
-                                "keyBlenderSettingsMaskRangeMax", "keyBlenderSettingsMaskRHonestAlpha"};
+    const Core::Property tree =
+        Write(Initializer(Initializer::MASK_TYPE_PALETTE, Proc::Color::Black(0), false));
+    const char* const keys[] = {
+        "keyBlenderSettingsMaskType",     "keyBlenderSettingsMaskColor",
+        "keyBlenderSettingsMaskOpacity",  "keyBlenderSettingsMaskRangeMin",
+        "keyBlenderSettingsMaskRangeMax", "keyBlenderSettingsMaskRHonestAlpha"};
     ASSERT_EQ(tree.GetChildCount(), 6u);
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_EQ(tree.GetChild(i).GetName(), keys[i]);
@@ -45,10 +47,11 @@ TEST(BlenderInitializer, WritesSixKeysInOrderWithTheDefaults)
 
 TEST(BlenderInitializer, RoundTripsThroughTextWithTheColourTopBitSet)
 {
-    const Initializer written = Initializer(Initializer::MASK_TYPE_FRAME, Proc::Color(31, 132, 204, 200), true)
-                                    .SetOpacity(166)
-                                    .SetRangeMin(255)
-                                    .SetRangeMax(0);
+    const Initializer written =
+        Initializer(Initializer::MASK_TYPE_FRAME, Proc::Color(31, 132, 204, 200), true)
+            .SetOpacity(166)
+            .SetRangeMin(255)
+            .SetRangeMax(0);
     const Core::Property tree = Write(written);
     // Zero-extended: the packed colour is stored as a positive value above 2^31.
     EXPECT_GT(tree.Find("keyBlenderSettingsMaskColor")->GetInt64(), 2147483647LL);
@@ -90,6 +93,7 @@ TEST(BlenderInitializer, AMaskTypeThatNamesNoBlenderIsRefusedWholesale)
     Initializer target = current;
     const Core::Property tree = Core::PropertySerializer::FromText(
         R"({"keyBlenderSettingsMaskType": 7, "keyBlenderSettingsMaskOpacity": 3})");
-    EXPECT_THROW(target.Deserialize(Quessa::SerializerProperty::Create(tree)), Daxen::DaxenException);
+    EXPECT_THROW(target.Deserialize(Quessa::SerializerProperty::Create(tree)),
+                 Daxen::DaxenException);
     EXPECT_EQ(target, current);
 }

@@ -12,8 +12,8 @@ namespace {
 
 // An object of S whose processing settings were changed by edit.
 template <class S>
-std::function<SP<IEffectSettings>()> Made(
-    std::function<void(typename S::ProcessingSettings&)> edit = nullptr)
+std::function<SP<IEffectSettings>()>
+Made(std::function<void(typename S::ProcessingSettings&)> edit = nullptr)
 {
     return [edit] {
         typename S::ProcessingSettings settings;

@@ -27,7 +27,10 @@ IEffectSettings::ConstPtr Vibrance(int strength)
     return VibranceSettings::Create(settings);
 }
 
-IEffectSettings::ConstPtr Sepia() { return SepiaSettings::CreateBase(); }
+IEffectSettings::ConstPtr Sepia()
+{
+    return SepiaSettings::CreateBase();
+}
 
 // A package differing from the defaults in every field.
 SettingsEffectMaskBlender OddPackage()
@@ -71,7 +74,8 @@ TEST(SettingsEffectMaskBlender, EqualityIgnoresOnlySwapAndBackgroundIndex)
         bool equal;
     };
     const Case cases[] = {
-        {"swapFramesIfMask", [](SettingsEffectMaskBlender& p) { p.swapFramesIfMask = false; }, true},
+        {"swapFramesIfMask", [](SettingsEffectMaskBlender& p) { p.swapFramesIfMask = false; },
+         true},
         {"backgroundIndex", [](SettingsEffectMaskBlender& p) { p.backgroundIndex = 3; }, true},
         {"mask", [](SettingsEffectMaskBlender& p) { p.mask.SetX(0.1); }, false},
         {"useExternalMask", [](SettingsEffectMaskBlender& p) { p.useExternalMask = false; }, false},
@@ -186,11 +190,16 @@ TEST(EffectsPackageWithBrushSettings, RoundTripKeepsEveryField)
 TEST(EffectsPackageWithBrushSettings, StoredLayout)
 {
     const Core::Property tree = DaxenTest::Write(EffectsPackageWithBrushSettings());
-    const std::vector<std::string> keys = {
-        "implName",          "tagEffectSettingsHelper", "MASK",
-        "USE_EXTERNAL_MASK", "OPTIMIZATION",            "BLENDING_STRENGTH",
-        "SWAP_FRAMES_IF_MASK", "BACKGROUND_INDEX",      "FOREGROUND_EFFECTS",
-        "BACKGROUND_EFFECTS"};
+    const std::vector<std::string> keys = {"implName",
+                                           "tagEffectSettingsHelper",
+                                           "MASK",
+                                           "USE_EXTERNAL_MASK",
+                                           "OPTIMIZATION",
+                                           "BLENDING_STRENGTH",
+                                           "SWAP_FRAMES_IF_MASK",
+                                           "BACKGROUND_INDEX",
+                                           "FOREGROUND_EFFECTS",
+                                           "BACKGROUND_EFFECTS"};
     EXPECT_EQ(DaxenTest::KeysOf(tree), keys);
     EXPECT_EQ(tree.Find("BACKGROUND_INDEX")->GetInt64(), 4294967295);
     EXPECT_EQ(tree.Find("MASK")->GetClassName(), Proc::SettingsEffectShapeMask::CLASS_ID);

@@ -45,7 +45,8 @@ Proc::Face SampleFace(int shift)
 
 SP<IEffectSettings> SampleAcid()
 {
-    SP<IEffectSettings> acid = IEffectSettings::CreateEffectSettings(Proc::SettingsEffectAcid::CLASS_ID);
+    SP<IEffectSettings> acid =
+        IEffectSettings::CreateEffectSettings(Proc::SettingsEffectAcid::CLASS_ID);
     dynamic_cast<EffectSettings&>(*acid).SetImplName("acidImpl");
     return acid;
 }
@@ -83,7 +84,10 @@ SP<IEffectSettings> SampleAutoGlareRemove()
     return settings;
 }
 
-SP<IEffectSettings> SampleDeepRestorer() { return Make<DeepRestorerSettings>(); }
+SP<IEffectSettings> SampleDeepRestorer()
+{
+    return Make<DeepRestorerSettings>();
+}
 
 SP<IEffectSettings> SampleDeepRestorerEx()
 {
@@ -151,11 +155,16 @@ struct RoundTripCase {
 };
 
 const RoundTripCase g_roundTrips[] = {
-    {"FacePackage", SampleFacePackage},       {"FaceThinning", SampleFaceThinning},
-    {"EyeExtending", SampleEyeExtending},     {"AutoGlareRemove", SampleAutoGlareRemove},
-    {"DeepRestorer", SampleDeepRestorer},     {"DeepRestorerEx", SampleDeepRestorerEx},
-    {"BlurBokeh", SampleBokeh},               {"ColorspaceConverter", SampleColorspace},
-    {"RemoveBackground", SampleRemoveBackground}, {"Blend", SampleBlend},
+    {"FacePackage", SampleFacePackage},
+    {"FaceThinning", SampleFaceThinning},
+    {"EyeExtending", SampleEyeExtending},
+    {"AutoGlareRemove", SampleAutoGlareRemove},
+    {"DeepRestorer", SampleDeepRestorer},
+    {"DeepRestorerEx", SampleDeepRestorerEx},
+    {"BlurBokeh", SampleBokeh},
+    {"ColorspaceConverter", SampleColorspace},
+    {"RemoveBackground", SampleRemoveBackground},
+    {"Blend", SampleBlend},
 };
 
 // Every stored field is in the tree, so equal trees after a round trip mean every field came
@@ -167,7 +176,8 @@ TEST(OwnFormSettings, EachClassRoundTripsThroughTheSessionText)
         SetCommonPart(dynamic_cast<EffectSettings&>(*written));
         const Core::Property tree = DaxenTest::ThroughText(DaxenTest::Write(*written));
 
-        const SP<IEffectSettings> read = IEffectSettings::CreateEffectSettings(written->GetClassId());
+        const SP<IEffectSettings> read =
+            IEffectSettings::CreateEffectSettings(written->GetClassId());
         DaxenTest::Read(*read, tree);
         EXPECT_EQ(DaxenTest::Write(*read), DaxenTest::Write(*written)) << c.name;
         EXPECT_TRUE(*read == *written) << c.name;
@@ -209,7 +219,8 @@ TEST(OwnFormSettings, StoredKeysFollowTheCommonKeys)
         {"EyeExtending", SampleEyeExtending, {"Strength", "EYES"}},
         {"AutoGlareRemove", SampleAutoGlareRemove, {"FACE"}},
         {"DeepRestorer", SampleDeepRestorer, {}},
-        {"DeepRestorerEx", SampleDeepRestorerEx,
+        {"DeepRestorerEx",
+         SampleDeepRestorerEx,
          {"OverlapX", "OverlapY", "LEFT", "RIGHT", "TOP", "BOTTOM"}},
         {"ColorspaceConverter", SampleColorspace, {"HAS_ALPHA", "R", "G", "B", "FORMATS"}},
         {"Blend", SampleBlend, {"Alpha", "PositionX", "PositionY"}},
@@ -331,14 +342,14 @@ TEST(FacePackageSettingsTest, CopiesHoldTheirOwnEffects)
 TEST(FacePackageSettingsTest, PackagesCompareIndexItemsAndEffects)
 {
     const SettingsEffectFacePackage base(0, {{SampleFace(0), SampleAcid()}});
-    const SettingsEffectFacePackage longer(0, {{SampleFace(0), SampleAcid()},
-                                               {SampleFace(0), SampleAcid()}});
+    const SettingsEffectFacePackage longer(
+        0, {{SampleFace(0), SampleAcid()}, {SampleFace(0), SampleAcid()}});
     const SettingsEffectFacePackage otherIndex(1, base.GetItems());
     const SettingsEffectFacePackage otherFace(0, {{SampleFace(1), SampleAcid()}});
     const SettingsEffectFacePackage nullEffect(0, {{SampleFace(0), nullptr}});
     const SettingsEffectFacePackage otherEffect(
-        0, {{SampleFace(0), IEffectSettings::CreateEffectSettings(
-                                Proc::SettingsEffectGrayscale::CLASS_ID)}});
+        0, {{SampleFace(0),
+             IEffectSettings::CreateEffectSettings(Proc::SettingsEffectGrayscale::CLASS_ID)}});
     for (const SettingsEffectFacePackage* other :
          {&longer, &otherIndex, &otherFace, &nullEffect, &otherEffect}) {
         EXPECT_FALSE(base == *other);
@@ -371,7 +382,8 @@ TEST(EyeExtendingSettingsTest, TheEyesArrayIsReadAsFarAsItGoes)
     for (const Case& c : cases) {
         const SP<IEffectSettings> settings = SampleEyeExtending();
         DaxenTest::ReadText(*settings, c.text);
-        const auto& eyes = dynamic_cast<EyeExtendingSettings&>(*settings).GetTypedSettings().GetEyes();
+        const auto& eyes =
+            dynamic_cast<EyeExtendingSettings&>(*settings).GetTypedSettings().GetEyes();
         EXPECT_EQ(eyes.GetLeft(), c.left) << c.text;
         EXPECT_EQ(eyes.GetRight(), c.right) << c.text;
     }

@@ -171,8 +171,8 @@ TEST(TransposeSettings, ReadingAnAngleSetsTheTurns)
         std::int64_t angle;
         int expected;
     } const cases[] = {
-        {"135", true, 135, 1},  {"359", true, 359, 3},     {"89", true, 89, 0},
-        {"-90", true, -90, 0},  {"180 replaces", true, 180, 2}, {"450 wraps", true, 450, 1},
+        {"135", true, 135, 1},         {"359", true, 359, 3},          {"89", true, 89, 0},
+        {"-90", true, -90, 0},         {"180 replaces", true, 180, 2}, {"450 wraps", true, 450, 1},
         {"absent keeps", false, 0, 1},
     };
     for (const Case& c : cases) {

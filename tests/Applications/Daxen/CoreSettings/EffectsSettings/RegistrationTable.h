@@ -7,9 +7,9 @@
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Quessa/SerializerProperty.h"
 
-#include <gtest/gtest.h>
 #include "Platform/Core/Property.h"
 #include "Platform/Proc/Settings.h"
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <sstream>
@@ -55,13 +55,14 @@ inline const Registration& RegistrationOf(const std::vector<Registration>& table
     throw std::logic_error("no row for " + classId);
 }
 
-inline std::shared_ptr<Kelvor::Daxen::Reflection::IMetaClass> MetaClassOf(const std::string& classId)
+inline std::shared_ptr<Kelvor::Daxen::Reflection::IMetaClass>
+MetaClassOf(const std::string& classId)
 {
     return Kelvor::Daxen::GetReflectionContainer()->GetMetaClass(classId);
 }
 
-inline void Write(const Kelvor::Daxen::Reflection::IMetaClass& meta, Kelvor::Proc::Settings& settings,
-                  const std::string& name, const Channel& value)
+inline void Write(const Kelvor::Daxen::Reflection::IMetaClass& meta,
+                  Kelvor::Proc::Settings& settings, const std::string& name, const Channel& value)
 {
     if (const double* number = std::get_if<double>(&value))
         meta.SetDouble(settings, name, *number);
@@ -95,10 +96,14 @@ inline std::string Describe(const Channel& value)
 inline Kelvor::Core::Property::Type StoredType(TypeHint hint)
 {
     switch (hint) {
-    case D: return Kelvor::Core::Property::Type::Double;
-    case S: return Kelvor::Core::Property::Type::String;
-    case B: return Kelvor::Core::Property::Type::Bool;
-    default: return Kelvor::Core::Property::Type::Int;
+    case D:
+        return Kelvor::Core::Property::Type::Double;
+    case S:
+        return Kelvor::Core::Property::Type::String;
+    case B:
+        return Kelvor::Core::Property::Type::Bool;
+    default:
+        return Kelvor::Core::Property::Type::Int;
     }
 }
 

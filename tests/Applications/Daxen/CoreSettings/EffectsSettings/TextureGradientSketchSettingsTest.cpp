@@ -137,7 +137,9 @@ TEST(TextureSettings, EmptinessOfTheProcessingSettingsOnly)
         bool empty;
     };
     const Case cases[] = {
-        {"", 1.0, true}, {"a.png", 0.00001, true}, {"a.png", -0.00001, true},
+        {"", 1.0, true},
+        {"a.png", 0.00001, true},
+        {"a.png", -0.00001, true},
         {"a.png", 0.0001, false},
     };
     for (const Case& c : cases) {

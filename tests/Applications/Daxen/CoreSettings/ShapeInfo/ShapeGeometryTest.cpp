@@ -41,7 +41,8 @@ struct BoxKind {
     std::function<std::pair<double, double>(const ShapeInfoBase&)> size;
 };
 
-template <class Box> std::pair<double, double> SizeOf(const Box& box)
+template <class Box>
+std::pair<double, double> SizeOf(const Box& box)
 {
     return {box.GetWidth(), box.GetHeight()};
 }

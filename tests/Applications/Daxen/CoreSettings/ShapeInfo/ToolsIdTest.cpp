@@ -49,7 +49,10 @@ const ToolCase g_tools[] = {
     {27, "STUB", true},
 };
 
-IToolsId::Value ToolValue(int value) { return static_cast<IToolsId::Value>(value); }
+IToolsId::Value ToolValue(int value)
+{
+    return static_cast<IToolsId::Value>(value);
+}
 
 } // namespace
 
