@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/EffectSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/ImplNames.h"
 
 #include <algorithm>

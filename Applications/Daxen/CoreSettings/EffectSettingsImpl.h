@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettings.h"
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/EffectsSettingsPackage.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -34,11 +34,11 @@ void EffectsSettingsPackage::Deserialize(SP<const Quessa::ISerializer> serialize
     // Read into a copy so that a refused value leaves this object whole.
     EffectsSettingsPackage read(*this);
     read.packageName = serializer->ReadString(PACKAGE_NAME, packageName);
-    read.packageIndex = CoreUtil::ReadStoredInt(*serializer, PACKAGE_INDEX, packageIndex);
+    read.packageIndex = ReadStoredInt(*serializer, PACKAGE_INDEX, packageIndex);
     read.presetName = serializer->ReadString(PRESET_NAME, presetName);
     read.drawingTool = serializer->ReadString(DRAWINGTOOL_NAME, drawingTool);
-    read.effectIndex = CoreUtil::ReadStoredInt(*serializer, EFFECT_INDEX, effectIndex);
-    read.blendSource = CoreUtil::ReadStoredInt(*serializer, BLEND_SOURCE, blendSource);
+    read.effectIndex = ReadStoredInt(*serializer, EFFECT_INDEX, effectIndex);
+    read.blendSource = ReadStoredInt(*serializer, BLEND_SOURCE, blendSource);
     read.ToolsId::Deserialize(serializer);
     *this = read;
 }

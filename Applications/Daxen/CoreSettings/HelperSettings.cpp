@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/HelperSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -20,7 +20,7 @@ std::uint32_t ReadLimit(const Quessa::ISerializer& serializer, const std::string
 {
     if (!serializer.HasKey(key))
         return current;
-    const std::uint32_t limit = CoreUtil::ReadStoredInt(serializer, key, current);
+    const std::uint32_t limit = ReadStoredInt(serializer, key, current);
     return limit == 0 ? HelperSettings::NO_LIMIT : limit;
 }
 
@@ -40,10 +40,9 @@ void HelperSettings::Serialize(SP<Quessa::ISerializer> serializer) const
 void HelperSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
     const bool readUndoSet = serializer->ReadBool(UNDO_SET, undoSet);
-    const std::uint32_t readFrameIndex =
-        CoreUtil::ReadStoredInt(*serializer, FRAME_INDEX, frameIndex);
+    const std::uint32_t readFrameIndex = ReadStoredInt(*serializer, FRAME_INDEX, frameIndex);
     const std::int32_t readApplyMode =
-        CoreUtil::ReadStoredInt<std::int32_t>(*serializer, APPLY_MODE, applyMode);
+        ReadStoredInt<std::int32_t>(*serializer, APPLY_MODE, applyMode);
     if ((readApplyMode & ~APPLY_ALL_BITS) != 0)
         DAXEN_THROW(DaxenException("stored value " + std::to_string(readApplyMode) + " of '" +
                                    APPLY_MODE + "' holds unknown apply bits"));

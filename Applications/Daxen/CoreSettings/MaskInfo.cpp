@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -72,10 +72,10 @@ void MaskInfo::Serialize(SP<Quessa::ISerializer> serializer) const
 void MaskInfo::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
     MaskInfo read = *this;
-    read.left = CoreUtil::ReadStoredInt(*serializer, SAVE_PROPERTY_INFO_LEFT, left);
-    read.right = CoreUtil::ReadStoredInt(*serializer, SAVE_PROPERTY_INFO_RIGHT, right);
-    read.top = CoreUtil::ReadStoredInt(*serializer, SAVE_PROPERTY_INFO_TOP, top);
-    read.bottom = CoreUtil::ReadStoredInt(*serializer, SAVE_PROPERTY_INFO_BOTTOM, bottom);
+    read.left = ReadStoredInt(*serializer, SAVE_PROPERTY_INFO_LEFT, left);
+    read.right = ReadStoredInt(*serializer, SAVE_PROPERTY_INFO_RIGHT, right);
+    read.top = ReadStoredInt(*serializer, SAVE_PROPERTY_INFO_TOP, top);
+    read.bottom = ReadStoredInt(*serializer, SAVE_PROPERTY_INFO_BOTTOM, bottom);
     serializer->ReadObject(SAVE_PROPERTY_INFO_EX, read.infoEx);
     *this = read;
 }

@@ -2,7 +2,7 @@
 // area and how the mask is rendered (the painter settings that made it and its blender).
 #pragma once
 
-#include "Applications/Daxen/Core/Blender/IBlender.h"
+#include "Applications/Daxen/Foundation/Blender/IBlender.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Platform/Quessa/Serializer.h"
 

@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/MetadataSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Platform/Core/DataStream.h"
 #include "Platform/Core/Utf8.h"
 #include "Platform/Quessa/StringUtil.h"
@@ -152,7 +152,7 @@ std::optional<FormatSettingsList> DeserializeFormatSettings(const Quessa::ISeria
             Quessa::IFormatSettings::CreateFormatSettings(className);
         if (!settings)
             DAXEN_THROW(DaxenException("Unknown format settings type (" +
-                                       CoreUtil::QuoteStoredText(className) + ")"));
+                                       QuoteStoredText(className) + ")"));
         settings->Deserialize(stored);
         list.push_back(settings);
     }

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/SettingsBrush.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -24,10 +24,9 @@ void SettingsBrush::Serialize(SP<Quessa::ISerializer> serializer) const
 
 void SettingsBrush::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
-    const auto readSmooth = CoreUtil::ReadStoredInt(*serializer, SMOOTH, smooth);
-    const auto readIndex = CoreUtil::ReadStoredInt(*serializer, INDEX, index);
-    const auto readSize =
-        CoreUtil::ReadStoredInt<std::uint32_t>(*serializer, SIZE, size, 0, MAX_STORED_SIZE);
+    const auto readSmooth = ReadStoredInt(*serializer, SMOOTH, smooth);
+    const auto readIndex = ReadStoredInt(*serializer, INDEX, index);
+    const auto readSize = ReadStoredInt<std::uint32_t>(*serializer, SIZE, size, 0, MAX_STORED_SIZE);
     smooth = readSmooth;
     index = readIndex;
     size = readSize;

@@ -1,8 +1,8 @@
 // The editing state of a history step and its four part records.
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Platform/Core/Ratio.h"
 #include "Platform/Proc/PixFmtDescription.h"
 
@@ -46,20 +46,19 @@ std::int64_t StoredColor(const Proc::Color& color)
 Proc::Color ReadColor(const Quessa::ISerializer& node, const std::string& key,
                       const Proc::Color& current)
 {
-    return Proc::Color::FromRGBA(CoreUtil::ReadStoredInt(node, key, current.rgba()));
+    return Proc::Color::FromRGBA(ReadStoredInt(node, key, current.rgba()));
 }
 
 // Sizes are stored zero-extended; a frame side never exceeds the signed field it lives in.
 std::int32_t ReadSide(const Quessa::ISerializer& node, const std::string& key, std::int32_t current)
 {
-    return CoreUtil::ReadStoredInt<std::int32_t>(node, key, current, 0,
-                                                 std::numeric_limits<std::int32_t>::max());
+    return ReadStoredInt<std::int32_t>(node, key, current, 0,
+                                       std::numeric_limits<std::int32_t>::max());
 }
 
 PixFmt ReadPixFmt(const Quessa::ISerializer& node, const std::string& key, PixFmt current)
 {
-    const auto stored =
-        static_cast<PixFmt>(CoreUtil::ReadStoredInt<std::int32_t>(node, key, current));
+    const auto stored = static_cast<PixFmt>(ReadStoredInt<std::int32_t>(node, key, current));
     if (!Proc::PixFmtDescription::Find(stored))
         DAXEN_THROW(DaxenException("Stored \"" + key + "\" " + std::to_string(stored) +
                                    " is not a known pixel format"));

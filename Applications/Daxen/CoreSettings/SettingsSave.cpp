@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Platform/Quessa/FormatHelper.h"
 
 namespace Kelvor {
@@ -24,8 +24,7 @@ std::string CheckedExtension(const std::string& stored)
 {
     const std::string extension = WithoutDot(stored);
     if (extension.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
-        DAXEN_THROW(DaxenException("stored '" + FILE_EXTENSION + "' (" +
-                                   CoreUtil::QuoteStoredText(stored) +
+        DAXEN_THROW(DaxenException("stored '" + FILE_EXTENSION + "' (" + QuoteStoredText(stored) +
                                    ") is not a file extension"));
     return extension;
 }

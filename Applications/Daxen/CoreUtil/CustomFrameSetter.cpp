@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreUtil/CustomFrameSetter.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 #include "Applications/Daxen/Undo/IUndoManager.h"

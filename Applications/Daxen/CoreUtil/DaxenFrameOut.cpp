@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreUtil/DaxenFrameOut.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "Platform/Proc/ImplNames.h"
 

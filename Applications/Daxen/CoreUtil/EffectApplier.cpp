@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreUtil/EffectApplier.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Core/CoreManager.h"
 #include "Platform/Proc/EffectFactory.h"
 #include "Platform/Proc/ImplNames.h"

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreUtil/ImageEncoding.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Helpers/FormatHelper.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Core/CoreManager.h"

@@ -1,8 +1,8 @@
 #include "Applications/Daxen/CoreUtil/MaskContours.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
 #include "Applications/Daxen/CoreUtil/PaintContours.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Core/CoreManager.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreUtil/PaintContours.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Core/CoreManager.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "Platform/Proc/ImplNames.h"

@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreUtil/ProjectArchiveReader.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/Settings.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Core/DataStream.h"
 #include "Platform/Quessa/SaltPassword.h"
 

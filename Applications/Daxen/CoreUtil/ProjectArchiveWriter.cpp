@@ -1,8 +1,8 @@
 #include "Applications/Daxen/CoreUtil/ProjectArchiveWriter.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/Settings.h"
 #include "Applications/Daxen/CoreUtil/ProjectArchiveReader.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Core/DataStream.h"
 #include "Platform/Core/Property.h"
 #include "Platform/Core/PropertySerializer.h"

@@ -1,8 +1,8 @@
 #include "Applications/Daxen/CoreUtil/SaveThreadManager.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreUtil/ProjectArchiveWriter.h"
 #include "Applications/Daxen/CoreUtil/SettingsSaveWrapper.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/Algorithms/ThreadWorker.h"
 #include "Platform/Core/Path.h"
 

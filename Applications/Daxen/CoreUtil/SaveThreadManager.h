@@ -5,8 +5,8 @@
 
 #include "Applications/Daxen/CoreSettings/PassThroughSettings.h"
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
-#include "Applications/Daxen/CoreUtil/ErrorCallback.h"
 #include "Applications/Daxen/CoreUtil/ImageEncoding.h"
+#include "Applications/Daxen/Foundation/ErrorCallback.h"
 #include "Applications/Daxen/Interfaces/ICoreEventHandler.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/PerformanceTimer.h"

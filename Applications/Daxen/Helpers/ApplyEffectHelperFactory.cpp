@@ -21,6 +21,10 @@
 namespace Kelvor {
 namespace Daxen {
 namespace Helpers {
+
+// A plain literal: the factory table below reads it only on first use.
+const std::string IApplyEffectHelper::ALPHA_HELPER = "applyEffectAlphaHelper";
+
 namespace {
 
 using Row = ApplyEffectHelperFactory::Row;

@@ -1,7 +1,7 @@
 #include "Applications/Daxen/Helpers/BlendHelper.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Proc/PixFmtDescription.h"
 

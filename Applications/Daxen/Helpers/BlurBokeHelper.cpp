@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Helpers/BlurBokeHelper.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 
 namespace Kelvor {
 namespace Daxen {

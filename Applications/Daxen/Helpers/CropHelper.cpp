@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Helpers/CropHelper.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Helpers/DenoiseOvercompleteWaveletHelper.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Core/PhysicalMemory.h"
 
 #include <algorithm>

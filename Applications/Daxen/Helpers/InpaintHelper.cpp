@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Helpers/InpaintHelper.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Applications/Daxen/Helpers/SegmentationHelper.h"
 
-#include "Applications/Daxen/Core/Blender/IBlender.h"
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/Foundation/Blender/IBlender.h"
 #include "Applications/Daxen/Interfaces/IDaxenBrush.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelRemoveBackground.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"

@@ -13,12 +13,6 @@ namespace Kelvor {
 namespace Daxen {
 namespace Helpers {
 
-StatisticsHelper::StatEvent::StatParameter::StatParameter(
-    const std::map<std::string, std::string>& values, const std::string& newKey)
-    : values(values), newKey(newKey)
-{
-}
-
 StatisticsHelper::StatEvent::StatEvent(const std::vector<std::string>& removed,
                                        const std::map<std::string, StatParameter>& rules,
                                        const std::string& name, Preprocess preprocess)

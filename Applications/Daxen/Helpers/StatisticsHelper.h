@@ -2,6 +2,8 @@
 // reported ones, held in one table keyed by event name or effect class id.
 #pragma once
 
+#include "Applications/Daxen/Interfaces/StatisticsVocabulary.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -19,15 +21,7 @@ public:
     // values translated, and what runs on the parameters before the rules.
     struct StatEvent {
         // The rule for one incoming parameter.
-        struct StatParameter {
-            StatParameter(const std::map<std::string, std::string>& values,
-                          const std::string& newKey);
-
-            // Raw value to reported value; a value without an entry is reported unchanged.
-            std::map<std::string, std::string> values;
-            // Empty keeps the incoming key.
-            std::string newKey;
-        };
+        using StatParameter = StatisticsVocabulary::StatParameter;
 
         using Preprocess = std::function<void(Params&)>;
 

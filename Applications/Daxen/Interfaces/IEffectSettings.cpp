@@ -1,8 +1,8 @@
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 #include <cassert>
 #include <functional>
@@ -62,8 +62,8 @@ IEffectSettings::Ptr IEffectSettings::CreateEffectSettings(const std::string& cl
     const EffectCreators& creators = EffectSettingsCreators();
     const auto found = creators.find(classId);
     if (found == creators.end())
-        DAXEN_THROW(DaxenException("Unknown Effect Setting type (" +
-                                   CoreUtil::QuoteStoredText(classId) + ")!"));
+        DAXEN_THROW(
+            DaxenException("Unknown Effect Setting type (" + QuoteStoredText(classId) + ")!"));
     return found->second();
 }
 

@@ -1,7 +1,7 @@
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterClone.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectBlender.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectBrush.h"
@@ -104,8 +104,8 @@ ISettingsPainter::Ptr ISettingsPainter::CreatePainterSettings(const std::string&
     const PainterCreators& creators = PainterSettingsCreators();
     const auto found = creators.find(classId);
     if (found == creators.end())
-        DAXEN_THROW(DaxenException("Unknown Painter Setting type (" +
-                                   CoreUtil::QuoteStoredText(classId) + ")!"));
+        DAXEN_THROW(
+            DaxenException("Unknown Painter Setting type (" + QuoteStoredText(classId) + ")!"));
     return found->second();
 }
 

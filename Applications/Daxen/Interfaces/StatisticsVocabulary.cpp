@@ -25,7 +25,6 @@ namespace StatisticsVocabulary {
 namespace {
 
 using Stat = IStatisticsEventHandler;
-using StatParameter = Helpers::StatisticsHelper::StatEvent::StatParameter;
 namespace Names = SerializeNames;
 
 // A rule that renames a key and keeps its values.
@@ -35,6 +34,11 @@ StatParameter Renamed(const std::string& newKey)
 }
 
 } // namespace
+
+StatParameter::StatParameter(const ValueMap& values, const std::string& newKey)
+    : values(values), newKey(newKey)
+{
+}
 
 bool Contains(const Filter& filter, const std::string& entry)
 {

@@ -3,8 +3,6 @@
 // lists that rename stored shape keys. Each is built on first use and read-only afterwards.
 #pragma once
 
-#include "Applications/Daxen/Helpers/StatisticsHelper.h"
-
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +13,18 @@ namespace StatisticsVocabulary {
 
 using Filter = std::vector<std::string>;
 using ValueMap = std::map<std::string, std::string>;
-using ParameterList = std::map<std::string, Helpers::StatisticsHelper::StatEvent::StatParameter>;
+
+// The rule for one incoming parameter of a statistics event.
+struct StatParameter {
+    StatParameter(const ValueMap& values, const std::string& newKey);
+
+    // Raw value to reported value; a value without an entry is reported unchanged.
+    ValueMap values;
+    // Empty keeps the incoming key.
+    std::string newKey;
+};
+
+using ParameterList = std::map<std::string, StatParameter>;
 
 // Membership is exact string equality.
 bool Contains(const Filter& filter, const std::string& entry);

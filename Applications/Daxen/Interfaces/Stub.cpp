@@ -1,6 +1,5 @@
 #include "Applications/Daxen/Interfaces/Stub.h"
 
-#include "Applications/Daxen/Helpers/IApplyEffectHelper.h"
 #include "Applications/Daxen/Interfaces/Const.h"
 #include "Applications/Daxen/Interfaces/IDaxenBrush.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
@@ -75,13 +74,6 @@ const std::string IEffectSettings::EFFECTS = "keyEffectsCollection";
 const std::string IEffectSettings::EFFECT = "keyEffectItem";
 const std::string IEffectSettings::HELPER_SETTINGS = "tagEffectSettingsHelper";
 const std::string IEffectSettings::IMPL_NAME = "implName";
-
-const std::string Stub::G_MASK_TYPE = "keyBlenderSettingsMaskType";
-const std::string Stub::G_MASK_COLOR = "keyBlenderSettingsMaskColor";
-const std::string Stub::G_MASK_OPACITY = "keyBlenderSettingsMaskOpacity";
-const std::string Stub::G_MASK_RANGE_MIN = "keyBlenderSettingsMaskRangeMin";
-const std::string Stub::G_MASK_RANGE_MAX = "keyBlenderSettingsMaskRangeMax";
-const std::string Stub::G_MASK_HONEST_ALPHA = "keyBlenderSettingsMaskRHonestAlpha";
 
 // The statistics vocabulary; a constant copied from a shared word or from an earlier constant
 // names its source, so the two cannot drift apart.
@@ -640,8 +632,6 @@ const std::map<unsigned char, Proc::Color>& IDaxenBrush::GetPalette()
     };
     return g_palette;
 }
-
-const std::string Helpers::IApplyEffectHelper::ALPHA_HELPER = "applyEffectAlphaHelper";
 
 } // namespace Daxen
 } // namespace Kelvor

@@ -1,7 +1,7 @@
 #include "Applications/Daxen/Undo/BackgroundStorage.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Undo/TUndoImpl.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "Platform/Quessa/ImageLoader.h"
@@ -40,9 +40,8 @@ SP<Proc::IDataVideo> Load(const ioPath& path)
 {
     // Devices, pipes and folders are never read: they may block or never end.
     if (!IsRegularFile(path))
-        DAXEN_THROW(
-            IOExceptionGrelvin(DAXEN_ERROR_OPEN, "Background is not a regular file: " +
-                                                     CoreUtil::QuoteStoredText(path.utf8string())));
+        DAXEN_THROW(IOExceptionGrelvin(DAXEN_ERROR_OPEN, "Background is not a regular file: " +
+                                                             QuoteStoredText(path.utf8string())));
     return MakeLoader().LoadFrame(path);
 }
 
@@ -63,7 +62,7 @@ SP<Proc::IDataVideo> BackgroundStorage::Get(const ioPath& path) const
             frame = m_storage->GetFrame(index);
         if (!frame && found->stored) {
             // A stored session names this file, but its picture did not come with it.
-            LOG(WARNING) << "Background " << CoreUtil::QuoteStoredText(path.utf8string())
+            LOG(WARNING) << "Background " << QuoteStoredText(path.utf8string())
                          << " has no stored frame; not opened";
             return SP<Proc::IDataVideo>();
         }

@@ -1,8 +1,8 @@
 #include "Applications/Daxen/Undo/DaxenUndo.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/SettingsEffectMaskBlender.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ForegroundInfo.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Undo/UndoManager.h"

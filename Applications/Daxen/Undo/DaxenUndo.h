@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
-#include "Applications/Daxen/CoreUtil/ErrorCallback.h"
+#include "Applications/Daxen/Foundation/ErrorCallback.h"
 #include "Applications/Daxen/Interfaces/DrawableItemHandler.h"
 #include "Applications/Daxen/Undo/BackgroundStorage.h"
 #include "Applications/Daxen/Undo/DrawerEventForwarder.h"

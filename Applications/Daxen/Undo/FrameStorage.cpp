@@ -1,7 +1,7 @@
 #include "Applications/Daxen/Undo/FrameStorage.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreUtil/RawDataVideoStorage.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Conf/FormatFile.h"
 #include "Platform/Core/Files.h"

@@ -2,7 +2,7 @@
 // in memory and swapped to raw frame files in the temporary directory by a worker thread.
 #pragma once
 
-#include "Applications/Daxen/CoreUtil/ErrorCallback.h"
+#include "Applications/Daxen/Foundation/ErrorCallback.h"
 #include "Applications/Daxen/Undo/IDataOutputable.h"
 #include "Platform/Conf/FrameInfo.h"
 #include "Platform/Core/Path.h"

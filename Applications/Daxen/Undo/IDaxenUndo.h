@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
-#include "Applications/Daxen/CoreUtil/ErrorCallback.h"
+#include "Applications/Daxen/Foundation/ErrorCallback.h"
 #include "Applications/Daxen/Interfaces/IDaxenBackground.h"
 #include "Applications/Daxen/Interfaces/IDaxenShape.h"
 #include "Applications/Daxen/Interfaces/IDaxenUndoBase.h"

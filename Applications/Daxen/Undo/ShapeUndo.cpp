@@ -1,7 +1,7 @@
 #include "Applications/Daxen/Undo/ShapeUndo.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 
 #include <glog/logging.h>

@@ -2,9 +2,9 @@
 // of its frame in the frame storage; the primitives the undoable histories are built from.
 #pragma once
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/ResetSettings.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Undo/FrameStorage.h"
 #include "Platform/Proc/DataVideo.h"
 #include "Platform/Quessa/Serializer.h"

@@ -1,7 +1,7 @@
 #include "Applications/Daxen/Undo/UndoManager.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Undo/FrameStorage.h"
 #include "Platform/Core/ScopedFunctionCall.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ToolsId.h"
-#include "Applications/Daxen/CoreUtil/ErrorCallback.h"
+#include "Applications/Daxen/Foundation/ErrorCallback.h"
 #include "Applications/Daxen/Interfaces/IDrawerEventHandler.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Undo/DrawerEventForwarder.h"

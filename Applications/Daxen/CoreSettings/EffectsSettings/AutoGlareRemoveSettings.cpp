@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/EffectsSettings/AutoGlareRemoveSettings.h"
 
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 
 namespace Kelvor {
 namespace Daxen {

@@ -1,7 +1,7 @@
 // The accessors of Proc::SettingsEffectCrop that the engine compiles, its parameters by name,
 // registered while the library loads, and the combination of two crops.
 #include "Applications/Daxen/CoreSettings/EffectsSettings/CropSettings.h"
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 

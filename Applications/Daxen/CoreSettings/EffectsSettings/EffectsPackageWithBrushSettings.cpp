@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/EffectsSettings/EffectsPackageWithBrushSettings.h"
 
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -76,12 +76,11 @@ void EffectsPackageWithBrushSettings::Deserialize(SP<const Quessa::ISerializer> 
     package.mask = maskSettings.GetTypedSettings();
 
     package.useExternalMask = serializer->ReadBool(USE_EXTERNAL_MASK, package.useExternalMask);
-    package.optimization = CoreUtil::ReadStoredInt(*serializer, OPTIMIZATION, package.optimization);
+    package.optimization = ReadStoredInt(*serializer, OPTIMIZATION, package.optimization);
     package.blendingStrength =
-        CoreUtil::ReadStoredInt(*serializer, BLENDING_STRENGTH, package.blendingStrength);
+        ReadStoredInt(*serializer, BLENDING_STRENGTH, package.blendingStrength);
     package.swapFramesIfMask = serializer->ReadBool(SWAP_FRAMES_IF_MASK, package.swapFramesIfMask);
-    package.backgroundIndex =
-        CoreUtil::ReadStoredInt(*serializer, BACKGROUND_INDEX, package.backgroundIndex);
+    package.backgroundIndex = ReadStoredInt(*serializer, BACKGROUND_INDEX, package.backgroundIndex);
 
     package.SetEffectsImpl(ReadEffects(*serializer, FOREGROUND_EFFECTS), false);
     package.SetEffectsImpl(ReadEffects(*serializer, BACKGROUND_EFFECTS), true);

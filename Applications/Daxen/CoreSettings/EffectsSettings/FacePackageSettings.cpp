@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/EffectsSettings/FacePackageSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 
 #include <cstdint>
 #include <vector>

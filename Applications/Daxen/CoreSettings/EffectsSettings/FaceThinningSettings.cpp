@@ -1,7 +1,7 @@
 // The parameters of Proc::SettingsEffectFaceThinning by name, registered while the library loads.
 #include "Applications/Daxen/CoreSettings/EffectsSettings/FaceThinningSettings.h"
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/EffectsSettings/GradientSettings.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 #include <cstdint>
 
@@ -35,8 +35,8 @@ void GradientSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
         Proc::SettingsEffectGradient::Stops stops;
         for (std::size_t i = 0; i < array->GetCount(); ++i) {
             const SP<const Quessa::ISerializer> element = array->GetItem(i);
-            const auto key = CoreUtil::ReadStoredInt(*element, KEY, std::uint8_t{0});
-            const auto rgba = CoreUtil::ReadStoredInt(*element, COLOR, MISSING_COLOR.rgba());
+            const auto key = ReadStoredInt(*element, KEY, std::uint8_t{0});
+            const auto rgba = ReadStoredInt(*element, COLOR, MISSING_COLOR.rgba());
             stops.emplace(key, Proc::Color::FromRGBA(rgba));
         }
         gradient.SetStops(stops);

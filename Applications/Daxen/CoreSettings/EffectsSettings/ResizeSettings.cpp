@@ -1,8 +1,8 @@
 // The implementation name, equality and stored form of ResizeSettings.
 #include "Applications/Daxen/CoreSettings/EffectsSettings/ResizeSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Proc/ImplNames.h"
 
@@ -37,7 +37,7 @@ using Resizer = Proc::SettingsResizer;
 std::uint32_t ReadUnsigned(const Quessa::ISerializer& node, const std::string& key,
                            std::uint32_t current)
 {
-    return CoreUtil::ReadStoredInt<std::uint32_t>(node, key, current);
+    return ReadStoredInt<std::uint32_t>(node, key, current);
 }
 
 void WriteExplicitSize(Quessa::ISerializer& node, const Resizer& resizer)
@@ -127,7 +127,7 @@ void ResizeSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
     resizer.SetOddWidthAllowed(node.ReadBool(ODD_WIDTH_ALLOWED, resizer.GetOddWidthAllowed()));
     resizer.SetOddHeightAllowed(node.ReadBool(ODD_HEIGHT_ALLOWED, resizer.GetOddHeightAllowed()));
     const double readResolution = node.ReadDouble(RESOLUTION, resolution);
-    const std::int32_t readUnit = CoreUtil::ReadStoredInt<std::int32_t>(node, UOM, unitOfMeasure);
+    const std::int32_t readUnit = ReadStoredInt<std::int32_t>(node, UOM, unitOfMeasure);
 
     EffectSettings::Deserialize(serializer);
     GetTypedSettings() = resizer;

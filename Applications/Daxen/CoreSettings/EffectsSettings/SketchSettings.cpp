@@ -32,7 +32,7 @@ const std::string CHARCOAL = "CHARCOAL";
 
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/SketchSettings.h"
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 
 namespace Kelvor {
 namespace Daxen {

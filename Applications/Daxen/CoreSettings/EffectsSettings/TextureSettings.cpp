@@ -35,8 +35,8 @@ const std::string TEXTURE_FOLDER = "TEXTURE_FOLDER";
 } // namespace
 
 #include "Applications/Daxen/CoreSettings/EffectsSettings/TextureSettings.h"
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 
 namespace {
 // The quarter turns' key, shared with the transpose effect's stored form.
@@ -82,8 +82,7 @@ void TextureSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
     if (serializer->HasKey(TRANSPOSE_ANGLE)) {
         // Angles below a quarter turn, negative ones included, give no turn; the count is set,
         // not added to the turns already held.
-        const std::int32_t angle =
-            CoreUtil::ReadStoredInt(*serializer, TRANSPOSE_ANGLE, std::int32_t{0});
+        const std::int32_t angle = ReadStoredInt(*serializer, TRANSPOSE_ANGLE, std::int32_t{0});
         Proc::SettingsEffectTranspose transpose;
         transpose.SetQuarterTurns(
             angle < DEGREES_PER_TURN ? 0 : (angle / DEGREES_PER_TURN) % TURNS_PER_CIRCLE);

@@ -1,8 +1,8 @@
 // The copy, comparison and stored form of TileSettings.
 #include "Applications/Daxen/CoreSettings/EffectsSettings/TileSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 #include <cstdint>
 
@@ -29,7 +29,7 @@ bool EqualLists(const IEffectSettings::List& a, const IEffectSettings::List& b)
 
 std::size_t ReadSide(const Quessa::ISerializer& node, const std::string& key)
 {
-    const auto side = CoreUtil::ReadStoredInt<std::int32_t>(
+    const auto side = ReadStoredInt<std::int32_t>(
         node, key, 0, 0, static_cast<std::int32_t>(TileSettings::MAX_TILES_PER_SIDE));
     return static_cast<std::size_t>(side);
 }

@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/EffectsSettings/TiltShiftSettings.h"
 
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -27,8 +27,8 @@ void TiltShiftSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
     Proc::SettingsEffectShapeMask mask = tiltShift.GetMask();
     CoreUtil::SerializerHelper::DeserializeSettingsReflection(serializer, mask);
     tiltShift.SetMask(mask);
-    tiltShift.SetBlur(CoreUtil::ReadStoredInt(*serializer, BLUR, tiltShift.GetBlur()));
-    tiltShift.SetSharpen(CoreUtil::ReadStoredInt(*serializer, SHARPEN, tiltShift.GetSharpen()));
+    tiltShift.SetBlur(ReadStoredInt(*serializer, BLUR, tiltShift.GetBlur()));
+    tiltShift.SetSharpen(ReadStoredInt(*serializer, SHARPEN, tiltShift.GetSharpen()));
     EffectSettings::Deserialize(serializer);
     GetTypedSettings() = tiltShift;
 }

@@ -1,7 +1,7 @@
 // The combination and the stored form of TransposeSettings.
 #include "Applications/Daxen/CoreSettings/EffectsSettings/TransposeSettings.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 #include <cstdint>
 #include <string>
@@ -46,7 +46,7 @@ void TransposeSettings::Serialize(SP<Quessa::ISerializer> serializer) const
 void TransposeSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
     const bool hasAngle = serializer->HasKey(ANGLE);
-    const std::int32_t angle = CoreUtil::ReadStoredInt<std::int32_t>(*serializer, ANGLE, 0);
+    const std::int32_t angle = ReadStoredInt<std::int32_t>(*serializer, ANGLE, 0);
     EffectSettings::Deserialize(serializer);
     if (!hasAngle)
         return;

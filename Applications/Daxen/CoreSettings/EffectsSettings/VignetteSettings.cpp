@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/EffectsSettings/VignetteSettings.h"
 
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 
 #include <cstdint>
 
@@ -25,8 +25,7 @@ void VignetteSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
     // Read into a copy so that a refused value leaves the object as it was.
     Proc::SettingsEffectVignette vignette = GetTypedSettings();
-    const std::uint32_t rgba =
-        CoreUtil::ReadStoredInt(*serializer, COLOR, vignette.GetColor().rgba());
+    const std::uint32_t rgba = ReadStoredInt(*serializer, COLOR, vignette.GetColor().rgba());
     vignette.SetColor(Proc::Color::FromRGBA(rgba));
     Proc::SettingsEffectShapeMask mask = vignette.GetMask();
     CoreUtil::SerializerHelper::DeserializeSettingsReflection(serializer, mask);

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ArrowInfo.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 
 namespace Kelvor {
@@ -20,8 +20,8 @@ void RenderingType::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
     RenderingType read(*this);
     read.LineInfoDetails::RenderingType::Deserialize(serializer);
-    read.m_headKind = CoreUtil::ReadStoredInt(*serializer, Keys::ARROW_TYPE_HEAD, m_headKind);
-    read.m_tailKind = CoreUtil::ReadStoredInt(*serializer, Keys::ARROW_TYPE_TAIL, m_tailKind);
+    read.m_headKind = ReadStoredInt(*serializer, Keys::ARROW_TYPE_HEAD, m_headKind);
+    read.m_tailKind = ReadStoredInt(*serializer, Keys::ARROW_TYPE_TAIL, m_tailKind);
     *this = read;
 }
 

@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/BorderInfo.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 
 namespace Kelvor {

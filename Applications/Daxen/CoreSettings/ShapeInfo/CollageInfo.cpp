@@ -1,8 +1,8 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/CollageInfo.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 #include "Platform/Quessa/StringUtil.h"
 
@@ -61,7 +61,7 @@ std::vector<std::int32_t> ParseCell(const std::string& text, std::size_t index)
         if (!ParseCellValue(part, value))
             DAXEN_THROW(DaxenException("collage cell " + std::to_string(index) + " of '" +
                                        Keys::CELLS + "' is not a list of 32-bit integers: '" +
-                                       CoreUtil::QuoteStoredText(text) + "'"));
+                                       QuoteStoredText(text) + "'"));
         cell.push_back(value);
     }
     return cell;
@@ -99,12 +99,10 @@ void RenderingType::Deserialize(SP<const Quessa::ISerializer> serializer)
         ReadStoredDouble(*serializer, SerializeNames::RenderingTypeRectangleInfo::RADIUS, m_radius);
     read.m_width = ReadStoredDouble(*serializer, SerializeNames::RenderingTypeBase::WIDTH, m_width);
     // Counts and sizes are never negative.
-    read.m_grid.cols =
-        CoreUtil::ReadStoredInt<std::int32_t>(*serializer, Keys::COLS, m_grid.cols, 0);
-    read.m_grid.rows =
-        CoreUtil::ReadStoredInt<std::int32_t>(*serializer, Keys::ROWS, m_grid.rows, 0);
+    read.m_grid.cols = ReadStoredInt<std::int32_t>(*serializer, Keys::COLS, m_grid.cols, 0);
+    read.m_grid.rows = ReadStoredInt<std::int32_t>(*serializer, Keys::ROWS, m_grid.rows, 0);
     read.m_grid.cellWidth =
-        CoreUtil::ReadStoredInt<std::int32_t>(*serializer, Keys::CELL_WIDTH, m_grid.cellWidth, 0);
+        ReadStoredInt<std::int32_t>(*serializer, Keys::CELL_WIDTH, m_grid.cellWidth, 0);
     read.m_grid.cells.clear();
     if (const SP<const Quessa::ISerializerArray> cells = serializer->GetArray(Keys::CELLS)) {
         const std::size_t count = cells->GetCount();

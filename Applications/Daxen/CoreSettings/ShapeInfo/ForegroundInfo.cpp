@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ForegroundInfo.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 
 namespace Kelvor {
@@ -22,9 +22,9 @@ void RenderingType::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
     RenderingType read(*this);
     read.RenderingTypeBase::Deserialize(serializer);
-    read.m_smooth = CoreUtil::ReadStoredInt(*serializer, Keys::SMOOTH, m_smooth);
-    read.m_morph = CoreUtil::ReadStoredInt(*serializer, Keys::MORPH, m_morph);
-    read.m_adapt = CoreUtil::ReadStoredInt(*serializer, Keys::ADAPT, m_adapt);
+    read.m_smooth = ReadStoredInt(*serializer, Keys::SMOOTH, m_smooth);
+    read.m_morph = ReadStoredInt(*serializer, Keys::MORPH, m_morph);
+    read.m_adapt = ReadStoredInt(*serializer, Keys::ADAPT, m_adapt);
     read.m_inUse = serializer->ReadBool(Keys::IN_USE, m_inUse);
     *this = read;
 }

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/GroupInfo.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 

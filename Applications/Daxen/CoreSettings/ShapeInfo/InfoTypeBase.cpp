@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/InfoTypeBase.h"
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 
 namespace Kelvor {
@@ -31,14 +31,14 @@ void InfoTypeBase::Serialize(SP<Quessa::ISerializer> serializer) const
 void InfoTypeBase::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
     InfoTypeBase read(*this);
-    read.m_index = CoreUtil::ReadStoredInt(*serializer, Keys::INDEX, m_index);
+    read.m_index = ReadStoredInt(*serializer, Keys::INDEX, m_index);
     read.m_visible = serializer->ReadBool(Keys::VISIBLE, m_visible);
     read.m_saved = serializer->ReadBool(Keys::SAVED, m_saved);
     read.m_tool = IToolsId::GetToolID(
         serializer->ReadString(Keys::INFO_TYPE_BASE_TOOL_NAME, IToolsId::GetToolName(m_tool)));
     read.m_presetId = serializer->ReadString(Keys::PRESET_ID, m_presetId);
     read.m_zValue = ReadStoredDouble(*serializer, Keys::ZVALUE, m_zValue);
-    read.m_changeType = CoreUtil::ReadStoredInt(*serializer, Keys::CHANGE_TYPE, m_changeType);
+    read.m_changeType = ReadStoredInt(*serializer, Keys::CHANGE_TYPE, m_changeType);
     *this = std::move(read);
 }
 

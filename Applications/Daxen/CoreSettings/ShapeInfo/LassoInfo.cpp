@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/LassoInfo.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 
 namespace Kelvor {
@@ -33,8 +33,8 @@ void RenderingType::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
     RenderingType read(*this);
     read.RenderingTypeBase::Deserialize(serializer);
-    read.m_activeLasso = CoreUtil::ReadStoredInt(*serializer, Keys::ACTIVE_LASSO, m_activeLasso);
-    read.m_activePoint = CoreUtil::ReadStoredInt(*serializer, Keys::ACTIVE_POINT, m_activePoint);
+    read.m_activeLasso = ReadStoredInt(*serializer, Keys::ACTIVE_LASSO, m_activeLasso);
+    read.m_activePoint = ReadStoredInt(*serializer, Keys::ACTIVE_POINT, m_activePoint);
     if (const SP<const Quessa::ISerializerArray> lassos = serializer->GetArray(Keys::LASSO_ITEMS)) {
         read.m_lassos.clear();
         for (std::size_t i = 0; i < lassos->GetCount(); ++i) {
@@ -45,8 +45,8 @@ void RenderingType::Deserialize(SP<const Quessa::ISerializer> serializer)
                 for (std::size_t p = 0; p < points->GetCount(); ++p) {
                     const SP<const Quessa::ISerializer> stored = points->GetItem(p);
                     lasso.points.emplace_back(
-                        CoreUtil::ReadStoredInt<std::int32_t>(*stored, PositionKeys::POSITION_X, 0),
-                        CoreUtil::ReadStoredInt<std::int32_t>(*stored, PositionKeys::POSITION_Y, 0),
+                        ReadStoredInt<std::int32_t>(*stored, PositionKeys::POSITION_X, 0),
+                        ReadStoredInt<std::int32_t>(*stored, PositionKeys::POSITION_Y, 0),
                         stored->ReadBool(Keys::IS_BUTTON, false));
                 }
             }

@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/PixmapInfo.h"
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 
 namespace Kelvor {
@@ -37,8 +37,8 @@ void RenderingType::Deserialize(SP<const Quessa::ISerializer> serializer)
     read.m_shadowColor = Proc::Color::FromRGBA(
         static_cast<std::uint32_t>(node.ReadInt(Keys::SHADOW_COLOR, m_shadowColor.rgba())));
     read.m_shadowIntensity = ReadStoredDouble(node, Keys::SHADOW_INTENSITY, m_shadowIntensity);
-    read.m_shadowOffsetX = CoreUtil::ReadStoredInt(node, Keys::SHADOW_OFFSET_X, m_shadowOffsetX);
-    read.m_shadowOffsetY = CoreUtil::ReadStoredInt(node, Keys::SHADOW_OFFSET_Y, m_shadowOffsetY);
+    read.m_shadowOffsetX = ReadStoredInt(node, Keys::SHADOW_OFFSET_X, m_shadowOffsetX);
+    read.m_shadowOffsetY = ReadStoredInt(node, Keys::SHADOW_OFFSET_Y, m_shadowOffsetY);
     *this = read;
 }
 

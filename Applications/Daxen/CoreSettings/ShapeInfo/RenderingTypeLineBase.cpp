@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeLineBase.h"
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 
 namespace Kelvor {
@@ -27,11 +27,10 @@ void RenderingTypeLineBase::Serialize(const SP<Quessa::ISerializer>& serializer)
 void RenderingTypeLineBase::Deserialize(const SP<const Quessa::ISerializer>& serializer)
 {
     // A negative stored thickness must not wrap into a huge stroke.
-    const std::uint32_t thickness =
-        CoreUtil::ReadStoredInt(*serializer, Keys::THICKNESS, m_thickness);
+    const std::uint32_t thickness = ReadStoredInt(*serializer, Keys::THICKNESS, m_thickness);
     const double outline =
         ReadStoredDouble(*serializer, Keys::OUTLINE_THICKNESS, m_outlineThickness);
-    const std::int32_t style = CoreUtil::ReadStoredInt(*serializer, Keys::STYLE, m_style);
+    const std::int32_t style = ReadStoredInt(*serializer, Keys::STYLE, m_style);
     m_thickness = thickness;
     m_outlineThickness = outline;
     m_style = style;

@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -63,7 +63,7 @@ void ShapeInfo::Deserialize(SP<const Quessa::ISerializer> serializer)
     const auto row = ShapeInfoBase::GetCreatorItem(name);
     if (row == ShapeInfoBase::GetCreators().end())
         DAXEN_THROW(DaxenException("no shape kind is stored under the class name '" +
-                                   CoreUtil::QuoteStoredText(name) + "'"));
+                                   QuoteStoredText(name) + "'"));
     SP<ShapeInfoBase> item = row->creator(IToolsId::NONE);
     // Read before it is held, so that a failed read keeps the previous item.
     item->Deserialize(serializer);

@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoBase.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/GroupInfo.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 
 namespace Kelvor {
 namespace Daxen {

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapedArrowInfo.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 
 namespace Kelvor {
@@ -19,7 +19,7 @@ void RenderingType::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
     RenderingType read(*this);
     read.LineInfoDetails::RenderingType::Deserialize(serializer);
-    read.m_arrowShape = CoreUtil::ReadStoredInt(*serializer, Keys::ARROW_SHAPE, m_arrowShape);
+    read.m_arrowShape = ReadStoredInt(*serializer, Keys::ARROW_SHAPE, m_arrowShape);
     *this = read;
 }
 

@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/TextInfo.h"
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 
 #include <cmath>
@@ -69,18 +69,18 @@ void RenderingType::Deserialize(SP<const Quessa::ISerializer> serializer)
     RenderingType read(*this);
     read.RenderingTypeBaseToolIdRemovable::Deserialize(serializer);
     read.m_text = node.ReadString(Keys::TEXT, m_text);
-    read.m_textAlignment = CoreUtil::ReadStoredInt(node, Keys::TEXT_ALIGNMENT, m_textAlignment);
+    read.m_textAlignment = ReadStoredInt(node, Keys::TEXT_ALIGNMENT, m_textAlignment);
     read.m_font = node.ReadString(Keys::FONT, m_font);
     // A font size is never negative.
-    read.m_fontSize = CoreUtil::ReadStoredInt<std::int32_t>(node, Keys::FONT_SIZE, m_fontSize, 0);
-    read.m_fontEffects = CoreUtil::ReadStoredInt(node, Keys::FONT_EFFECTS, m_fontEffects);
+    read.m_fontSize = ReadStoredInt<std::int32_t>(node, Keys::FONT_SIZE, m_fontSize, 0);
+    read.m_fontEffects = ReadStoredInt(node, Keys::FONT_EFFECTS, m_fontEffects);
     read.m_outlineSize = ReadStoredDouble(node, Keys::OUTLINE_SIZE, m_outlineSize);
-    read.m_outlineStyle = CoreUtil::ReadStoredInt(node, Keys::OUTLINE_STYLE, m_outlineStyle);
+    read.m_outlineStyle = ReadStoredInt(node, Keys::OUTLINE_STYLE, m_outlineStyle);
     read.m_borderSize = ReadStoredDouble(node, Keys::BORDER_SIZE, m_borderSize);
     read.m_borderColor = ReadColor(node, Keys::BORDER_COLOR, m_borderColor);
     read.m_backgroundColor = ReadColor(node, Keys::BACKGROUND_COLOR, m_backgroundColor);
     read.m_direction = ReadStoredDouble(node, Keys::DIRECTION, m_direction);
-    read.m_deformation = CoreUtil::ReadStoredInt(node, Keys::DEFORMATION, m_deformation);
+    read.m_deformation = ReadStoredInt(node, Keys::DEFORMATION, m_deformation);
     read.m_deformationStrength =
         ReadStoredDouble(node, Keys::DEFORMATION_STRENGTH, m_deformationStrength);
     if (const SP<const Quessa::ISerializerArray> pattern =

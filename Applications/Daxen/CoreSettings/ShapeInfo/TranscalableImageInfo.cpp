@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/TranscalableImageInfo.h"
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 
 #include <cmath>
@@ -40,7 +40,7 @@ void RenderingType::Deserialize(SP<const Quessa::ISerializer> serializer)
     RenderingType read(*this);
     read.RenderingTypeBase::Deserialize(serializer);
     read.m_imageScale = ReadStoredDouble(*serializer, Keys::SCALE, m_imageScale);
-    read.m_imageIndex = CoreUtil::ReadStoredInt(*serializer, Keys::INDEX, m_imageIndex);
+    read.m_imageIndex = ReadStoredInt(*serializer, Keys::INDEX, m_imageIndex);
     if (const SP<const Quessa::ISerializer> centre = serializer->GetChild(Keys::CENTER_POINT)) {
         read.m_imageCenterPoint.X = ReadStoredDoubleOrNaN(*centre, CENTER_X, m_imageCenterPoint.X);
         read.m_imageCenterPoint.Y = ReadStoredDoubleOrNaN(*centre, CENTER_Y, m_imageCenterPoint.Y);

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainterClone.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -24,8 +24,8 @@ void SettingsPainterClone::WriteKeys(const SP<Quessa::ISerializer>& serializer) 
 void SettingsPainterClone::ReadKeys(const SP<const Quessa::ISerializer>& serializer)
 {
     SettingsPainterSelBrushNonIndexed::ReadKeys(serializer);
-    m_offsetX = CoreUtil::ReadStoredInt(*serializer, OFFSET_X, m_offsetX);
-    m_offsetY = CoreUtil::ReadStoredInt(*serializer, OFFSET_Y, m_offsetY);
+    m_offsetX = ReadStoredInt(*serializer, OFFSET_X, m_offsetX);
+    m_offsetY = ReadStoredInt(*serializer, OFFSET_Y, m_offsetY);
 }
 
 } // namespace Daxen

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectBrush.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -31,7 +31,7 @@ void SettingsPainterEffectBrush::ReadKeys(const SP<const Quessa::ISerializer>& s
     SettingsPainter::ReadKeys(serializer);
     m_packageName = serializer->ReadString(PACKAGE_NAME, m_packageName);
     m_presetName = serializer->ReadString(PRESET_NAME, m_presetName);
-    m_packageIndex = CoreUtil::ReadStoredInt(*serializer, PACKAGE_INDEX, m_packageIndex);
+    m_packageIndex = ReadStoredInt(*serializer, PACKAGE_INDEX, m_packageIndex);
     m_applyLocal = serializer->ReadBool(APPLY_LOCAL, m_applyLocal);
     m_singleEffect = serializer->ReadBool(SINGLE_EFFECT, m_singleEffect);
 }

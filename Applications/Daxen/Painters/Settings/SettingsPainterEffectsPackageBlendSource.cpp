@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectsPackageBlendSource.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -33,9 +33,9 @@ void SettingsPainterEffectsPackageBlendSource::ReadKeys(
     const SP<const Quessa::ISerializer>& serializer)
 {
     SettingsPainterEffectsPackage::ReadKeys(serializer);
-    m_maskMode = CoreUtil::ReadStoredInt<std::int32_t>(*serializer, MASK_MODE, m_maskMode,
-                                                       MASK_MODE_UNUSED, MASK_MODE_REQUIRED);
-    m_blendValue = CoreUtil::ReadStoredInt(*serializer, BLEND_VALUE, m_blendValue);
+    m_maskMode = ReadStoredInt<std::int32_t>(*serializer, MASK_MODE, m_maskMode, MASK_MODE_UNUSED,
+                                             MASK_MODE_REQUIRED);
+    m_blendValue = ReadStoredInt(*serializer, BLEND_VALUE, m_blendValue);
 }
 
 SettingsPainterEdgeRemove::SettingsPainterEdgeRemove() : ToolsId(IToolsId::NONE)

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectsPackageWithBrush.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 
 namespace Kelvor {
 namespace Daxen {

@@ -1,8 +1,8 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainterFace.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -34,7 +34,7 @@ void SettingsPainterFace::ReadKeys(const SP<const Quessa::ISerializer>& serializ
 {
     SettingsPainterEffectsPackage::ReadKeys(serializer);
     if (serializer->HasKey(CURRENT_INDEX))
-        m_currentIndex = CoreUtil::ReadStoredInt<std::uint32_t>(*serializer, CURRENT_INDEX, 0);
+        m_currentIndex = ReadStoredInt<std::uint32_t>(*serializer, CURRENT_INDEX, 0);
     m_faces.clear();
     if (const SP<const Quessa::ISerializerArray> stored = serializer->GetArray(FACES)) {
         m_faces.reserve(stored->GetCount());

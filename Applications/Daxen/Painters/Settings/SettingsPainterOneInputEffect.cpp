@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainterOneInputEffect.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -65,7 +65,7 @@ void SettingsPainterOneInputEffectRectangle::ReadKeys(
     const SP<const Quessa::ISerializer>& serializer)
 {
     SettingsPainterOneInputEffectT::ReadKeys(serializer);
-    m_radius = CoreUtil::ReadStoredInt(*serializer, RADIUS, m_radius);
+    m_radius = ReadStoredInt(*serializer, RADIUS, m_radius);
 }
 
 } // namespace Daxen

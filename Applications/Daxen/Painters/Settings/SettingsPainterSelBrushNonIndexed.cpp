@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelBrushNonIndexed.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -33,7 +33,7 @@ void SettingsPainterSelBrushNonIndexed::WriteOwnKeys(
 
 void SettingsPainterSelBrushNonIndexed::ReadOwnKeys(const SP<const Quessa::ISerializer>& serializer)
 {
-    m_opacity = CoreUtil::ReadStoredInt(*serializer, OPACITY, m_opacity);
+    m_opacity = ReadStoredInt(*serializer, OPACITY, m_opacity);
 }
 
 } // namespace Daxen

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelRemoveBackground.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -27,7 +27,7 @@ void SettingsPainterSelCommonRemoveBackground::ReadKeys(
     const SP<const Quessa::ISerializer>& serializer)
 {
     SettingsPainter::ReadKeys(serializer);
-    m_smoothBoundary = CoreUtil::ReadStoredInt(*serializer, SMOOTH_BOUNDARY, m_smoothBoundary);
+    m_smoothBoundary = ReadStoredInt(*serializer, SMOOTH_BOUNDARY, m_smoothBoundary);
 }
 
 DAXEN_SETTINGS_PAINTER_CLASS_DEFINITIONS(SettingsPainterSelBrushForegroundRemoveBackground,

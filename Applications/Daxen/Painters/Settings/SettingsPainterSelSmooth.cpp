@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelSmooth.h"
 
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -39,7 +39,7 @@ void SettingsPainterSelSmooth::WriteOwnKeys(const SP<Quessa::ISerializer>& seria
 
 void SettingsPainterSelSmooth::ReadOwnKeys(const SP<const Quessa::ISerializer>& serializer)
 {
-    m_color = Proc::Color::FromBGRA(CoreUtil::ReadStoredInt(*serializer, COLOR, m_color.bgra()));
+    m_color = Proc::Color::FromBGRA(ReadStoredInt(*serializer, COLOR, m_color.bgra()));
     m_isEraser = serializer->ReadBool(IS_ERASER, m_isEraser);
 }
 

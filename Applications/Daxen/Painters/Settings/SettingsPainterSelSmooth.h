@@ -2,7 +2,7 @@
 // settings of its strokes) under the colour brush, the wand and the effects-package tools.
 #pragma once
 
-#include "Applications/Daxen/Core/Blender/IBlenderSettingsSetter.h"
+#include "Applications/Daxen/Foundation/Blender/IBlenderSettingsSetter.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelBrushNonIndexed.h"
 #include "Platform/Proc/Color.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"

@@ -2,8 +2,8 @@
 // copies.
 #include "Applications/Daxen/CoreSettings/EffectSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/ImplNames.h"
 #include "tests/Applications/Daxen/StoredForm.h"
 

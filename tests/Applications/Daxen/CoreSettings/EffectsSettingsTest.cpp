@@ -2,9 +2,9 @@
 // package description.
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/EffectsPackageWithBrushSettings.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
 #include "tests/Applications/Daxen/StoredForm.h"
 

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/HelperSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "tests/Applications/Daxen/StoredForm.h"
 

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelSmooth.h"
 #include "tests/Applications/Daxen/StoredForm.h"

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/MetadataSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Quessa/CompressionSettings.h"
 #include "Platform/Quessa/JpegFormatSettings.h"
 #include "tests/Applications/Daxen/CoreSettings/FormatSettingsFixture.h"

@@ -2,8 +2,8 @@
 // transactional reads, background comparison and the resolution's transfer into metadata.
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "tests/Applications/Daxen/StoredForm.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Quessa/FormatHelper.h"
 #include "tests/Applications/Daxen/CoreSettings/FormatSettingsFixture.h"
 #include "tests/Applications/Daxen/StoredForm.h"

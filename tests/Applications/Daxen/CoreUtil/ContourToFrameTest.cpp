@@ -2,7 +2,7 @@
 // raised, and a source mask limiting the fill.
 #include "Applications/Daxen/CoreUtil/ContourToFrame.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "tests/Applications/Daxen/CoreUtil/MaskRows.h"
 
 #include <gtest/gtest.h>

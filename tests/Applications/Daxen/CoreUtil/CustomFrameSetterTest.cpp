@@ -3,9 +3,9 @@
 #include "tests/Applications/Daxen/CoreUtil/FakeUndoStore.h"
 #include "tests/Applications/Daxen/StoredForm.h"
 
-#include "Applications/Daxen/Core/Blender/IBlender.h"
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoBase.h"
+#include "Applications/Daxen/Foundation/Blender/IBlender.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/DataVideoFF.h"
 
 #include <gtest/gtest.h>

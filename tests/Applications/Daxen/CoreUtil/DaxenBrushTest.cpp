@@ -2,7 +2,7 @@
 // refill on an index change, frames given by the host, colours and the size bound.
 #include "Applications/Daxen/CoreUtil/DaxenBrush.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/DataVideoFF.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // frames, the three input kinds, and the helper hooks around the run.
 #include "Applications/Daxen/CoreUtil/EffectApplier.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/EffectSettingsSimple.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Core/ProgressController.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectFactory.h"

@@ -3,11 +3,11 @@
 // on request. Everything else throws std::logic_error.
 #pragma once
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/ResetSettings.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ToolsId.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Applications/Daxen/Undo/IUndoManager.h"

@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreUtil/ImageEncoding.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreUtil/SettingsSaveWrapper.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Helpers/FormatHelper.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"

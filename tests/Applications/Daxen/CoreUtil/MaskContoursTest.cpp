@@ -2,8 +2,8 @@
 // hit-testing, visibility on pictures with and without alpha, and cutting.
 #include "Applications/Daxen/CoreUtil/MaskContours.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreUtil/PaintContours.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "tests/Applications/Daxen/CoreUtil/FakeDrawer.h"
 #include "tests/Applications/Daxen/CoreUtil/MaskRows.h"

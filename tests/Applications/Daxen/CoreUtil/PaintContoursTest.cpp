@@ -2,8 +2,8 @@
 // open, and orientation picks the colour.
 #include "Applications/Daxen/CoreUtil/PaintContours.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreUtil/MaskContours.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "tests/Applications/Daxen/CoreUtil/FakeDrawer.h"
 #include "tests/Applications/Daxen/CoreUtil/MaskRows.h"
 

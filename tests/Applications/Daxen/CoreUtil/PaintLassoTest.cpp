@@ -2,9 +2,9 @@
 // touched rectangle stays on the mask.
 #include "Applications/Daxen/CoreUtil/PaintLasso.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/EllipseInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/LassoInfo.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "tests/Applications/Daxen/CoreUtil/MaskRows.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreUtil/ProjectArchiveReader.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Quessa/BlobSerializerZip.h"
 #include "Platform/Quessa/SaltPassword.h"
 #include "tests/Platform/Core/TempDirectory.h"

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/CoreUtil/RawDataVideoStorage.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/PixFmtDescription.h"
 

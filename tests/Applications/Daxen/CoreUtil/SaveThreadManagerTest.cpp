@@ -1,7 +1,7 @@
 #include "Applications/Daxen/CoreUtil/SaveThreadManager.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/Settings.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Quessa/BlobDeserializerZip.h"

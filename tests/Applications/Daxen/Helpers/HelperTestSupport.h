@@ -2,10 +2,10 @@
 // shape items, scripted stand-ins for the platform effects the helpers run, and small frames.
 #pragma once
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoBase.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/CoreManager.h"
 #include "Platform/Core/PerformanceTimer.h"

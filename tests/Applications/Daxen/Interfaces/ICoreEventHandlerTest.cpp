@@ -1,8 +1,8 @@
 // Core events: the empty saved event, and copies of both events sharing what they carry.
 #include "Applications/Daxen/Interfaces/ICoreEventHandler.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreUtil/SettingsSaveWrapper.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 
 #include <gtest/gtest.h>
 

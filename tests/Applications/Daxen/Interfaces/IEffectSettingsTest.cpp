@@ -2,8 +2,8 @@
 // the list helpers Find, Equals, Equal and ToConstList.
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/ImplNames.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The painter settings registry: every registered id, and the errors for ids it does not hold.
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 
-#include "Applications/Daxen/Core/Blender/IBlenderSettingsSetter.h"
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/Blender/IBlenderSettingsSetter.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterClone.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectBlender.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectBrush.h"

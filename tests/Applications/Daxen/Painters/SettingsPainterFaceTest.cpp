@@ -1,6 +1,6 @@
 // The face painter settings: their faces in the face layout and the check of the stored index.
 #include "Applications/Daxen/Painters/Settings/SettingsPainterFace.h"
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "tests/Applications/Daxen/StoredForm.h"
 

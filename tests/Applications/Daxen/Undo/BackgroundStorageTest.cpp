@@ -1,7 +1,7 @@
 #include "Applications/Daxen/Undo/BackgroundStorage.h"
 #include "tests/Support/WaitFor.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Core/Files.h"
 #include "tests/Applications/Daxen/Helpers/WarningLog.h"
 #include "tests/Applications/Daxen/StoredForm.h"

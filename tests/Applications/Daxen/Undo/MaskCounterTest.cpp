@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Undo/MaskCounter.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "tests/Applications/Daxen/StoredForm.h"
 
 #include <gtest/gtest.h>

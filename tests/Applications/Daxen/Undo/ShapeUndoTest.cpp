@@ -1,9 +1,9 @@
 #include "Applications/Daxen/Undo/ShapeUndo.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ArrowInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/GroupInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/TextInfo.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Undo/FrameStorage.h"
 #include "Applications/Daxen/Undo/UndoManager.h"

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Undo/UndoManager.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Undo/FrameStorage.h"
 #include "tests/Applications/Daxen/StoredForm.h"
 #include "tests/Applications/Daxen/Undo/UndoTestSupport.h"

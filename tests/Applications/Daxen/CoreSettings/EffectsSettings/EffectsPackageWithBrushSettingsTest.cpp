@@ -2,10 +2,10 @@
 // list editing), its stored form through the session text, and the painters' cache.
 #include "Applications/Daxen/CoreSettings/EffectsSettings/EffectsPackageWithBrushSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/CacheEffectsPackageWithBrush.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/SettingsEffectMaskBlender.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "tests/Applications/Daxen/CoreSettings/EffectsSettings/StoredEffectSamples.h"
 #include "tests/Applications/Daxen/StoredForm.h"
 

@@ -1,7 +1,7 @@
 // The registrations from acid to the colour channel mixer: what each metaclass holds, a
 // round trip of every class through the session text, and the by-name edge cases.
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 #include "Platform/Core/Property.h"
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"

@@ -1,8 +1,8 @@
 // Effect settings with a stored form of their own: the face effects, the deep restorers, bokeh,
 // colour-space conversion, background removal and blending.
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/EffectSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/ImplNames.h"
 #include "Platform/Proc/PixFmt.h"
 #include "tests/Applications/Daxen/StoredForm.h"

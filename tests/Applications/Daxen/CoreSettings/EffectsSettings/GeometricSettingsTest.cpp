@@ -1,7 +1,7 @@
 // The geometric effect settings: how crops, flips and transposes combine, the stored forms of
 // transpose and resize, the cut's outline, and round trips through the session text.
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IMaskContours.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Proc/ImplNames.h"

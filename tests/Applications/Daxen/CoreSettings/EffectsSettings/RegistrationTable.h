@@ -2,8 +2,8 @@
 // write, and the by-name reads and writes over the three value channels.
 #pragma once
 
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Quessa/SerializerProperty.h"
 

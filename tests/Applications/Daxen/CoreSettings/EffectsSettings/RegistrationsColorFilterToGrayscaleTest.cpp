@@ -1,8 +1,8 @@
 // The registrations from the colour filter to grayscale: what each metaclass holds, a round trip
 // of every class through the session text, the scaled and narrowed properties, the crop and flip
 // accessors, the text of 32-bit words and the restore of absent keys.
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 #include "Platform/Core/Property.h"
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Proc/EffectSettings/All.h"

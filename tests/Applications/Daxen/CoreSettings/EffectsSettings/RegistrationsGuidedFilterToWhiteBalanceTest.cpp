@@ -1,8 +1,8 @@
 // The registrations from the guided filter to white balance: what each metaclass holds, a round
 // trip of every class through the session text, the accessors that scale, gate or round, and the
 // whole set of class ids in the container.
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 #include "Platform/Core/Property.h"
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Proc/EffectSettings/All.h"

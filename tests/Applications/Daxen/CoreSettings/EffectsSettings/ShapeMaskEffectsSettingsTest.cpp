@@ -3,8 +3,8 @@
 #include "Applications/Daxen/CoreSettings/EffectsSettings/TiltShiftSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/VignetteSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 #include "tests/Applications/Daxen/CoreSettings/EffectsSettings/StoredEffectSamples.h"
 #include "tests/Applications/Daxen/StoredForm.h"
 

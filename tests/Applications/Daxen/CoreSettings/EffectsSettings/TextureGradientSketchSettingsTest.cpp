@@ -5,7 +5,7 @@
 #include "Applications/Daxen/CoreSettings/EffectsSettings/SketchSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/TextureSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "tests/Applications/Daxen/CoreSettings/EffectsSettings/StoredEffectSamples.h"
 #include "tests/Applications/Daxen/StoredForm.h"
 

@@ -2,8 +2,8 @@
 // stored form with its checks of stored sizes.
 #include "Applications/Daxen/CoreSettings/EffectsSettings/TileSettings.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/ImplNames.h"
 #include "tests/Applications/Daxen/StoredForm.h"
 

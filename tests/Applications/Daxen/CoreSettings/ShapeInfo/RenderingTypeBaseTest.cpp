@@ -1,8 +1,8 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/AlignmentValue.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/BorderInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/LineInfo.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "tests/Applications/Daxen/CoreSettings/ShapeInfo/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Applications/Daxen/Core/DaxenException.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/InfoTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/PositionType.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "tests/Applications/Daxen/CoreSettings/ShapeInfo/ShapeTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Applications/Daxen/Interfaces/Algorithms/ThreadWorker.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

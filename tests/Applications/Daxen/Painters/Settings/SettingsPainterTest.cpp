@@ -1,6 +1,6 @@
 // Painter settings: stored forms, round trips, clones and refused reads over every registered
 // class, and the defaults and odd keys of single classes.
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterClone.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectBlender.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectBrush.h"

@@ -1,5 +1,5 @@
-#include "Applications/Daxen/Core/Blender/IBlender.h"
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/Blender/IBlender.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Quessa/SerializerProperty.h"

@@ -1,4 +1,4 @@
-#include "Applications/Daxen/Core/Blender/IBlenderSettingsSetter.h"
+#include "Applications/Daxen/Foundation/Blender/IBlenderSettingsSetter.h"
 
 namespace Kelvor {
 namespace Daxen {

@@ -1,10 +1,9 @@
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 
 namespace Kelvor {
 namespace Daxen {
-namespace CoreUtil {
 
 namespace {
 
@@ -41,6 +40,5 @@ void FailStoredRange(const std::string& key, std::int64_t value, std::int64_t mi
                                std::to_string(maximum)));
 }
 
-} // namespace CoreUtil
 } // namespace Daxen
 } // namespace Kelvor

@@ -1,4 +1,4 @@
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The face, eye, contour and rectangle layouts and the record-to-text helper, through the
 // session text form.
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Core/PropertySerializer.h"
 #include "tests/Applications/Daxen/StoredForm.h"
 

@@ -1,7 +1,7 @@
-#include "Applications/Daxen/CoreUtil/SerializerHelper.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
-#include "Applications/Daxen/CoreUtil/StoredValue.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
 #include "Platform/Core/Property.h"
 #include "Platform/Core/PropertySerializer.h"

@@ -10,7 +10,6 @@
 
 namespace Kelvor {
 namespace Daxen {
-namespace CoreUtil {
 
 // Longest stretch of stored text that a message quotes.
 constexpr std::size_t MAX_QUOTED_TEXT = 64;
@@ -48,6 +47,5 @@ T ReadStoredInt(const Quessa::ISerializer& node, const std::string& key, T curre
     return static_cast<T>(stored);
 }
 
-} // namespace CoreUtil
 } // namespace Daxen
 } // namespace Kelvor

@@ -2,7 +2,7 @@
 // strokes.
 #pragma once
 
-#include "Applications/Daxen/Core/Blender/IBlender.h"
+#include "Applications/Daxen/Foundation/Blender/IBlender.h"
 
 namespace Kelvor {
 namespace Daxen {

@@ -1,7 +1,7 @@
-#include "Applications/Daxen/Core/Blender/IBlender.h"
+#include "Applications/Daxen/Foundation/Blender/IBlender.h"
 
-#include "Applications/Daxen/Core/DaxenException.h"
-#include "Applications/Daxen/Interfaces/Stub.h"
+#include "Applications/Daxen/Foundation/Blender/MaskKeys.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 
 namespace Kelvor {
 namespace Daxen {
