@@ -1,10 +1,10 @@
 #include "Platform/Proc/AlphaScan.h"
 
+#include "Platform/Core/ParallelFor.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
-#include <vector>
 
 namespace Kelvor {
 namespace Proc {
@@ -47,35 +47,15 @@ bool HasZeroAlphaPixel(const ConstPlaneView& plane, std::uint32_t alphaMask)
                 return true;
         return false;
     }
-    // A few stripes of rows on threads of our own, each joined before the answer is given.
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const std::int32_t stripes = std::int32_t(std::min(hardware, MAX_STRIPES));
     std::atomic<bool> found{false};
-    const auto scan = [&](std::int32_t first, std::int32_t last) {
-        for (std::int32_t row = first; row < last; ++row) {
+    Core::ParallelFor(rows, 1, MAX_STRIPES, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t row = first; row < last; ++row) {
             if (found.load(std::memory_order_relaxed))
                 return;
             if (RowHasZeroAlpha(plane.GetData() + row * plane.GetPitch(), rowBytes, alphaMask))
                 found.store(true, std::memory_order_relaxed);
         }
-    };
-    std::vector<std::thread> workers;
-    // Joins what was started also when starting a further thread fails.
-    struct JoinAll {
-        std::vector<std::thread>& threads;
-        ~JoinAll()
-        {
-            for (std::thread& thread : threads)
-                if (thread.joinable())
-                    thread.join();
-        }
-    } joinAll{workers};
-    const std::int32_t rowsPerStripe = (rows + stripes - 1) / stripes;
-    for (std::int32_t first = rowsPerStripe; first < rows; first += rowsPerStripe)
-        workers.emplace_back(scan, first, std::min(rows, first + rowsPerStripe));
-    scan(0, std::min(rows, rowsPerStripe));
-    for (std::thread& worker : workers)
-        worker.join();
+    });
     return found.load();
 }
 

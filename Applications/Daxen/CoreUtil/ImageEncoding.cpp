@@ -145,28 +145,9 @@ int HeaderResolution(double resolution)
 
 } // namespace
 
-void RetryStop::Stop()
-{
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    m_stop = true;
-    m_stopped.notify_all();
-}
-
-bool RetryStop::IsStopped() const
-{
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_stop;
-}
-
-bool RetryStop::Wait(std::chrono::milliseconds delay) const
-{
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return !m_stopped.wait_for(lock, delay, [this] { return m_stop; });
-}
-
-ImageEncoding::ImageEncoding(std::mutex& statisticsMutex, const RetryStop& stop,
+ImageEncoding::ImageEncoding(std::mutex& statisticsMutex, Core::StopToken stop,
                              const ResourceRetryPolicy& retry)
-    : m_statisticsMutex(statisticsMutex), m_stop(stop), m_retry(retry)
+    : m_statisticsMutex(statisticsMutex), m_stop(std::move(stop)), m_retry(retry)
 {
 }
 
@@ -242,7 +223,7 @@ SP<IBlob> ImageEncoding::EncodeWithCodec(const SP<Proc::IVideoStream>& filtered,
         const Clock::time_point now = Clock::now();
         if (!firstShortage)
             firstShortage = now;
-        if (m_stop.IsStopped())
+        if (m_stop.IsStopRequested())
             ThrowCancelled();
         if (now + delay > *firstShortage + m_retry.totalLimit) {
             LOG(WARNING) << "Resources still short after "
@@ -253,7 +234,7 @@ SP<IBlob> ImageEncoding::EncodeWithCodec(const SP<Proc::IVideoStream>& filtered,
             return nullptr;
         }
         LOG(WARNING) << "Wait for resources";
-        if (!m_stop.Wait(delay))
+        if (!m_stop.WaitFor(delay))
             ThrowCancelled();
         delay = std::min(delay * 2, std::max(m_retry.maxDelay, m_retry.firstDelay));
     }

@@ -9,11 +9,11 @@
 #include "Applications/Daxen/Interfaces/ISettingsSave.h"
 #include "Platform/Core/Blob.h"
 #include "Platform/Core/Property.h"
+#include "Platform/Core/StopToken.h"
 #include "Platform/Proc/Codec/VideoStream.h"
 #include "Platform/Proc/DataVideo.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <utility>
@@ -32,28 +32,15 @@ struct ResourceRetryPolicy {
     std::chrono::milliseconds totalLimit{30000};
 };
 
-// Lets the owner of running encodings cut their resource waits short when it shuts down.
-class RetryStop {
-public:
-    void Stop();
-    bool IsStopped() const;
-    // Waits for delay; false when the stop came before or during the wait.
-    bool Wait(std::chrono::milliseconds delay) const;
-
-private:
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_stopped;
-    bool m_stop = false;
-};
-
 class ImageEncoding {
 public:
     // Long side of a thumbnail, in pixels.
     static constexpr std::uint32_t THUMBNAIL_LONG_SIDE = 160;
 
     // statisticsMutex is held exactly while an encoder's or a writer's statistics are read; the
-    // jobs of one save manager share it. Both references must outlive this object.
-    ImageEncoding(std::mutex& statisticsMutex, const RetryStop& stop,
+    // jobs of one save manager share it and it must outlive this object. A stop of stop cuts the
+    // resource waits of running encodings short.
+    ImageEncoding(std::mutex& statisticsMutex, Core::StopToken stop,
                   const ResourceRetryPolicy& retry = ResourceRetryPolicy());
 
     // Runs one image job: encodes the frame, then, when the job's settings hold image metadata,
@@ -94,7 +81,7 @@ private:
                                const SettingsSave& settings) const;
 
     std::mutex& m_statisticsMutex;
-    const RetryStop& m_stop;
+    const Core::StopToken m_stop;
     const ResourceRetryPolicy m_retry;
 };
 

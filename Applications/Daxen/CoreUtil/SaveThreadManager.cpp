@@ -16,7 +16,6 @@ namespace CoreUtil {
 
 namespace {
 
-const char* const ACTION_SAVE = "SAVE";
 const char* const WORKER_NAME = "Save manager";
 
 // One job. A project job is one whose undo is set.
@@ -46,14 +45,15 @@ public:
     Impl(Core::PerformanceTimer& timer, SavedCallback&& callback, ErrorCallback&& errorCallback,
          const ResourceRetryPolicy& retry)
         : ThreadWorker(WORKER_NAME), m_timer(timer), m_callback(std::move(callback)),
-          m_errorCallback(std::move(errorCallback)), m_encoding(m_encoderMutex, m_stop, retry)
+          m_errorCallback(std::move(errorCallback)),
+          m_encoding(m_encoderMutex, m_stop.GetToken(), retry)
     {
         WaitForStart();
     }
 
     ~Impl() override
     {
-        m_stop.Stop();
+        m_stop.RequestStop();
         WaitForStop();
     }
 
@@ -141,17 +141,7 @@ private:
 
     void Report(const std::exception& error) const
     {
-        if (!m_errorCallback) {
-            LOG(WARNING) << "Unreported save failure: " << DescriptionOf(error);
-            return;
-        }
-        try {
-            m_errorCallback(error, ACTION_SAVE);
-        } catch (const std::exception& callbackError) {
-            LOG(WARNING) << "The save error callback failed: " << DescriptionOf(callbackError);
-        } catch (...) {
-            LOG(WARNING) << "The save error callback failed";
-        }
+        ReportFailure(m_errorCallback, error, CoreAction::SAVE);
     }
 
     Core::PerformanceTimer& m_timer;
@@ -159,7 +149,7 @@ private:
     mutable std::unique_ptr<SaveParams> m_pending;
     SavedCallback m_callback;
     ErrorCallback m_errorCallback;
-    RetryStop m_stop;
+    Core::StopSource m_stop;
     ImageEncoding m_encoding;
 };
 

@@ -24,7 +24,6 @@ namespace {
 
 const char* const KEY_STORAGE_ITEMS = "StorageItems";
 const char* const KEY_STORAGE_ITEM = "StorageItem";
-const char* const ACTION_SAVE = "SAVE";
 
 [[noreturn]] void ThrowStorageError(const std::string& description = std::string())
 {
@@ -539,17 +538,10 @@ private:
 
     void ReportFailure(const boost::exception_ptr& failure) const
     {
-        if (!m_errorCallback)
-            return;
         try {
             boost::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            try {
-                m_errorCallback(error, ACTION_SAVE);
-            } catch (...) {
-                LOG(WARNING) << "Error callback failed: " << DescribeCurrentException();
-            }
         } catch (...) {
+            ReportCurrentFailure(m_errorCallback, CoreAction::SAVE);
         }
     }
 

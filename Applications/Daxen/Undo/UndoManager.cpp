@@ -21,18 +21,6 @@ namespace {
 
 constexpr std::uint32_t NO_STEP = 0xFFFFFFFFu;
 
-const std::string& ActionUndo()
-{
-    static const std::string action = "UNDO";
-    return action;
-}
-
-const std::string& ActionRedo()
-{
-    static const std::string action = "REDO";
-    return action;
-}
-
 IDrawerEventHandler::DrawerEventUndo UndoEvent(std::int32_t line)
 {
     return IDrawerEventHandler::DrawerEventUndo(IDrawerEventHandler::DrawerEvent(__FILE__, line));
@@ -149,7 +137,7 @@ void UndoManager::Undo()
 {
     if (!IsUndoEnabled())
         return;
-    RunStep(ActionUndo(), [this] {
+    RunStep(CoreAction::UNDO, [this] {
         // A copy: a participant may add items while it steps.
         const Step step = m_steps[m_currentIndex];
         for (auto item = step.rbegin(); item != step.rend(); ++item)
@@ -163,7 +151,7 @@ void UndoManager::Redo()
 {
     if (!IsRedoEnabled())
         return;
-    RunStep(ActionRedo(), [this] {
+    RunStep(CoreAction::REDO, [this] {
         ++m_currentIndex;
         const Step step = m_steps[m_currentIndex];
         for (IMultiUndoItem* item : step)
@@ -397,22 +385,10 @@ void UndoManager::Deliver(void (IDrawerEventHandler::*operation)(const Event&),
 
 void UndoManager::ReportHandlerFailure(const std::exception_ptr& failure) noexcept
 {
-    const auto report = [this](const std::exception& error) {
-        LOG(WARNING) << "Drawer event handler failed (" << m_action
-                     << "): " << DescriptionOf(error);
-        if (m_onError)
-            m_onError(error, m_action);
-    };
     try {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            report(error);
-        } catch (...) {
-            report(DaxenException("Unknown failure of a drawer event handler"));
-        }
+        std::rethrow_exception(failure);
     } catch (...) {
-        LOG(ERROR) << "Reporting a drawer event handler failure failed";
+        ReportCurrentFailure(m_onError, m_action, "Unknown failure of a drawer event handler");
     }
 }
 

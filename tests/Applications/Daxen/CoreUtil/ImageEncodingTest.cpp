@@ -58,8 +58,8 @@ protected:
     }
 
     std::mutex m_mutex;
-    CoreUtil::RetryStop m_stop;
-    CoreUtil::ImageEncoding m_encoding{m_mutex, m_stop, FastRetry()};
+    Core::StopSource m_stop;
+    CoreUtil::ImageEncoding m_encoding{m_mutex, m_stop.GetToken(), FastRetry()};
     const Core::Property m_description;
 };
 
@@ -279,7 +279,7 @@ TEST_F(ImageEncodingTest, StopCutsAResourceWaitShort)
     patient.firstDelay = std::chrono::seconds(60);
     patient.maxDelay = std::chrono::seconds(60);
     patient.totalLimit = std::chrono::hours(1);
-    const CoreUtil::ImageEncoding encoding(m_mutex, m_stop, patient);
+    const CoreUtil::ImageEncoding encoding(m_mutex, m_stop.GetToken(), patient);
     Gate shortage;
     const Proc::ScopedEncoderRegistration registration(
         TEST_CODEC,
@@ -290,7 +290,7 @@ TEST_F(ImageEncodingTest, StopCutsAResourceWaitShort)
         });
     std::thread stopper([&] {
         shortage.Pass();
-        m_stop.Stop();
+        m_stop.RequestStop();
     });
 
     try {
