@@ -115,8 +115,9 @@ TEST(ParallelFor, CoversEveryItemOnceInStripes)
                           });
         for (const auto& hit : hits)
             EXPECT_EQ(hit.load(), 1) << c.count;
-        if (c.maxStripes != 0)
+        if (c.maxStripes != 0) {
             EXPECT_LE(stripes.size(), c.maxStripes) << c.count;
+        }
         for (const auto& stripe : stripes) {
             EXPECT_TRUE(stripe.second - stripe.first >= c.minPerStripe ||
                         stripe.second == c.count)
