@@ -2,6 +2,8 @@
 // and reports every job that ends without a result: replaced, failed or cut off by the stop.
 #pragma once
 
+#include "Platform/Core/JoiningThread.h"
+
 #include <atomic>
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/exception_ptr.hpp>
@@ -15,7 +17,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 namespace Kelvor {
 namespace Quessa {
@@ -57,7 +58,7 @@ protected:
 
     virtual ~ThreadWorker()
     {
-        if (m_thread.joinable()) {
+        if (m_thread.Joinable()) {
             // Reaching here means a derived class skipped WaitForStop; join rather than leave
             // the thread running or terminate the process.
             LOG(ERROR) << m_name << " was not stopped by its owner";
@@ -109,7 +110,7 @@ protected:
         VLOG(30) << m_name << " wait for thread start";
         std::future<void> started = m_started.get_future();
         try {
-            m_thread = std::thread([this] { ThreadFunction(); });
+            m_thread = Core::JoiningThread([this](const Core::StopToken&) { ThreadFunction(); });
         } catch (const std::system_error& error) {
             throw std::system_error(error.code(), "thread constructor failed");
         }
@@ -158,8 +159,7 @@ private:
             const std::lock_guard<std::mutex> lock(m_waitMutex);
             m_condition.notify_all();
         }
-        if (m_thread.joinable())
-            m_thread.join();
+        m_thread.Join();
     }
 
     void ThreadFunction()
@@ -235,10 +235,13 @@ private:
     const std::string m_name;
     std::atomic<bool> m_running{true};
     std::promise<void> m_started;
+    // guards the sleep on m_condition, so a wake between the worker's test and its wait is kept
     std::mutex m_waitMutex;
+    // guards the derived class's slot: every ...Impl operation runs with it held
     mutable std::mutex m_queueMutex;
     std::condition_variable m_condition;
-    std::thread m_thread;
+    // Last, so that it is joined before the members its thread reads are destroyed.
+    Core::JoiningThread m_thread;
 };
 
 } // namespace Quessa
