@@ -222,8 +222,12 @@ public:
             return Refuse("integer " + std::to_string(value) + " is outside the 64-bit range");
         return Scalar([value](Property& node) { node.SetInt64(static_cast<std::int64_t>(value)); });
     }
-    bool number_float(number_float_t value, const string_t&) override
+    bool number_float(number_float_t value, const string_t& text) override
     {
+        // The parser hands integers beyond 64 bits over as doubles; they are refused, not
+        // rounded to the nearest double and then clamped to a limit.
+        if (text.find_first_of(".eE") == string_t::npos)
+            return Refuse("integer " + text + " is outside the 64-bit range");
         return Scalar([value](Property& node) { node.SetDouble(value); });
     }
     bool string(string_t& value) override

@@ -11,7 +11,8 @@
 // - ReadObject on an absent key leaves the target untouched.
 // - On an array, a keyed write adds to the last element, or starts a new element when the last
 //   one already holds that key: "COLOR", "KEY", "COLOR", "KEY" make two elements.
-// - Keyed reads on an array itself raise std::logic_error: elements are read through GetItem.
+// - Keyed reads on an array itself (HasKey included) raise SerializerException naming the key:
+//   elements are read through GetItem.
 // - WriteDefaultsFlag() starts true (every value is written) and is shared by the whole tree.
 // - The default class name of an ISerializable is empty.
 #pragma once

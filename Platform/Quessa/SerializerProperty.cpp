@@ -262,8 +262,8 @@ protected:
 
     const Property* Lookup(const std::string& key) const override
     {
-        BOOST_THROW_EXCEPTION(AddStack(std::logic_error(
-            "keyed read of '" + key + "' on an array: read its elements through GetItem")));
+        // Stored text may hold an array where a record expects a child: bad input, not misuse.
+        FailRead(key, "read from an array, which holds elements, not keys");
     }
 
 private:

@@ -119,8 +119,7 @@ TEST(ParallelFor, CoversEveryItemOnceInStripes)
             EXPECT_LE(stripes.size(), c.maxStripes) << c.count;
         }
         for (const auto& stripe : stripes) {
-            EXPECT_TRUE(stripe.second - stripe.first >= c.minPerStripe ||
-                        stripe.second == c.count)
+            EXPECT_TRUE(stripe.second - stripe.first >= c.minPerStripe || stripe.second == c.count)
                 << c.count;
         }
     }

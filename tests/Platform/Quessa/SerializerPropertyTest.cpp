@@ -316,7 +316,8 @@ TEST(SerializerProperty, ArraysAreReadThroughTheirElements)
     const auto node = SerializerProperty::Create(tree);
     const auto array = node->CreateArray("a");
     array->AddItem()->WriteInt("x", 1);
-    EXPECT_THROW(array->ReadInt("x", 0), std::logic_error);
+    EXPECT_THROW(array->ReadInt("x", 0), Quessa::SerializerException);
+    EXPECT_THROW(array->HasKey("x"), Quessa::SerializerException);
     EXPECT_THROW(array->GetItem(1), std::out_of_range);
 
     // An element that is not a node (hostile text) is refused, not dereferenced.

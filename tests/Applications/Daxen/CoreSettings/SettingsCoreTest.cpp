@@ -189,6 +189,38 @@ TEST(SettingsCoreStoredForm, ARefusedValueLeavesTheStateAsItWas)
     }
 }
 
+TEST(SettingsCoreStoredForm, AnArrayWhereARecordIsExpectedIsAStoredInputError)
+{
+    struct Case {
+        const char* text;
+        // The key the error names.
+        const char* key;
+    };
+    const Case cases[] = {
+        {R"([{"tagPassThroughSettings": {}}])", "tagPassThroughSettings"},
+        {R"({"tagPassThroughSettings": [{"keyPassThroughResolution": 72}]})",
+         "keyPassThroughResolution"},
+        {R"({"tagEffectSettings": [1]})", "tagEffectSettingsPackage"},
+        {R"({"tagEffectSettings": {"keyEffectsCollection": [[{"keyEffectItem": {}}]]}})",
+         "keyEffectItem"},
+        {R"({"tagCustomFrameSettings": [{"keyCustomFrameWidth": 5}]})", "keyCustomFrame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SettingsCore state = Changed();
+        const Core::Property before = DaxenTest::Write(state);
+        try {
+            DaxenTest::ReadText(state, c.text);
+            ADD_FAILURE() << "read without an error";
+        } catch (const Quessa::SerializerException& error) {
+            EXPECT_NE(std::string(error.what()).find(c.key), std::string::npos) << error.what();
+        } catch (const DaxenException& error) {
+            EXPECT_NE(std::string(error.what()).find(c.key), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(DaxenTest::Write(state), before);
+    }
+}
+
 TEST(SettingsCoreCopy, CopyAndAssignmentShareNothing)
 {
     const SettingsCore source = Changed();
