@@ -53,8 +53,14 @@ public:
 
     ~Impl() override
     {
-        m_stop.RequestStop();
+        BeginShutdown();
         WaitForStop();
+    }
+
+    void BeginShutdown()
+    {
+        m_stop.RequestStop();
+        BeginStop();
     }
 
     Impl(const Impl&) = delete;
@@ -160,6 +166,11 @@ SaveThreadManager::SaveThreadManager(Core::PerformanceTimer& timer, SavedCallbac
 }
 
 SaveThreadManager::~SaveThreadManager() = default;
+
+void SaveThreadManager::BeginShutdown()
+{
+    m_impl->BeginShutdown();
+}
 
 ICoreEventHandler::SavedEvent SaveThreadManager::Save(const SP<const Proc::IDataVideo>& frame,
                                                       const SettingsSave& settings,

@@ -47,6 +47,11 @@ public:
     // progress.
     ~SaveThreadManager();
 
+    // Begins the shutdown without waiting: resource waits are cut short and no queued job
+    // starts any more; a running job goes on. The destructor completes it. Lets an owner ask
+    // every worker to stop before it waits for any of them.
+    void BeginShutdown();
+
     SaveThreadManager(const SaveThreadManager&) = delete;
     SaveThreadManager& operator=(const SaveThreadManager&) = delete;
 

@@ -118,6 +118,15 @@ protected:
         VLOG(30) << m_name << " thread started";
     }
 
+    // Begins the stop without waiting: no job starts after it, a running one may finish.
+    // WaitForStop completes it. Idempotent; callable from any thread but the worker's.
+    void BeginStop()
+    {
+        m_running.exchange(false);
+        const std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_condition.notify_all();
+    }
+
     // Lets a running job finish, joins the thread and reports a job still waiting as Stopped.
     // Idempotent; never called from the worker thread itself.
     void WaitForStop()
@@ -154,11 +163,7 @@ protected:
 private:
     void StopAndJoin()
     {
-        m_running.exchange(false);
-        {
-            const std::lock_guard<std::mutex> lock(m_waitMutex);
-            m_condition.notify_all();
-        }
+        BeginStop();
         m_thread.Join();
     }
 

@@ -10,7 +10,9 @@
 #include "Platform/Proc/EffectFactory.h"
 #include "Platform/Proc/ImplNames.h"
 
+#include "tests/Support/LogCapture.h"
 #include <glog/logging.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -184,29 +186,9 @@ private:
 };
 
 // Collects the WARNING lines of the applier.
-class WarningSink : public google::LogSink {
+class WarningSink : public Testing::WarningLog {
 public:
-    WarningSink() { google::AddLogSink(this); }
-    ~WarningSink() override { google::RemoveLogSink(this); }
-
-    void send(google::LogSeverity severity, const char*, const char* baseFilename, int,
-              const google::LogMessageTime&, const char* message, size_t length) override
-    {
-        if (severity != google::GLOG_WARNING || std::string(baseFilename) != "EffectApplier.cpp")
-            return;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.emplace_back(message, length);
-    }
-
-    std::vector<std::string> Lines()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
+    WarningSink() : WarningLog("EffectApplier.cpp") {}
 };
 
 class EffectApplierTest : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include "Platform/Proc/ImageMetadata.h"
 #include "Platform/Quessa/JpegFormatSettings.h"
 #include "tests/Applications/Daxen/CoreUtil/SaveTestSupport.h"
-#include "tests/Applications/Daxen/Helpers/WarningLog.h"
+#include "tests/Support/LogCapture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 
 using namespace Kelvor;
 using namespace Kelvor::Daxen;
-using namespace DaxenTest;
+using namespace Kelvor::Testing;
 using namespace Kelvor::SaveJobTest;
 
 namespace {

@@ -8,14 +8,14 @@
 #include "Platform/Quessa/FormatHelper.h"
 #include "Platform/Quessa/SaltPassword.h"
 #include "tests/Applications/Daxen/CoreUtil/SaveTestSupport.h"
-#include "tests/Applications/Daxen/Helpers/WarningLog.h"
+#include "tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <thread>
 
 using namespace Kelvor;
 using namespace Kelvor::Daxen;
-using namespace DaxenTest;
+using namespace Kelvor::Testing;
 using namespace Kelvor::SaveJobTest;
 
 namespace {
@@ -80,46 +80,6 @@ private:
     std::condition_variable m_changed;
     std::vector<Delivered> m_events;
     std::vector<Reported> m_errors;
-};
-
-// Tells when the save worker's stop has begun, from its lifecycle log.
-class StopWatch : public google::LogSink {
-public:
-    StopWatch() : m_verbosity(FLAGS_v)
-    {
-        FLAGS_v = 30;
-        google::AddLogSink(this);
-    }
-    ~StopWatch() override
-    {
-        google::RemoveLogSink(this);
-        FLAGS_v = m_verbosity;
-    }
-
-    void send(google::LogSeverity, const char*, const char*, int, const google::LogMessageTime&,
-              const char* message, size_t length) override
-    {
-        if (std::string(message, length) != "Save manager wait for thread stop")
-            return;
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_started = true;
-        m_changed.notify_all();
-    }
-
-    // The line comes just before the worker's running flag is cleared; the pause covers that.
-    void WaitForStopStart()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_started; });
-        lock.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-
-private:
-    const int m_verbosity;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_started = false;
 };
 
 class SaveThreadManagerTest : public ::testing::Test {
@@ -316,14 +276,10 @@ TEST_F(SaveThreadManagerTest, ShutdownFinishesTheRunningSaveAndReportsTheWaiting
     OccupyWorker();
     SaveImage("waiting", false);
 
-    {
-        // The running job may end only once the stop has begun, or the waiting one would run.
-        StopWatch stop;
-        std::thread destroyer([&] { m_manager.reset(); });
-        stop.WaitForStopStart();
-        m_gate.Open();
-        destroyer.join();
-    }
+    // The running job may end only once the stop has begun, or the waiting one would run.
+    m_manager->BeginShutdown();
+    m_gate.Open();
+    m_manager.reset();
 
     const std::vector<Delivered> events = m_outcomes.Events();
     ASSERT_EQ(events.size(), 1u);
@@ -371,30 +327,16 @@ TEST_F(SaveThreadManagerTest, NullInputsAreRefusedAtSubmission)
 
 TEST_F(SaveThreadManagerTest, LifecycleIsLoggedInOrder)
 {
-    class Lines : public google::LogSink {
-    public:
-        Lines() { google::AddLogSink(this); }
-        ~Lines() override { google::RemoveLogSink(this); }
-        void send(google::LogSeverity, const char*, const char*, int, const google::LogMessageTime&,
-                  const char* message, size_t length) override
-        {
-            const std::string line(message, length);
-            if (line.rfind("Save manager", 0) == 0)
-                lines.push_back(line.substr(std::string("Save manager").size()));
-        }
-        std::vector<std::string> lines;
-    };
-    const int verbosity = FLAGS_v;
-    FLAGS_v = 30;
     m_manager.reset();
-    {
-        Lines log;
-        MakeManager().reset();
-        EXPECT_EQ(log.lines,
-                  (std::vector<std::string>{" created", " wait for thread start", " thread started",
-                                            " wait for thread stop", " thread stopped", " dead"}));
-    }
-    FLAGS_v = verbosity;
+    const Testing::LogCapture log("ThreadWorker.h");
+    MakeManager().reset();
+    std::vector<std::string> lines;
+    for (const std::string& line : log.Lines())
+        if (line.rfind("Save manager", 0) == 0)
+            lines.push_back(line.substr(std::string("Save manager").size()));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{" created", " wait for thread start", " thread started",
+                                        " wait for thread stop", " thread stopped", " dead"}));
 }
 
 // Project jobs through the manager, with a store that writes real frame files.

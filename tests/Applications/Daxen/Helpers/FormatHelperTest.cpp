@@ -6,8 +6,8 @@
 #include "Applications/Daxen/Helpers/FormatHelperJpeg.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "tests/Applications/Daxen/Helpers/FormatBytes.h"
-#include "tests/Applications/Daxen/Helpers/WarningLog.h"
 #include "tests/Platform/Core/TempDirectory.h"
+#include "tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST(FormatHelper, CreatorTablesHoldBmpAndJpeg)
 
 TEST(FormatHelper, OtherCodecGivesThePlainHelperThatOnlyKeepsThePair)
 {
-    DaxenTest::WarningLog warnings("FormatHelper.cpp");
+    Testing::WarningLog warnings("FormatHelper.cpp");
     const std::string png = "\x89PNG\r\n\x1a\n0123456789";
     const SP<IBlob> blob = BlobOf(png);
     const auto helper = FormatHelper::Create(IFormatCodecVideo::CODEC_ID_PNG, blob);
@@ -128,7 +128,7 @@ TEST(FormatHelperBmp, UnreadableFileGivesPlainHelperAndAWarningNamingIt)
     const ioPath wrong =
         directory.WriteFile("wrong.bmp", BmpFileHeader("PT") + BmpInfoHeader(40, 1, 1));
     const ioPath missing = directory.Path() / "missing.bmp";
-    DaxenTest::WarningLog warnings("FormatHelper.cpp");
+    Testing::WarningLog warnings("FormatHelper.cpp");
 
     const auto fromWrong = FormatHelper::Create(IFormatCodecVideo::CODEC_ID_BMP, wrong);
     const auto fromMissing = FormatHelper::Create(IFormatCodecVideo::CODEC_ID_BMP, missing);
@@ -206,7 +206,7 @@ TEST(FormatHelperBmp, BytesThatAreNoBitmapGiveThePlainHelper)
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
-        DaxenTest::WarningLog warnings("FormatHelper.cpp");
+        Testing::WarningLog warnings("FormatHelper.cpp");
         const SP<IBlob> blob = BlobOf(each.bytes);
         const auto helper = FormatHelper::Create(IFormatCodecVideo::CODEC_ID_BMP, blob);
         EXPECT_EQ(dynamic_cast<FormatHelperBmp*>(helper.get()), nullptr);
@@ -214,7 +214,7 @@ TEST(FormatHelperBmp, BytesThatAreNoBitmapGiveThePlainHelper)
         helper->SetResolution(Resolution(300, 300));
         EXPECT_EQ(Bytes(blob), each.bytes);
     }
-    DaxenTest::WarningLog warnings("FormatHelper.cpp");
+    Testing::WarningLog warnings("FormatHelper.cpp");
     EXPECT_TRUE(FormatHelper::Create(IFormatCodecVideo::CODEC_ID_BMP, SP<IBlob>()));
     EXPECT_EQ(warnings.Lines(), std::vector<std::string>{"File is not a bitmap: too short"});
 }

@@ -11,8 +11,8 @@
 #include "Platform/Quessa/CompressionSettings.h"
 #include "Platform/Quessa/JpegFormatSettings.h"
 #include "tests/Applications/Daxen/Helpers/FormatBytes.h"
-#include "tests/Applications/Daxen/Helpers/WarningLog.h"
 #include "tests/Platform/Core/TempDirectory.h"
+#include "tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ TEST(IOHelperResolution, SettlesResolutionAndWritesTagsInInches)
 
 TEST(IOHelperResolution, DamagedTagIsAWarningNotAFailure)
 {
-    DaxenTest::WarningLog warnings("IOHelper.cpp");
+    Testing::WarningLog warnings("IOHelper.cpp");
     const SP<Metadata> metadata = Proc::ImageMetadata::Create();
     WriteTag(metadata, Metadata::TAG_XRESOLUTION, Tag("3x0/1"));
     WriteTag(metadata, Metadata::TAG_YRESOLUTION, Tag("300/1"));
@@ -387,7 +387,7 @@ TEST(IOHelperCompression, OnlyANumberWithARowAddsSettings)
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.text.value_or("<absent>"));
-        DaxenTest::WarningLog warnings("IOHelper.cpp");
+        Testing::WarningLog warnings("IOHelper.cpp");
         MetadataSettings metadataSettings;
         metadataSettings.imageMetadata = Proc::ImageMetadata::Create();
         WriteTag(metadataSettings.imageMetadata, Metadata::TAG_COMPRESSION, each.text);

@@ -3,8 +3,8 @@
 
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Core/Files.h"
-#include "tests/Applications/Daxen/Helpers/WarningLog.h"
 #include "tests/Applications/Daxen/StoredForm.h"
+#include "tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +215,7 @@ TEST_F(Backgrounds, AStoredPathWithoutAStoredFrameIsNotOpened)
     DaxenTest::Read(read, tree);
     EXPECT_EQ(read.GetLastActiveFrameIndex(), 77u) << "none is not the largest index";
 
-    const DaxenTest::WarningLog warnings("BackgroundStorage.cpp");
+    const Testing::WarningLog warnings("BackgroundStorage.cpp");
     for (const auto& entry : stored)
         EXPECT_FALSE(read.Get(entry.first)) << entry.first;
     EXPECT_EQ(warnings.Lines().size(), 3u);

@@ -2,7 +2,9 @@
 
 #include "Applications/Daxen/Foundation/DaxenException.h"
 
+#include "tests/Support/LogCapture.h"
 #include <chrono>
+
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -158,36 +160,9 @@ private:
 };
 
 // Collects the lines the worker template logs.
-class WorkerLog : public google::LogSink {
+class WorkerLog : public Testing::LogCapture {
 public:
-    WorkerLog() : m_verbosity(FLAGS_v)
-    {
-        FLAGS_v = 30;
-        google::AddLogSink(this);
-    }
-    ~WorkerLog() override
-    {
-        google::RemoveLogSink(this);
-        FLAGS_v = m_verbosity;
-    }
-    void send(google::LogSeverity, const char*, const char* baseFilename, int,
-              const google::LogMessageTime&, const char* message, size_t length) override
-    {
-        if (std::string(baseFilename) != "ThreadWorker.h")
-            return;
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.emplace_back(message, length);
-    }
-    std::vector<std::string> Lines() const
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    const int m_verbosity;
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
+    WorkerLog() : LogCapture("ThreadWorker.h") {}
 };
 
 using Lines = std::vector<std::string>;
