@@ -68,8 +68,9 @@ void EffectsPackageWithBrushSettings::Serialize(SP<Quessa::ISerializer> serializ
 
 void EffectsPackageWithBrushSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
-    EffectSettings::Deserialize(serializer);
-    SettingsEffectMaskBlender& package = GetTypedSettings();
+    // Read into a copy, the nested lists included, so that a refused value or an unknown
+    // effect in either list leaves the package as it was.
+    SettingsEffectMaskBlender package = GetTypedSettings();
 
     ShapeMaskSettings maskSettings(package.mask);
     serializer->ReadObject(MASK, maskSettings);
@@ -84,6 +85,9 @@ void EffectsPackageWithBrushSettings::Deserialize(SP<const Quessa::ISerializer> 
 
     package.SetEffectsImpl(ReadEffects(*serializer, FOREGROUND_EFFECTS), false);
     package.SetEffectsImpl(ReadEffects(*serializer, BACKGROUND_EFFECTS), true);
+    // The base reads all or nothing itself; last, so nothing after it can fail.
+    EffectSettings::Deserialize(serializer);
+    GetTypedSettings() = std::move(package);
 }
 
 } // namespace Daxen

@@ -383,6 +383,41 @@ TEST(EditingStateCapstone, ParameterChangesAloneShowInEveryClassThatHasParameter
     }
 }
 
+// Every processing parameter that a class's metaclass names, whatever the class's layer, comes
+// back from the session text with the value it was given: a row on a plain layer over reflected
+// parameters would lose them.
+TEST(EditingStateCapstone, EveryReflectedParameterOfEveryClassTravels)
+{
+    namespace Hints = Reflection::TypeHints;
+    for (const Row& row : CatalogueRows()) {
+        const IEffectSettings::Ptr effect = IEffectSettings::CreateEffectSettings(row.classId);
+        const auto meta =
+            GetReflectionContainer()->GetMetaClass(effect->GetEffectSettings().GetClassId());
+        if (!meta)
+            continue;
+        MoveReflectedProperties(*effect);
+        const auto change = OwnFormChanges().find(row.name);
+        if (change != OwnFormChanges().end())
+            change->second(*effect);
+        const IEffectSettings::Ptr read = IEffectSettings::CreateEffectSettings(row.classId);
+        DaxenTest::Read(*read, DaxenTest::ThroughText(DaxenTest::Write(*effect)));
+        const Proc::Settings& sent = effect->GetEffectSettings();
+        const Proc::Settings& came = read->GetEffectSettings();
+        for (const std::string& name : meta->GetProperties()) {
+            const Reflection::TypeHint hint = meta->GetTypeHint(name);
+            if (hint == Hints::STRING)
+                EXPECT_EQ(meta->GetString(came, name), meta->GetString(sent, name))
+                    << row.name << "." << name;
+            else if (hint == Hints::DOUBLE)
+                EXPECT_EQ(meta->GetDouble(came, name), meta->GetDouble(sent, name))
+                    << row.name << "." << name;
+            else
+                EXPECT_EQ(meta->GetInt64(came, name), meta->GetInt64(sent, name))
+                    << row.name << "." << name;
+        }
+    }
+}
+
 TEST(EditingStateCapstone, TextOfTheReadBackStateIsTheTextItWasReadFrom)
 {
     const std::string text = TextOf(OddState());

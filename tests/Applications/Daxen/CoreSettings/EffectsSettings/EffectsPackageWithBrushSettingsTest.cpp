@@ -234,17 +234,21 @@ TEST(EffectsPackageWithBrushSettings, NullEntriesAreNeitherWrittenNorRead)
     EXPECT_EQ(target.GetTypedSettings().backgroundEffects.size(), 1u);
 }
 
-TEST(EffectsPackageWithBrushSettings, UnknownEffectKeepsTheListsNotYetRead)
+TEST(EffectsPackageWithBrushSettings, AFailedReadOfANestedListLeavesThePackageAsItWas)
 {
-    Core::Property tree = DaxenTest::Write(EffectsPackageWithBrushSettings(OddPackage()));
-    tree.Find("FOREGROUND_EFFECTS")->GetChild(1).Find("keyEffectItem")->SetClassName("nope");
-    SettingsEffectMaskBlender held;
-    held.foregroundEffects = {Sepia()};
-    EffectsPackageWithBrushSettings target(held);
-    EXPECT_THROW(DaxenTest::Read(target, tree), DaxenException);
-    EXPECT_EQ(target.GetTypedSettings().blendingStrength, -40);
-    EXPECT_EQ(target.GetTypedSettings().foregroundEffects.size(), 1u);
-    EXPECT_TRUE(target.GetTypedSettings().backgroundEffects.empty());
+    for (const char* list : {"FOREGROUND_EFFECTS", "BACKGROUND_EFFECTS"}) {
+        SCOPED_TRACE(list);
+        Core::Property tree = DaxenTest::Write(EffectsPackageWithBrushSettings(OddPackage()));
+        tree.Find(list)->GetChild(0).Find("keyEffectItem")->SetClassName("nope");
+        SettingsEffectMaskBlender held;
+        held.foregroundEffects = {Sepia()};
+        EffectsPackageWithBrushSettings target(held);
+        const Core::Property before = DaxenTest::Write(target);
+        EXPECT_THROW(DaxenTest::Read(target, tree), DaxenException);
+        EXPECT_EQ(DaxenTest::Write(target), before);
+        EXPECT_EQ(target.GetTypedSettings().foregroundEffects.size(), 1u);
+        EXPECT_TRUE(target.GetTypedSettings().backgroundEffects.empty());
+    }
 }
 
 TEST(EffectsPackageWithBrushSettings, RegistryAndEmptiness)

@@ -1,0 +1,57 @@
+// Project archives: extraction into a scratch directory, which must be the only place written.
+#include "Applications/Daxen/CoreUtil/ProjectArchiveReader.h"
+#include "Platform/Quessa/BlobDeserializerZip.h"
+#include "Platform/Quessa/SaltPassword.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <cstdio>
+
+using namespace Kelvor;
+using namespace Kelvor::Daxen;
+
+namespace {
+
+// The product whose password the seed archives were written with.
+const char* const PRODUCT = "DaxenExample";
+
+std::size_t CountFiles(const std::filesystem::path& dir)
+{
+    std::size_t count = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir);
+         it != std::filesystem::recursive_directory_iterator(); ++it)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // outside/ holds the extraction directory; nothing may appear beside it.
+    const std::filesystem::path root = Fuzz::Scratch("archive");
+    const std::filesystem::path target = root / "extract";
+    const std::filesystem::path archive = root / "input.dxp";
+    {
+        std::FILE* file = std::fopen(archive.c_str(), "wb");
+        if (!file || std::fwrite(data, 1, size, file) != size)
+            std::abort();
+        std::fclose(file);
+    }
+    Fuzz::Expect([&] {
+        CoreUtil::ProjectArchiveReaderSettings limits;
+        limits.maxTotalBytes = std::uint64_t(64) << 20;
+        CoreUtil::ProjectArchiveReader(limits).Extract(ioPath(archive.string()), PRODUCT,
+                                                       ioPath(target.string()), "session");
+    });
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+        const auto name = entry.path().filename();
+        if (name != "extract" && name != "input.dxp") {
+            std::fprintf(stderr, "written outside the extraction directory: %s\n",
+                         entry.path().c_str());
+            std::abort();
+        }
+    }
+    if (std::filesystem::exists(target) && CountFiles(target) > 4096)
+        std::abort();
+    return 0;
+}
