@@ -27,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)Helpers::FormatHelper::Create(codec, ioPath(file.string()))->GetResolution();
         });
     }
-    Fuzz::Expect([&] { (void)Proc::GetJpegDensity(ioPath(file.string())); });
+    Fuzz::Expect([&] { (void)Proc::OpenCV::GetJpegDensity(ioPath(file.string())); });
     return 0;
 }

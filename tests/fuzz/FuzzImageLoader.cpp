@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Proc::SettingsColorspaceConverter({PIX_FMT_BGRA, PIX_FMT_RGB24, PIX_FMT_GRAY8}));
     Fuzz::Expect([&] {
         SP<Conf::IFormatCodecVideo> codec;
-        const SP<Proc::IImageMetadata> metadata = Proc::IImageMetadata::Create();
+        const SP<Proc::IImageMetadata> metadata = Proc::ImageMetadata::Create();
         loader.LoadFrame(Fuzz::Bytes(data, size), &codec, metadata);
     });
     return 0;

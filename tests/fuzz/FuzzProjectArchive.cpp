@@ -27,25 +27,20 @@ std::size_t CountFiles(const std::filesystem::path& dir)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // outside/ holds the extraction directory; nothing may appear beside it.
+    // root holds the extraction directory; nothing may appear beside it.
     const std::filesystem::path root = Fuzz::Scratch("archive");
     const std::filesystem::path target = root / "extract";
-    const std::filesystem::path archive = root / "input.dxp";
-    {
-        std::FILE* file = std::fopen(archive.c_str(), "wb");
-        if (!file || std::fwrite(data, 1, size, file) != size)
-            std::abort();
-        std::fclose(file);
-    }
+    // Derived once: the derivation is slow on purpose, and the same for every input.
+    static const std::string password = Quessa::SaltPassword(PRODUCT);
     Fuzz::Expect([&] {
+        const auto archive = Quessa::BlobDeserializerZip::Create(Fuzz::Bytes(data, size), password);
         CoreUtil::ProjectArchiveReaderSettings limits;
         limits.maxTotalBytes = std::uint64_t(64) << 20;
-        CoreUtil::ProjectArchiveReader(limits).Extract(ioPath(archive.string()), PRODUCT,
-                                                       ioPath(target.string()), "session");
+        CoreUtil::ProjectArchiveReader(limits).Extract(*archive, ioPath(target.string()),
+                                                       "session");
     });
     for (const auto& entry : std::filesystem::directory_iterator(root)) {
-        const auto name = entry.path().filename();
-        if (name != "extract" && name != "input.dxp") {
+        if (entry.path().filename() != "extract") {
             std::fprintf(stderr, "written outside the extraction directory: %s\n",
                          entry.path().c_str());
             std::abort();

@@ -41,7 +41,8 @@ public:
     }
     std::string Text()
     {
-        const std::size_t length = std::min<std::size_t>(Byte(), m_size - std::min(m_offset, m_size));
+        const std::size_t length =
+            std::min<std::size_t>(Byte(), m_size - std::min(m_offset, m_size));
         std::string text(reinterpret_cast<const char*>(m_data + m_offset), length);
         m_offset += length;
         return text;

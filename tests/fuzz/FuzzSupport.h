@@ -5,6 +5,8 @@
 #include "Platform/Core/Blob.h"
 #include "Platform/Core/Exception.h"
 
+#include <glog/logging.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -53,3 +55,11 @@ void Expect(Read&& read)
 
 } // namespace Fuzz
 } // namespace Kelvor
+
+// Every target is one source file that includes this header once. Logging would cost more than
+// the reading it reports on.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FLAGS_minloglevel = 3;
+    return 0;
+}
