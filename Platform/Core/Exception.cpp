@@ -18,12 +18,38 @@ std::string Exception::GetDescription() const
     return description ? *description : std::string();
 }
 
+CallStack CallStack::Capture(std::size_t skip)
+{
+    // One more than asked: this function's own frame.
+    const boost::stacktrace::stacktrace frames(skip + 1, static_cast<std::size_t>(-1));
+    CallStack stack;
+    stack.m_frames.reserve(frames.size());
+    for (const boost::stacktrace::frame& frame : frames)
+        stack.m_frames.push_back(frame.address());
+    return stack;
+}
+
+std::string CallStack::ToString() const
+{
+    std::ostringstream text;
+    text << *this;
+    return text.str();
+}
+
+std::ostream& operator<<(std::ostream& out, const CallStack& stack)
+{
+    for (std::size_t number = 0; number < stack.m_frames.size(); ++number) {
+        const boost::stacktrace::frame frame(
+            static_cast<boost::stacktrace::frame::native_frame_ptr_t>(stack.m_frames[number]));
+        out << (number < 10 ? " " : "") << number << "# " << frame << '\n';
+    }
+    return out;
+}
+
 std::string GetCallStack()
 {
     // Skip this function's own frame so the text starts at the thrower.
-    std::ostringstream text;
-    text << boost::stacktrace::stacktrace(1, static_cast<std::size_t>(-1));
-    return text.str();
+    return CallStack::Capture(1).ToString();
 }
 
 std::string DescriptionOf(const std::exception& error)

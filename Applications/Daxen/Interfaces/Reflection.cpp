@@ -17,7 +17,8 @@ namespace {
 template <class E>
 [[noreturn]] void ThrowWithStack(const char* message)
 {
-    BOOST_THROW_EXCEPTION(boost::enable_error_info(E(message)) << TagCallStack(GetCallStack()));
+    BOOST_THROW_EXCEPTION(boost::enable_error_info(E(message))
+                          << TagCallStack(CallStack::Capture(1)));
 }
 
 } // namespace

@@ -26,9 +26,13 @@ TEST(DaxenException, CarriesItsInformationAndTheThrowSite)
         EXPECT_EQ(*description, "cannot load frame");
         EXPECT_EQ(error.GetErrorCode(), DAXEN_ERROR_FRAME_STORAGE);
         ASSERT_NE(boost::get_error_info<TagLevelID>(error), nullptr);
-        const std::string* stack = boost::get_error_info<TagCallStack>(error);
+        const CallStack* stack = boost::get_error_info<TagCallStack>(error);
         ASSERT_NE(stack, nullptr);
-        EXPECT_FALSE(stack->empty());
+        EXPECT_FALSE(stack->Empty());
+        // The frames are printed with the error, as a log line of it shows them.
+        const std::string frames = stack->ToString();
+        EXPECT_EQ(frames.rfind(" 0# ", 0), 0u) << frames;
+        EXPECT_NE(boost::diagnostic_information(error).find(frames), std::string::npos);
         const char* const* file = boost::get_error_info<boost::throw_file>(error);
         ASSERT_NE(file, nullptr);
         EXPECT_NE(std::string(*file).find("DaxenExceptionTest"), std::string::npos);
