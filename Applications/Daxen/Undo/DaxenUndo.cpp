@@ -2,6 +2,7 @@
 
 #include "Applications/Daxen/CoreSettings/EffectsSettings/SettingsEffectMaskBlender.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ForegroundInfo.h"
+#include "Applications/Daxen/CoreUtil/MaskRegion.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
@@ -13,7 +14,6 @@
 #include <glog/logging.h>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <set>
 #include <unordered_set>
@@ -63,37 +63,23 @@ Proc::CropInfo RectOf(const MaskInfo& info)
     return Proc::CropInfo(info.left, info.right, info.top, info.bottom);
 }
 
-// The bounding box of the non-zero bytes of plane 0, grown from start.
-Proc::CropInfo GrowOverSelected(const Proc::IDataVideo& mask, Proc::CropInfo box)
+// start grown to cover the selected pixels of mask. Grown with Apart, as if pixel by pixel, so a
+// stored box that is empty without being Empty() keeps its bounds.
+Proc::CropInfo GrowOverSelected(const Proc::IDataVideo& mask, Proc::CropInfo start)
 {
-    const Proc::ConstPlaneView plane = mask.GetPlane(0);
-    const std::int64_t width = plane.GetWidth();
-    for (std::int64_t y = 0; y < plane.GetRows(); ++y) {
-        const std::uint8_t* row = plane.GetData() + y * plane.GetPitch();
-        std::int64_t first = 0;
-        while (first < width && row[first] == 0)
-            ++first;
-        if (first == width)
-            continue;
-        std::int64_t last = width - 1;
-        while (row[last] == 0)
-            --last;
-        box.Apart(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(y));
-        box.Apart(static_cast<std::uint32_t>(last), static_cast<std::uint32_t>(y));
+    const Proc::CropInfo selected = CoreUtil::SelectedBox(mask.GetPlane(0));
+    if (!selected.IsEmpty()) {
+        start.Apart(selected.left, selected.top);
+        start.Apart(selected.right - 1, selected.bottom - 1);
     }
-    return box;
+    return start;
 }
 
 void CheckMaskSize(const SP<Proc::IDataVideo>& mask, const Conf::FrameInfo& picture)
 {
-    if (!mask)
-        return;
-    const Conf::FrameInfo& size = mask->GetFrameInfo();
-    if (mask->GetPixelFormat() != PIX_FMT_GRAY8 || size.width != picture.width ||
-        size.height != picture.height)
-        DAXEN_THROW(DaxenException("A mask must be one 8-bit plane of " +
-                                   std::to_string(picture.width) + "x" +
-                                   std::to_string(picture.height) + " pixels"));
+    if (mask)
+        CoreUtil::CheckMaskFrame(*mask, static_cast<std::uint32_t>(picture.width),
+                                 static_cast<std::uint32_t>(picture.height));
 }
 
 // The frame indices of every entry of a mask history from entry first on.
