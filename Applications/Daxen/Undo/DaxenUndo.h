@@ -130,8 +130,8 @@ public:
     void RegisterEventHandler(IDrawerEventHandler* handler) override;
     void UnregisterEventHandler(IDrawerEventHandler* handler) override;
 
-    // "Shape", "UndoManager", "Frames", "Background", then "Index" and "Items" with a "Mask" in
-    // each step's element.
+    // The undo section, in DaxenUndoSection.cpp: "Shape", "UndoManager", "Frames",
+    // "Background", then "Index" and "Items" with a "Mask" in each step's element.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     // Only into a store without steps, frames or shapes. The stored form is read first into a
     // scratch store and checked there, so that bad input (a DaxenException, mostly
@@ -143,6 +143,7 @@ public:
 protected:
     ~DaxenUndo() override;
 
+    // A step's mask history inside its element of the undo section (DaxenUndoSection.cpp).
     void SerializeMask(const UndoItem& item,
                        const SP<Quessa::ISerializer>& itemNode) const override;
     void DeserializeMask(UndoItem& item, const SP<const Quessa::ISerializer>& itemNode) override;
@@ -167,9 +168,11 @@ private:
     void SendChangeToSave();
     // Frees the listed frames that no step or mask change names any more.
     void ReleaseUnnamed(const std::vector<Index>& candidates);
+
+    // Reading the undo section (DaxenUndoSection.cpp).
     void ReadStored(const SP<const Quessa::ISerializer>& serializer);
     void CheckStoredSteps() const;
-    void KeepStoredBackgroundsClosed(const SP<const Quessa::ISerializer>& serializer);
+    void KeepStoredBackgroundsClosed();
 
     ioPath m_tempDir;
     std::function<std::string()> m_frameNameGenerator;
