@@ -364,24 +364,13 @@ bool DaxenUndo::HasChange() const
         return false;
     if (CurrentMask().GetPixelCount({}) != 0)
         return true;
-    // Bounded by the number of steps, so a chain of package indices that runs in a circle
-    // cannot hang; stored chains are also checked when read.
-    Index step = m_currentIndex;
-    for (std::size_t walked = 0; walked <= m_items.size(); ++walked) {
-        const EffectsSettings& effects = m_items[step].GetInfo().effects;
-        if (!effects.IsReset())
-            return true;
-        if (effects.package.GetCurrentToolID() == IToolsId::NONE)
-            return false;
-        step = effects.package.packageIndex;
-        if (step == INDEX_NONE || step >= m_items.size())
-            return true;
-    }
-    return true;
+    return !IsReset(INDEX_NONE);
 }
 
 bool DaxenUndo::IsReset(Index index) const
 {
+    // Bounded by the number of steps, so a chain of package indices that runs in a circle
+    // cannot hang; stored chains are also checked when read.
     Index step = index == INDEX_NONE ? m_currentIndex : index;
     for (std::size_t walked = 0; walked <= m_items.size(); ++walked) {
         if (step >= m_items.size())
@@ -550,17 +539,17 @@ void DaxenUndo::AddMask(const SP<Proc::IDataVideo>& mask)
     info.right = rect.right;
     info.top = rect.top;
     info.bottom = rect.bottom;
-    m_undoManager->Truncate();
-    if (CurrentMask().PushMask(info, mask)) {
-        m_undoManager->AddItem(Participant());
-        CheckForSize();
-        Notify(IDrawerEventHandler::REASON_ADD);
-    }
+    PushMaskChange(info, mask);
 }
 
 void DaxenUndo::AddMask(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
 {
     CheckMaskFits(mask);
+    PushMaskChange(maskInfo, mask);
+}
+
+void DaxenUndo::PushMaskChange(const MaskInfo& maskInfo, const SP<Proc::IDataVideo>& mask)
+{
     m_undoManager->Truncate();
     if (CurrentMask().PushMask(maskInfo, mask)) {
         m_undoManager->AddItem(Participant());

@@ -92,7 +92,9 @@ public:
     void LocaleChanged(const std::string& locale) override;
     void UpdateFileName(const std::string& fileName) override;
 
-    // The walk of HasChange from step index with the opposite answer.
+    // True when step index (INDEX_NONE: the current one) is a reset that leads down its
+    // package indices to a reset without a tool, so the picture is its source again; HasChange
+    // answers the opposite for the current step when no shape or mask has changed.
     bool IsReset(Index index) const;
     // The frame index of the current step only.
     std::vector<Index> GetUsedFrameIndexList() const;
@@ -163,6 +165,8 @@ private:
     void CheckMaskFits(const SP<Proc::IDataVideo>& mask) const;
     bool PushWithMask(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
                       const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo);
+    // Records one change of the current mask as an undo step, and announces it.
+    void PushMaskChange(const MaskInfo& maskInfo, const SP<Proc::IDataVideo>& mask);
     void Notify(IDrawerEventHandler::EventFrameReason reason);
     void SendTool(IToolsId::Value tool);
     void SendChangeToSave();
