@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace Kelvor {
@@ -88,6 +89,18 @@ Index BackgroundStorage::GetLastActiveFrameIndex() const
     for (const Item& item : m_items)
         last = MaxIndex(last, item.frameIndex);
     return last;
+}
+
+void BackgroundStorage::KeepClosed(const std::vector<ioPath>& paths)
+{
+    std::set<std::string> held;
+    for (const Item& item : m_items)
+        held.insert(item.path.utf8string());
+    std::vector<Item> added;
+    for (const ioPath& path : paths)
+        if (!path.empty() && held.insert(path.utf8string()).second)
+            added.push_back(Item{path, INDEX_NONE, true});
+    m_items.insert(m_items.end(), added.begin(), added.end());
 }
 
 void BackgroundStorage::Serialize(SP<Quessa::ISerializer> serializer) const

@@ -33,6 +33,11 @@ public:
     // The largest frame index held, for truncating the frame storage; INDEX_NONE when none.
     Index GetLastActiveFrameIndex() const;
 
+    // Registers each path that no item holds yet as read from a stored session without a
+    // stored frame, so that Get never opens it on disk. Paths are compared as their text, as
+    // the stored form keeps them; empty paths are skipped.
+    void KeepClosed(const std::vector<ioPath>& paths);
+
     // The array "Items" with one element {"Path", "Index"} per background, in loading order.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     // Appends the stored items (no frame is loaded). An "Index" that is not an unsigned 32-bit

@@ -2,20 +2,17 @@
 
 #include "Applications/Daxen/CoreSettings/EffectsSettings/SettingsEffectMaskBlender.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ForegroundInfo.h"
+#include "Applications/Daxen/CoreUtil/MaskRegion.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Undo/UndoManager.h"
-#include "Platform/Core/Property.h"
 #include "Platform/Proc/EffectSettings/All.h"
-#include "Platform/Quessa/SerializerProperty.h"
 
 #include <glog/logging.h>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
-#include <set>
 #include <unordered_set>
 
 namespace Kelvor {
@@ -23,25 +20,9 @@ namespace Daxen {
 
 namespace {
 
-// Keys of the undo section; the sub-records write their own keys inside.
-const std::string KEY_SHAPE = "Shape";
-const std::string KEY_UNDO_MANAGER = "UndoManager";
-const std::string KEY_FRAMES = "Frames";
-const std::string KEY_BACKGROUND = "Background";
-const std::string KEY_MASK = "Mask";
-// Inside "Background": the array of items and the path of each, as the background storage
-// writes them.
-const std::string KEY_BACKGROUND_ITEMS = "Items";
-const std::string KEY_BACKGROUND_PATH = "Path";
-const std::string KEY_BACKGROUND_INDEX = "Index";
 const std::string MULTI_NAME = "DaxenUndo";
 
 using Events = IDrawerEventHandler;
-
-[[noreturn]] void ThrowStored(const std::string& description)
-{
-    DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE, "Stored undo section: " + description));
-}
 
 IToolsId::Value ToolOf(const MaskInfo& info)
 {
@@ -63,37 +44,23 @@ Proc::CropInfo RectOf(const MaskInfo& info)
     return Proc::CropInfo(info.left, info.right, info.top, info.bottom);
 }
 
-// The bounding box of the non-zero bytes of plane 0, grown from start.
-Proc::CropInfo GrowOverSelected(const Proc::IDataVideo& mask, Proc::CropInfo box)
+// start grown to cover the selected pixels of mask. Grown with Apart, as if pixel by pixel, so a
+// stored box that is empty without being Empty() keeps its bounds.
+Proc::CropInfo GrowOverSelected(const Proc::IDataVideo& mask, Proc::CropInfo start)
 {
-    const Proc::ConstPlaneView plane = mask.GetPlane(0);
-    const std::int64_t width = plane.GetWidth();
-    for (std::int64_t y = 0; y < plane.GetRows(); ++y) {
-        const std::uint8_t* row = plane.GetData() + y * plane.GetPitch();
-        std::int64_t first = 0;
-        while (first < width && row[first] == 0)
-            ++first;
-        if (first == width)
-            continue;
-        std::int64_t last = width - 1;
-        while (row[last] == 0)
-            --last;
-        box.Apart(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(y));
-        box.Apart(static_cast<std::uint32_t>(last), static_cast<std::uint32_t>(y));
+    const Proc::CropInfo selected = CoreUtil::SelectedBox(mask.GetPlane(0));
+    if (!selected.IsEmpty()) {
+        start.Apart(selected.left, selected.top);
+        start.Apart(selected.right - 1, selected.bottom - 1);
     }
-    return box;
+    return start;
 }
 
 void CheckMaskSize(const SP<Proc::IDataVideo>& mask, const Conf::FrameInfo& picture)
 {
-    if (!mask)
-        return;
-    const Conf::FrameInfo& size = mask->GetFrameInfo();
-    if (mask->GetPixelFormat() != PIX_FMT_GRAY8 || size.width != picture.width ||
-        size.height != picture.height)
-        DAXEN_THROW(DaxenException("A mask must be one 8-bit plane of " +
-                                   std::to_string(picture.width) + "x" +
-                                   std::to_string(picture.height) + " pixels"));
+    if (mask)
+        CoreUtil::CheckMaskFrame(*mask, static_cast<std::uint32_t>(picture.width),
+                                 static_cast<std::uint32_t>(picture.height));
 }
 
 // The frame indices of every entry of a mask history from entry first on.
@@ -397,24 +364,13 @@ bool DaxenUndo::HasChange() const
         return false;
     if (CurrentMask().GetPixelCount({}) != 0)
         return true;
-    // Bounded by the number of steps, so a chain of package indices that runs in a circle
-    // cannot hang; stored chains are also checked when read.
-    Index step = m_currentIndex;
-    for (std::size_t walked = 0; walked <= m_items.size(); ++walked) {
-        const EffectsSettings& effects = m_items[step].GetInfo().effects;
-        if (!effects.IsReset())
-            return true;
-        if (effects.package.GetCurrentToolID() == IToolsId::NONE)
-            return false;
-        step = effects.package.packageIndex;
-        if (step == INDEX_NONE || step >= m_items.size())
-            return true;
-    }
-    return true;
+    return !IsReset(INDEX_NONE);
 }
 
 bool DaxenUndo::IsReset(Index index) const
 {
+    // Bounded by the number of steps, so a chain of package indices that runs in a circle
+    // cannot hang; stored chains are also checked when read.
     Index step = index == INDEX_NONE ? m_currentIndex : index;
     for (std::size_t walked = 0; walked <= m_items.size(); ++walked) {
         if (step >= m_items.size())
@@ -583,17 +539,17 @@ void DaxenUndo::AddMask(const SP<Proc::IDataVideo>& mask)
     info.right = rect.right;
     info.top = rect.top;
     info.bottom = rect.bottom;
-    m_undoManager->Truncate();
-    if (CurrentMask().PushMask(info, mask)) {
-        m_undoManager->AddItem(Participant());
-        CheckForSize();
-        Notify(IDrawerEventHandler::REASON_ADD);
-    }
+    PushMaskChange(info, mask);
 }
 
 void DaxenUndo::AddMask(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
 {
     CheckMaskFits(mask);
+    PushMaskChange(maskInfo, mask);
+}
+
+void DaxenUndo::PushMaskChange(const MaskInfo& maskInfo, const SP<Proc::IDataVideo>& mask)
+{
     m_undoManager->Truncate();
     if (CurrentMask().PushMask(maskInfo, mask)) {
         m_undoManager->AddItem(Participant());
@@ -836,127 +792,6 @@ std::uint32_t DaxenUndo::GetLastActiveFrameIndex() const
             if (const std::shared_ptr<MaskUndo>& mask = m_items[step].GetMask())
                 last = MaxIndex(last, mask->GetLastActiveFrameIndexImpl());
     return MaxIndex(last, m_backgrounds->GetLastActiveFrameIndex());
-}
-
-// The undo section ----------------------------------------------------------------------------
-
-void DaxenUndo::SerializeMask(const UndoItem& item, const SP<Quessa::ISerializer>& itemNode) const
-{
-    if (item.GetMask())
-        itemNode->WriteObject(KEY_MASK, *item.GetMask());
-}
-
-void DaxenUndo::DeserializeMask(UndoItem& item, const SP<const Quessa::ISerializer>& itemNode)
-{
-    auto mask = std::make_shared<MaskUndo>(&m_frames);
-    itemNode->ReadObject(KEY_MASK, *mask);
-    item.SetMask(mask);
-}
-
-void DaxenUndo::Serialize(SP<Quessa::ISerializer> serializer) const
-{
-    serializer->WriteObject(KEY_SHAPE, *m_shapes);
-    serializer->WriteObject(KEY_UNDO_MANAGER,
-                            static_cast<const Quessa::ISerializableBase&>(*m_undoManager));
-    serializer->WriteObject(KEY_FRAMES, m_frames);
-    serializer->WriteObject(KEY_BACKGROUND, *m_backgrounds);
-    History::Serialize(serializer);
-}
-
-void DaxenUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
-{
-    if (!serializer)
-        return;
-    if (!m_items.empty() || m_frames.GetCount() != 0 ||
-        m_shapes->GetShapeItemCount(ShapeType::ALL) != 0)
-        DAXEN_THROW(DaxenException("A stored history is read only into a new undo store"));
-    {
-        // The sub-records keep what they read before a failure, and shape items stay
-        // registered with the undo manager: a trial read into a scratch store finds bad input
-        // while this store is untouched.
-        const SP<DaxenUndo> scratch(new DaxenUndo(m_tempDir, m_frameNameGenerator));
-        scratch->ReadStored(serializer);
-    }
-    ReadStored(serializer);
-}
-
-void DaxenUndo::ReadStored(const SP<const Quessa::ISerializer>& serializer)
-{
-    History::Deserialize(serializer);
-    serializer->ReadObject(KEY_FRAMES, m_frames);
-    CheckStoredSteps();
-    serializer->ReadObject(KEY_BACKGROUND, *m_backgrounds);
-    const Index backgroundFrame = m_backgrounds->GetLastActiveFrameIndex();
-    if (backgroundFrame != INDEX_NONE && backgroundFrame >= m_frames.GetCount())
-        ThrowStored("a background names frame " + std::to_string(backgroundFrame) + " of " +
-                    std::to_string(m_frames.GetCount()));
-    KeepStoredBackgroundsClosed(serializer);
-    serializer->ReadObject(KEY_SHAPE, *m_shapes);
-    serializer->ReadObject(KEY_UNDO_MANAGER,
-                           static_cast<Quessa::ISerializableBase&>(*m_undoManager));
-    if (!m_items.empty()) {
-        const Index frame = m_items[m_currentIndex].GetFrameIndex();
-        if (frame != INDEX_NONE)
-            m_drawableFrameInfo = m_frames.GetFrameInfo(frame);
-    }
-}
-
-void DaxenUndo::CheckStoredSteps() const
-{
-    const Index frameCount = m_frames.GetCount();
-    History::CheckFrameIndices(frameCount);
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        const UndoItem& step = m_items[i];
-        const std::string where = "step " + std::to_string(i);
-        const MaskUndo& mask = *step.GetMask();
-        if (mask.GetItemCount() == 0)
-            ThrowStored(where + " has no mask history");
-        mask.CheckFrameIndices(frameCount);
-        // A mask history over another picture size would paste and count outside its frames.
-        const Index frame = step.GetFrameIndex();
-        if (frame != INDEX_NONE) {
-            const Conf::FrameInfo& size = m_frames.GetFrameInfo(frame);
-            const MaskInfo& picture = mask.Get(0).GetInfo();
-            if (picture.right != std::uint32_t(size.width) ||
-                picture.bottom != std::uint32_t(size.height))
-                ThrowStored(where + " has a mask of another size than its frame");
-        }
-        // Reset steps are followed down their package indices: each must name an earlier step.
-        const EffectsSettings& effects = step.GetInfo().effects;
-        const Index package = effects.package.packageIndex;
-        if (package != INDEX_NONE && package >= m_items.size())
-            ThrowStored(where + " names package step " + std::to_string(package));
-        if (package != INDEX_NONE && effects.IsReset() && package >= i)
-            ThrowStored(where + " is a reset of the later step " + std::to_string(package));
-    }
-}
-
-void DaxenUndo::KeepStoredBackgroundsClosed(const SP<const Quessa::ISerializer>& serializer)
-{
-    // Background files named by the stored steps but not stored as frames: registered as read
-    // from the session, so the background storage never opens them on disk.
-    std::set<std::string> known;
-    if (const SP<const Quessa::ISerializer> node = serializer->GetChild(KEY_BACKGROUND))
-        if (const SP<const Quessa::ISerializerArray> items = node->GetArray(KEY_BACKGROUND_ITEMS))
-            for (std::size_t i = 0; i < items->GetCount(); ++i)
-                known.insert(items->GetItem(i)->ReadString(KEY_BACKGROUND_PATH, std::string()));
-    Core::Property tree;
-    const SP<Quessa::ISerializer> writer = Quessa::SerializerProperty::Create(tree);
-    const SP<Quessa::ISerializerArray> items = writer->CreateArray(KEY_BACKGROUND_ITEMS);
-    bool any = false;
-    for (const UndoItem& step : m_items) {
-        const SP<BackgroundSettings>& background = step.GetInfo().background;
-        if (!background || background->fileName.empty() ||
-            !known.insert(background->fileName).second)
-            continue;
-        const SP<Quessa::ISerializer> item = items->AddItem();
-        item->WriteString(KEY_BACKGROUND_PATH, background->fileName);
-        item->WriteInt(KEY_BACKGROUND_INDEX, INDEX_NONE);
-        any = true;
-    }
-    if (any)
-        m_backgrounds->Deserialize(
-            Quessa::SerializerProperty::Create(static_cast<const Core::Property&>(tree)));
 }
 
 } // namespace Daxen

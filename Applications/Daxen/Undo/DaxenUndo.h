@@ -92,7 +92,9 @@ public:
     void LocaleChanged(const std::string& locale) override;
     void UpdateFileName(const std::string& fileName) override;
 
-    // The walk of HasChange from step index with the opposite answer.
+    // True when step index (INDEX_NONE: the current one) is a reset that leads down its
+    // package indices to a reset without a tool, so the picture is its source again; HasChange
+    // answers the opposite for the current step when no shape or mask has changed.
     bool IsReset(Index index) const;
     // The frame index of the current step only.
     std::vector<Index> GetUsedFrameIndexList() const;
@@ -130,8 +132,8 @@ public:
     void RegisterEventHandler(IDrawerEventHandler* handler) override;
     void UnregisterEventHandler(IDrawerEventHandler* handler) override;
 
-    // "Shape", "UndoManager", "Frames", "Background", then "Index" and "Items" with a "Mask" in
-    // each step's element.
+    // The undo section, in DaxenUndoSection.cpp: "Shape", "UndoManager", "Frames",
+    // "Background", then "Index" and "Items" with a "Mask" in each step's element.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     // Only into a store without steps, frames or shapes. The stored form is read first into a
     // scratch store and checked there, so that bad input (a DaxenException, mostly
@@ -143,6 +145,7 @@ public:
 protected:
     ~DaxenUndo() override;
 
+    // A step's mask history inside its element of the undo section (DaxenUndoSection.cpp).
     void SerializeMask(const UndoItem& item,
                        const SP<Quessa::ISerializer>& itemNode) const override;
     void DeserializeMask(UndoItem& item, const SP<const Quessa::ISerializer>& itemNode) override;
@@ -162,14 +165,18 @@ private:
     void CheckMaskFits(const SP<Proc::IDataVideo>& mask) const;
     bool PushWithMask(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
                       const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo);
+    // Records one change of the current mask as an undo step, and announces it.
+    void PushMaskChange(const MaskInfo& maskInfo, const SP<Proc::IDataVideo>& mask);
     void Notify(IDrawerEventHandler::EventFrameReason reason);
     void SendTool(IToolsId::Value tool);
     void SendChangeToSave();
     // Frees the listed frames that no step or mask change names any more.
     void ReleaseUnnamed(const std::vector<Index>& candidates);
+
+    // Reading the undo section (DaxenUndoSection.cpp).
     void ReadStored(const SP<const Quessa::ISerializer>& serializer);
     void CheckStoredSteps() const;
-    void KeepStoredBackgroundsClosed(const SP<const Quessa::ISerializer>& serializer);
+    void KeepStoredBackgroundsClosed();
 
     ioPath m_tempDir;
     std::function<std::string()> m_frameNameGenerator;

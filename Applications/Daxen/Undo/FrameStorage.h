@@ -23,16 +23,19 @@ using Index = std::uint32_t;
 // No frame.
 constexpr Index INDEX_NONE = 0xFFFFFFFFu;
 
-// List operations (everything but the worker) must not run on two threads at once; the undo
-// store's callers keep them apart. The worker reaches items only through its own batches.
+// Threads: the calls below run on the caller's thread and must not run on two threads at once;
+// the undo store's callers keep them apart. The swap worker (FrameSwapWorker) writes the chosen
+// items on its own thread and reaches them only through its batches, under each item's own
+// mutex (FrameItem). The bytes-in-memory total and the failed-reload flag are atomics; the
+// storage holds no lock of its own.
 class FrameStorage : public Quessa::ISerializable, public IDataOutputable {
 public:
     // directory: the swap directory, never created or removed by the storage. nameGenerator:
     // a fresh bare file name at each call. errorCallback: receives failed background writes
-    // (action "SAVE") on the worker thread; may be empty.
+    // (action CoreAction::SAVE) on the worker thread; may be empty.
     FrameStorage(const ioPath& directory, std::function<std::string()> nameGenerator,
                  ErrorCallback errorCallback = ErrorCallback());
-    // Writes every batch still queued, then stops the worker.
+    // Writes every batch still queued, then stops and joins the worker.
     ~FrameStorage() override;
 
     FrameStorage(const FrameStorage&) = delete;

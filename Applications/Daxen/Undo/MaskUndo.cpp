@@ -1,14 +1,11 @@
 #include "Applications/Daxen/Undo/MaskUndo.h"
 
+#include "Applications/Daxen/CoreUtil/MaskRegion.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/CropInfo.h"
-#include "Platform/Proc/DataVideoFF.h"
 
 #include <glog/logging.h>
 
-#include <algorithm>
-#include <array>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -40,47 +37,9 @@ void SetRect(MaskInfo& info, const Proc::CropInfo& rect)
     info.bottom = rect.bottom;
 }
 
-// The part of rect inside [0, width) x [0, height); the empty rectangle when nothing is.
-Proc::CropInfo Clip(const Proc::CropInfo& rect, std::uint32_t width, std::uint32_t height)
-{
-    if (rect.IsEmpty())
-        return Proc::CropInfo::Empty();
-    const Proc::CropInfo clipped(std::min(rect.left, width), std::min(rect.right, width),
-                                 std::min(rect.top, height), std::min(rect.bottom, height));
-    return clipped.IsEmpty() ? Proc::CropInfo::Empty() : clipped;
-}
-
-Proc::CropInfo Clip(const Proc::CropInfo& rect, const Proc::ConstPlaneView& plane)
-{
-    return Clip(rect, static_cast<std::uint32_t>(plane.GetWidth()),
-                static_cast<std::uint32_t>(plane.GetRows()));
-}
-
 bool IsInside(const Proc::CropInfo& rect, std::uint32_t width, std::uint32_t height)
 {
     return !rect.IsEmpty() && rect.right <= width && rect.bottom <= height;
-}
-
-// A black (unselected) mask of the picture's size.
-SP<Proc::IDataVideo> NewMask(std::uint32_t width, std::uint32_t height)
-{
-    return Proc::DataVideoFF::Create(
-        PIX_FMT_GRAY8,
-        Conf::FrameInfo(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 1, 1));
-}
-
-// A new frame of rect's size holding source's pixels inside rect; rect must not be empty.
-SP<Proc::IDataVideo> CopyRect(const Proc::IDataVideo& source, const Proc::CropInfo& rect)
-{
-    const SP<Proc::IDataVideo> patch = NewMask(rect.Width(), rect.Height());
-    const Proc::ConstPlaneView from = source.GetPlane(0);
-    const Proc::PlaneView to = patch->GetPlane(0);
-    const Proc::CropInfo inside = Clip(rect, from);
-    for (std::uint32_t y = inside.top; y < inside.bottom; ++y)
-        std::memcpy(
-            to.GetData() + std::int64_t(y - rect.top) * to.GetPitch() + (inside.left - rect.left),
-            from.GetData() + std::int64_t(y) * from.GetPitch() + inside.left, inside.Width());
-    return patch;
 }
 
 // Puts patch back at the top-left corner of rect; a patch of another size than rect cannot
@@ -90,45 +49,7 @@ void Paste(const Proc::IDataVideo& patch, Proc::IDataVideo& full, const Proc::Cr
     const Conf::FrameInfo& size = patch.GetFrameInfo();
     if (std::uint32_t(size.width) != rect.Width() || std::uint32_t(size.height) != rect.Height())
         ThrowStored("Mask patch does not match its rectangle");
-    Proc::CopyDataVideo(patch, full, static_cast<int>(rect.left), static_cast<int>(rect.top));
-}
-
-// The rectangle of the pixels where a and b differ (both masks of one picture), or where a is
-// not 0 when b is null.
-Proc::CropInfo ChangedRect(const Proc::IDataVideo& a, const Proc::IDataVideo* b)
-{
-    const Proc::ConstPlaneView pa = a.GetPlane(0);
-    std::int64_t width = pa.GetWidth();
-    std::int64_t rows = pa.GetRows();
-    std::vector<std::uint8_t> zeroRow;
-    const std::uint8_t* dataB = nullptr;
-    std::int64_t pitchB = 0;
-    if (b) {
-        const Proc::ConstPlaneView pb = static_cast<const Proc::IDataVideo&>(*b).GetPlane(0);
-        width = std::min<std::int64_t>(width, pb.GetWidth());
-        rows = std::min<std::int64_t>(rows, pb.GetRows());
-        dataB = pb.GetData();
-        pitchB = pb.GetPitch();
-    } else {
-        zeroRow.assign(static_cast<std::size_t>(width), 0);
-        dataB = zeroRow.data();
-    }
-    Proc::CropInfo changed = Proc::CropInfo::Empty();
-    for (std::int64_t y = 0; y < rows; ++y) {
-        const std::uint8_t* rowA = pa.GetData() + y * pa.GetPitch();
-        const std::uint8_t* rowB = dataB + y * pitchB;
-        if (std::memcmp(rowA, rowB, static_cast<std::size_t>(width)) == 0)
-            continue;
-        std::int64_t first = 0;
-        while (rowA[first] == rowB[first])
-            ++first;
-        std::int64_t last = width - 1;
-        while (rowA[last] == rowB[last])
-            --last;
-        changed.Apart(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(y));
-        changed.Apart(static_cast<std::uint32_t>(last), static_cast<std::uint32_t>(y));
-    }
-    return changed;
+    CoreUtil::PasteBox(patch.GetPlane(0), full.GetPlane(0), rect);
 }
 
 // One step of the walk that rebuilds the mask of another entry: the entry's patch goes onto
@@ -137,97 +58,11 @@ void ResetStep(std::uint32_t width, std::uint32_t height, SP<Proc::IDataVideo>& 
                const SP<Proc::IDataVideo>& patch, const MaskInfo& record)
 {
     if (!work)
-        work = NewMask(width, height);
+        work = CoreUtil::MakeEmptyMask(width, height);
     if (!patch)
         work.reset();
     else
         Paste(*patch, *work, RectOf(record));
-}
-
-// Counts of byte values over rows of a mask, 64-bit in total. Four 32-bit lane tables take
-// the bytes in turn, so that a run of equal bytes does not wait on one counter; they are folded
-// into the totals before any lane could wrap.
-class RowHistogram {
-public:
-    // Adds one row and returns how many of its bytes are 0.
-    std::uint32_t AddRow(const std::uint8_t* row, std::uint32_t width)
-    {
-        if (m_pending > FOLD_LIMIT - width)
-            Fold();
-        m_pending += width;
-        const std::uint32_t zerosBefore = Zeros();
-        std::uint32_t x = 0;
-        // Masks are mostly runs of one value: eight equal bytes are counted at once, and a run
-        // is kept in a register until its value changes.
-        std::uint8_t runValue = 0;
-        std::uint32_t runLength = 0;
-        for (; x + 8 <= width; x += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, row + x, sizeof word);
-            const std::uint8_t value = row[x];
-            if (word == value * 0x0101010101010101ull) {
-                if (value != runValue) {
-                    m_lanes[0][runValue] += runLength;
-                    runValue = value;
-                    runLength = 0;
-                }
-                runLength += 8;
-                continue;
-            }
-            for (std::uint32_t i = x; i < x + 8; i += 4) {
-                ++m_lanes[0][row[i]];
-                ++m_lanes[1][row[i + 1]];
-                ++m_lanes[2][row[i + 2]];
-                ++m_lanes[3][row[i + 3]];
-            }
-        }
-        m_lanes[0][runValue] += runLength;
-        for (; x + 4 <= width; x += 4) {
-            ++m_lanes[0][row[x]];
-            ++m_lanes[1][row[x + 1]];
-            ++m_lanes[2][row[x + 2]];
-            ++m_lanes[3][row[x + 3]];
-        }
-        for (; x < width; ++x)
-            ++m_lanes[0][row[x]];
-        return Zeros() - zerosBefore;
-    }
-
-    const std::array<std::uint64_t, 256>& Totals()
-    {
-        Fold();
-        return m_totals;
-    }
-
-private:
-    static constexpr std::uint32_t FOLD_LIMIT = 0x7FFFFFFFu;
-
-    std::uint32_t Zeros() const
-    {
-        return m_lanes[0][0] + m_lanes[1][0] + m_lanes[2][0] + m_lanes[3][0];
-    }
-
-    void Fold()
-    {
-        for (std::size_t value = 0; value < m_totals.size(); ++value)
-            m_totals[value] += std::uint64_t(m_lanes[0][value]) + m_lanes[1][value] +
-                               m_lanes[2][value] + m_lanes[3][value];
-        m_lanes = {};
-        m_pending = 0;
-    }
-
-    std::array<std::array<std::uint32_t, 256>, 4> m_lanes{};
-    std::array<std::uint64_t, 256> m_totals{};
-    std::uint32_t m_pending = 0;
-};
-
-void CheckMask(const Proc::IDataVideo& mask, std::uint32_t width, std::uint32_t height)
-{
-    const Conf::FrameInfo& size = mask.GetFrameInfo();
-    if (mask.GetPixelFormat() != PIX_FMT_GRAY8 || std::uint32_t(size.width) != width ||
-        std::uint32_t(size.height) != height)
-        DAXEN_THROW(DaxenException("A mask must be one 8-bit plane of " + std::to_string(width) +
-                                   "x" + std::to_string(height) + " pixels"));
 }
 
 } // namespace
@@ -239,7 +74,7 @@ MaskUndo::MaskUndo(FrameStorage* storage, unsigned width, unsigned height,
     : TUndoImplBottom<MaskInfo, void*>(storage)
 {
     if (mask)
-        CheckMask(*mask, width, height);
+        CoreUtil::CheckMaskFrame(*mask, width, height);
     m_info.infoEx = maskInfo.infoEx;
     // Not the empty rectangle, but as empty: counting below replaces it.
     SetRect(m_info, Proc::CropInfo(width, 0, height, 0));
@@ -288,29 +123,12 @@ void MaskUndo::CheckInfo(const MaskInfo& region)
     UndoItem& base = m_items[0];
     if (const SP<const Proc::IDataVideo> mask = FrameOf(base)) {
         const Proc::ConstPlaneView plane = mask->GetPlane(0);
-        const Proc::CropInfo visit = Clip(RectOf(area), plane);
-        RowHistogram histogram;
-        Proc::CropInfo box = Proc::CropInfo::Empty();
-        const std::uint32_t width = visit.Width();
-        for (std::uint32_t y = visit.top; y < visit.bottom; ++y) {
-            const std::uint8_t* row =
-                plane.GetData() + std::int64_t(y) * plane.GetPitch() + visit.left;
-            if (histogram.AddRow(row, width) == width)
-                continue; // nothing selected in this row
-            std::uint32_t first = 0;
-            while (first < width && row[first] == 0)
-                ++first;
-            std::uint32_t last = width - 1;
-            while (last > first && row[last] == 0)
-                --last;
-            box.Apart(visit.left + first, y);
-            box.Apart(visit.left + last, y);
-        }
-        const std::array<std::uint64_t, 256>& counts = histogram.Totals();
+        const Proc::CropInfo visit = RectOf(area);
+        const CoreUtil::MaskValueCounts counts = CoreUtil::CountValues(plane, visit);
         for (std::size_t value = 1; value < counts.size(); ++value)
             if (counts[value] != 0)
                 m_counter.Add(static_cast<std::uint8_t>(value), counts[value]);
-        SetRect(m_info, box);
+        SetRect(m_info, CoreUtil::SelectedBox(plane, visit));
     }
     const std::uint64_t total = m_counter.Get({});
     if (total == 0)
@@ -329,23 +147,23 @@ bool MaskUndo::PushMask(const MaskInfo& maskInfo, const SP<Proc::IDataVideo>& ma
     if (!mask && !current)
         return false;
     const Proc::CropInfo picture = RectOf(m_items[0].GetInfo());
-    const Proc::CropInfo rect = Clip(RectOf(record), picture.right, picture.bottom);
+    const Proc::CropInfo rect = CoreUtil::ClipBox(RectOf(record), picture.right, picture.bottom);
     if (rect.IsEmpty())
         return false;
 
     SP<Proc::IDataVideo> patch;
     if (mask) {
-        CheckMask(*mask, picture.right, picture.bottom);
+        CoreUtil::CheckMaskFrame(*mask, picture.right, picture.bottom);
         SetRect(record, rect);
         if (current)
-            patch = CopyRect(*current, rect);
+            patch = CoreUtil::CopyBox(current->GetPlane(0), rect);
     } else {
         // The patch covers the bounding box, so the entry records that box: undoing the clear
         // puts the patch back where it was taken, whatever rectangle the caller passed.
-        Proc::CropInfo box = Clip(RectOf(m_info), picture.right, picture.bottom);
+        Proc::CropInfo box = CoreUtil::ClipBox(RectOf(m_info), picture.right, picture.bottom);
         if (box.IsEmpty())
             box = picture;
-        patch = CopyRect(*current, box);
+        patch = CoreUtil::CopyBox(current->GetPlane(0), box);
         SetRect(record, box);
         m_counter.Reset();
         SetRect(m_info, Proc::CropInfo::Empty());
@@ -394,13 +212,14 @@ void MaskUndo::UndoRedoImpl(Index changeIndex)
     const Proc::CropInfo picture = RectOf(m_items[0].GetInfo());
 
     // What the swap takes away from the full mask, for the way back.
-    const SP<Proc::IDataVideo> kept = current ? CopyRect(*current, rect) : SP<Proc::IDataVideo>();
+    const SP<Proc::IDataVideo> kept =
+        current ? CoreUtil::CopyBox(current->GetPlane(0), rect) : SP<Proc::IDataVideo>();
     SP<Proc::IDataVideo> full;
     if (patch) {
         // Changed on a copy rather than in place: the swap worker may still be writing the
         // present frame, and the storage must not keep a file of the older pixels.
         full = current ? current->Copy(Proc::IDataVideo::COPY_DEEP)
-                       : NewMask(picture.right, picture.bottom);
+                       : CoreUtil::MakeEmptyMask(picture.right, picture.bottom);
         Paste(*patch, *full, rect);
     }
 
@@ -447,7 +266,9 @@ bool MaskUndo::ResetImpl(const ResetSettings& settings)
     if (!work)
         return PushMask(m_info, SP<Proc::IDataVideo>());
 
-    Proc::CropInfo changed = ChangedRect(*work, current.get());
+    const Proc::ConstPlaneView workPlane = SP<const Proc::IDataVideo>(work)->GetPlane(0);
+    Proc::CropInfo changed = current ? CoreUtil::ChangedBox(workPlane, current->GetPlane(0))
+                                     : CoreUtil::SelectedBox(workPlane);
     if (changed.IsEmpty())
         changed = RectOf(m_info);
     MaskInfo record = m_items[target].GetInfo();

@@ -249,3 +249,27 @@ TEST_F(Backgrounds, RefusesAStoredIndexThatIsNotAnIndexAndAppendsNothing)
         EXPECT_EQ(DaxenTest::Write(backgrounds), good) << index;
     }
 }
+
+// Paths kept closed are never opened; a path already held keeps its frame, and each path is
+// registered once.
+TEST_F(Backgrounds, KeepClosedRegistersOnlyPathsNotHeldAndNeverOpensThem)
+{
+    BackgroundStorage backgrounds(storage.get());
+    ASSERT_TRUE(backgrounds.Get(pathA));
+    backgrounds.KeepClosed({pathB, pathA, ioPath(), pathB});
+
+    const Core::Property written = DaxenTest::Write(backgrounds);
+    const Core::Property* items = written.Find("Items");
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->GetChildCount(), 2u) << "A once, B once, no empty path";
+    EXPECT_EQ(items->GetChild(0).Find("Path")->GetString(), pathA.utf8string());
+    EXPECT_EQ(items->GetChild(0).Find("Index")->GetInt64(), 0);
+    EXPECT_EQ(items->GetChild(1).Find("Path")->GetString(), pathB.utf8string());
+    EXPECT_EQ(items->GetChild(1).Find("Index")->GetInt64(), Daxen::INDEX_NONE);
+
+    EXPECT_EQ(FirstByte(backgrounds.Get(pathA)), 200) << "A still comes from its frame";
+    const DaxenTest::WarningLog warnings("BackgroundStorage.cpp");
+    EXPECT_FALSE(backgrounds.Get(pathB)) << "B exists on disk but is never opened";
+    EXPECT_EQ(warnings.Lines().size(), 1u);
+    EXPECT_EQ(storage->GetCount(), 1u);
+}

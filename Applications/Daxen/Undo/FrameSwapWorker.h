@@ -1,0 +1,73 @@
+// FrameSwapWorker: writes the frame storage's swap batches to their raw frame files, in request
+// order on a thread of its own, or at once on the caller's thread in sync mode.
+#pragma once
+
+#include "Applications/Daxen/Foundation/ErrorCallback.h"
+#include "Applications/Daxen/Undo/FrameItem.h"
+#include "Applications/Daxen/Undo/IDataOutputable.h"
+#include "Platform/Core/JoiningThread.h"
+#include "Platform/Core/StopToken.h"
+
+#include <boost/exception_ptr.hpp>
+
+#include <condition_variable>
+#include <mutex>
+#include <queue>
+#include <vector>
+
+namespace Kelvor {
+namespace Daxen {
+
+// Items chosen for one swap, written together.
+using SwapBatch = std::vector<FrameItemPtr>;
+
+// Threads: every public call runs on the storage's caller thread, which alone reads the sync
+// mode; the worker thread only takes batches off the queue and writes them. No lock of the worker
+// is held while a frame is written, so a caller handing over the next batch never waits for the
+// disk. A failed background write is reported through the error callback on the worker thread with
+// the action CoreAction::SAVE; its frame stays in memory.
+class FrameSwapWorker {
+public:
+    // Starts the thread; one that cannot be made raises std::system_error. errorCallback may be
+    // empty.
+    explicit FrameSwapWorker(ErrorCallback errorCallback);
+    // Finish.
+    ~FrameSwapWorker();
+
+    FrameSwapWorker(const FrameSwapWorker&) = delete;
+    FrameSwapWorker& operator=(const FrameSwapWorker&) = delete;
+
+    // Hands batch to the thread and returns. In sync mode it writes the batch on the calling
+    // thread instead and, once every item has been tried, raises the first failure: a project
+    // save must not pass with a frame missing.
+    void Write(SwapBatch batch);
+
+    // Where the next frame files are written; DefaultDataOutputCreator at the start.
+    void SetDataOutputCreator(IDataOutputable::DataOutputCreator creator);
+    void SetSyncMode(bool sync) { m_syncMode = sync; }
+
+    // Writes every batch still queued, then stops and joins the thread; idempotent. No Write
+    // may follow.
+    void Finish();
+
+private:
+    // The thread's body: batches in request order until the stop, then what is still queued.
+    void Run(const Core::StopToken& stop);
+    // Tries every item of batch and returns the first failure, or null.
+    boost::exception_ptr WriteBatch(const SwapBatch& batch) const;
+    IDataOutputable::DataOutputCreator GetCreator() const;
+    void ReportWriteFailure(const boost::exception_ptr& failure) const;
+
+    const ErrorCallback m_errorCallback;
+    bool m_syncMode = false;
+    mutable std::mutex m_creatorMutex; // guards m_creator
+    IDataOutputable::DataOutputCreator m_creator;
+    std::mutex m_queueMutex; // guards m_queue; the stop is raised under it too
+    std::queue<SwapBatch> m_queue;
+    std::condition_variable m_queueChanged;
+    // Declared last: the thread starts once every member it uses exists.
+    Core::JoiningThread m_thread;
+};
+
+} // namespace Daxen
+} // namespace Kelvor
