@@ -268,7 +268,7 @@ TEST_F(Backgrounds, KeepClosedRegistersOnlyPathsNotHeldAndNeverOpensThem)
     EXPECT_EQ(items->GetChild(1).Find("Index")->GetInt64(), Daxen::INDEX_NONE);
 
     EXPECT_EQ(FirstByte(backgrounds.Get(pathA)), 200) << "A still comes from its frame";
-    const DaxenTest::WarningLog warnings("BackgroundStorage.cpp");
+    const Testing::WarningLog warnings("BackgroundStorage.cpp");
     EXPECT_FALSE(backgrounds.Get(pathB)) << "B exists on disk but is never opened";
     EXPECT_EQ(warnings.Lines().size(), 1u);
     EXPECT_EQ(storage->GetCount(), 1u);
