@@ -3,6 +3,9 @@
 // are each one of these.
 #pragma once
 
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
+
 #include <cassert>
 #include <cstddef>
 #include <map>
@@ -64,6 +67,18 @@ public:
     {
         const std::size_t index = IndexOf(classId);
         return index == m_rows.size() ? nullptr : &m_rows[index];
+    }
+
+    // The row registered under exactly classId. An unknown id is a DaxenException
+    // "Unknown <kind> type (<id>)!" with the id quoted as stored text, since ids come from stored
+    // data.
+    const Row& Get(const std::string& classId, const std::string& kind) const
+    {
+        const Row* row = Find(classId);
+        if (!row)
+            DAXEN_THROW(
+                DaxenException("Unknown " + kind + " type (" + QuoteStoredText(classId) + ")!"));
+        return *row;
     }
 
     // The rows kept, in insertion order.

@@ -1,8 +1,6 @@
 // The effect settings registry: one row per row of Catalogue.def, keyed by the class's
 // RegistryClassId.
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
-#include "Applications/Daxen/Foundation/DaxenException.h"
-#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/ClassRegistry.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 
@@ -24,11 +22,7 @@ constexpr EffectRow g_effectRows[] = {
 
 IEffectSettings::Ptr IEffectSettings::CreateEffectSettings(const std::string& classId)
 {
-    const EffectRow* row = ClassRegistry<EffectRow>::Of<g_effectRows>().Find(classId);
-    if (!row)
-        DAXEN_THROW(
-            DaxenException("Unknown Effect Setting type (" + QuoteStoredText(classId) + ")!"));
-    return row->create();
+    return ClassRegistry<EffectRow>::Of<g_effectRows>().Get(classId, "Effect Setting").create();
 }
 
 } // namespace Daxen

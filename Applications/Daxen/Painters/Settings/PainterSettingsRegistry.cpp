@@ -1,7 +1,5 @@
 // The painter settings registry: one row per row of Catalogue.def, keyed by the settings class's
 // CLASS_ID.
-#include "Applications/Daxen/Foundation/DaxenException.h"
-#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/ClassRegistry.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Painters/Settings/Catalogue.h"
@@ -25,11 +23,7 @@ constexpr PainterRow g_painterRows[] = {
 
 ISettingsPainter::Ptr ISettingsPainter::CreatePainterSettings(const std::string& classId)
 {
-    const PainterRow* row = ClassRegistry<PainterRow>::Of<g_painterRows>().Find(classId);
-    if (!row)
-        DAXEN_THROW(
-            DaxenException("Unknown Painter Setting type (" + QuoteStoredText(classId) + ")!"));
-    return row->create();
+    return ClassRegistry<PainterRow>::Of<g_painterRows>().Get(classId, "Painter Setting").create();
 }
 
 } // namespace Daxen

@@ -2,6 +2,8 @@
 // a repeated id, and ids read only when the registry is first asked for.
 #include "Applications/Daxen/Interfaces/ClassRegistry.h"
 
+#include "tests/Support/ThrownDescription.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,6 +71,14 @@ TEST(ClassRegistry, FindsExactIdsOnly)
         // An id without a row is where an end iterator over the rows would be.
         EXPECT_EQ(registry.IndexOf(id), registry.GetRows().size()) << id;
     }
+}
+
+TEST(ClassRegistry, GetNamesTheKindAndTheQuotedIdOfAnUnknownId)
+{
+    const Registry& registry = Registry::Of<g_ordered>();
+    EXPECT_EQ(&registry.Get("acid", "Test"), registry.Find("acid"));
+    EXPECT_EQ(Kelvor::Testing::ThrownDescription([&] { registry.Get("Acid\n", "Test"); }, "Acid"),
+              "Unknown Test type (Acid\\x0A)!");
 }
 
 TEST(ClassRegistry, ARepeatedIdKeepsItsFirstRow)

@@ -1,9 +1,9 @@
 // The effect settings registry over every catalogue row, and its errors for ids it does not
 // hold.
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
-#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Platform/Proc/ImplNames.h"
+#include "tests/Support/ThrownDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -121,15 +121,8 @@ TEST(IEffectSettingsFactory, BlendSettingsReadBackFromTheirClassId)
 
 std::string DescriptionOfFailure(const std::string& classId)
 {
-    try {
-        IEffectSettings::CreateEffectSettings(classId);
-    } catch (const DaxenException& error) {
-        EXPECT_NE(boost::get_error_info<TagCallStack>(error), nullptr);
-        EXPECT_EQ(error.GetErrorCode(), 0);
-        return error.GetDescription();
-    }
-    ADD_FAILURE() << "no exception for " << classId;
-    return {};
+    return Testing::ThrownDescription([&] { IEffectSettings::CreateEffectSettings(classId); },
+                                      classId);
 }
 
 TEST(IEffectSettingsFactory, UnknownIdsAreQuotedSafelyInTheError)

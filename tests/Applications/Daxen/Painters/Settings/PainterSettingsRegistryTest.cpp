@@ -1,9 +1,9 @@
 // The painter settings registry: every catalogue row against its stored id written out, and the
 // errors for ids it does not hold.
 #include "Applications/Daxen/Foundation/Blender/IBlenderSettingsSetter.h"
-#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Painters/Settings/Catalogue.h"
+#include "tests/Support/ThrownDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -73,15 +73,8 @@ const ExpectedRow g_expected[] = {
 
 std::string DescriptionOfFailure(const std::string& classId)
 {
-    try {
-        ISettingsPainter::CreatePainterSettings(classId);
-    } catch (const DaxenException& error) {
-        EXPECT_NE(boost::get_error_info<TagCallStack>(error), nullptr);
-        EXPECT_EQ(error.GetErrorCode(), 0);
-        return error.GetDescription();
-    }
-    ADD_FAILURE() << "no exception for " << classId;
-    return std::string();
+    return Testing::ThrownDescription([&] { ISettingsPainter::CreatePainterSettings(classId); },
+                                      classId);
 }
 
 } // namespace
