@@ -1,50 +1,9 @@
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 
-#include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
-#include "Applications/Daxen/Foundation/DaxenException.h"
-#include "Applications/Daxen/Foundation/StoredValue.h"
-
-#include <cassert>
-#include <functional>
-#include <map>
-
 namespace Kelvor {
 namespace Daxen {
 
 namespace {
-
-struct EffectRow {
-    // A function rather than the id itself: the ids are built by other source files, so this
-    // table is constant data that reads none of them while the library loads.
-    const std::string& (*classId)();
-    SP<IEffectSettings> (*create)();
-};
-
-// The registry rows in insertion order: one per row of the catalogue.
-constexpr EffectRow g_effectRows[] = {
-#define DAXEN_EFFECT(Name, P, Layer, Empty) {&Name::RegistryClassId, &Name::CreateBase},
-#include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.def"
-#undef DAXEN_EFFECT
-};
-
-using EffectCreators = std::map<std::string, std::function<SP<IEffectSettings>()>>;
-
-// Built on first use, after every class id exists; read-only afterwards.
-const EffectCreators& EffectSettingsCreators()
-{
-    static const EffectCreators g_effectSettingsCreators = [] {
-        EffectCreators creators;
-        for (const EffectRow& row : g_effectRows) {
-            // emplace keeps the first row of a repeated key; two classes sharing a key would
-            // make stored effects of the second read back as the first.
-            [[maybe_unused]] const bool inserted =
-                creators.emplace(row.classId(), row.create).second;
-            assert(inserted && "two effect settings classes share a registry key");
-        }
-        return creators;
-    }();
-    return g_effectSettingsCreators;
-}
 
 template <class Entry>
 SP<Entry> FindIn(const std::vector<SP<Entry>>& list, const std::string& classId)
@@ -56,16 +15,6 @@ SP<Entry> FindIn(const std::vector<SP<Entry>>& list, const std::string& classId)
 }
 
 } // namespace
-
-IEffectSettings::Ptr IEffectSettings::CreateEffectSettings(const std::string& classId)
-{
-    const EffectCreators& creators = EffectSettingsCreators();
-    const auto found = creators.find(classId);
-    if (found == creators.end())
-        DAXEN_THROW(
-            DaxenException("Unknown Effect Setting type (" + QuoteStoredText(classId) + ")!"));
-    return found->second();
-}
 
 IEffectSettings::Ptr IEffectSettings::Find(const List& list, const std::string& classId)
 {

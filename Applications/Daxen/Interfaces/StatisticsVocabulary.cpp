@@ -3,14 +3,6 @@
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
-#include "Applications/Daxen/Painters/Settings/SettingsPainterClone.h"
-#include "Applications/Daxen/Painters/Settings/SettingsPainterEffectBlender.h"
-#include "Applications/Daxen/Painters/Settings/SettingsPainterEffectBrush.h"
-#include "Applications/Daxen/Painters/Settings/SettingsPainterEffectsPackage.h"
-#include "Applications/Daxen/Painters/Settings/SettingsPainterOneInputEffect.h"
-#include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
-#include "Applications/Daxen/Painters/Settings/SettingsPainterSelRemoveBackground.h"
-#include "Applications/Daxen/Painters/Settings/SettingsPainterSelSmoothRemoveBackground.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 #include <algorithm>
@@ -71,14 +63,6 @@ const Filter& FilteredParameters()
     return s_filteredParameters;
 }
 
-const Filter& FilteredPaintTool()
-{
-    static const Filter s_filteredPaintTool = {
-        SettingsPainterEffectsPackageOneInput::CLASS_ID,
-    };
-    return s_filteredPaintTool;
-}
-
 const ValueMap& LineStyleMapping()
 {
     static const ValueMap g_lineStyleMapping = {
@@ -107,60 +91,6 @@ const ValueMap& SizeUOMMapping()
         {"4", Stat::VAL_RESIZE_UNITS_MM},     {"5", Stat::VAL_RESIZE_UNITS_POINTS},
     };
     return g_sizeUOMMapping;
-}
-
-const ValueMap& SelectionToolNameMapping()
-{
-    static const ValueMap g_selectionToolNameMapping = {
-        {SettingsPainterOneInputEffectBrush::CLASS_ID, Stat::VAL_TOOL_NAME_BRUSH},
-        {SettingsPainterOneInputEffectEraser::CLASS_ID, Stat::VAL_TOOL_NAME_ERASER},
-        {SettingsPainterOneInputEffectLasso::CLASS_ID, Stat::VAL_TOOL_NAME_LASSO},
-        {SettingsPainterOneInputEffectPolygon::CLASS_ID, Stat::VAL_TOOL_NAME_POLIGONAL_LASSO},
-        {SettingsPainterOneInputEffectRectangle::CLASS_ID, Stat::VAL_SELECTON_TOOL_TYPE_FRAME},
-        {SettingsPainterOneInputEffectWand::CLASS_ID, Stat::VAL_TOOL_NAME_MAGIC_WAND},
-    };
-    return g_selectionToolNameMapping;
-}
-
-const ValueMap& InpaintBrushMapping()
-{
-    static const ValueMap g_inpaintBrushMapping = {
-        {SettingsPainterSelBrush::CLASS_ID, Stat::VAL_TOOL_NAME_BRUSH},
-        {SettingsPainterSelEraser::CLASS_ID, Stat::VAL_TOOL_NAME_ERASER},
-        {SettingsPainterSelLasso::CLASS_ID, Stat::VAL_TOOL_NAME_LASSO},
-        {SettingsPainterSelPolygon::CLASS_ID, Stat::VAL_TOOL_NAME_POLIGONAL_LASSO},
-        {SettingsPainterSelWand::CLASS_ID, Stat::VAL_TOOL_NAME_MAGIC_WAND},
-        {SettingsPainterClone::CLASS_ID, Stat::VAL_TOOL_NAME_STAMP},
-    };
-    return g_inpaintBrushMapping;
-}
-
-const ValueMap& RemoveBackgroundBrushMapping()
-{
-    static const ValueMap g_removeBackgroundBrushMapping = {
-        {SettingsPainterSelBrushForegroundRemoveBackground::CLASS_ID,
-         Stat::VAL_BACKGROUND_RM_TOOL_NAME_BRUSH_OBJECT},
-        {SettingsPainterSelBrushBackgroundRemoveBackground::CLASS_ID,
-         Stat::VAL_BACKGROUND_RM_TOOL_NAME_BRUSH_BG},
-        {SettingsPainterSelEraserRemoveBackground::CLASS_ID, Stat::VAL_TOOL_NAME_ERASER},
-        {SettingsPainterSelSmoothRemoveBackgroundSelect::CLASS_ID,
-         Stat::VAL_BACKGROUND_RM_TOOL_NAME_ADD_MASK_BRUSH},
-        {SettingsPainterSelSmoothRemoveBackgroundErase::CLASS_ID,
-         Stat::VAL_BACKGROUND_RM_TOOL_NAME_ERASE_MASK_BRUSH},
-        {SettingsPainterSelBrushRefineRemoveBackground::CLASS_ID,
-         Stat::VAL_BACKGROUND_RM_TOOL_NAME_HAIR_TOOL},
-    };
-    return g_removeBackgroundBrushMapping;
-}
-
-const ValueMap& RetouchBrushMapping()
-{
-    static const ValueMap g_retouchBrushMapping = {
-        {SettingsPainterEffectBrush::CLASS_ID, Stat::VAL_TOOL_NAME_BRUSH},
-        {SettingsPainterEffectBlenderWithBrush::CLASS_ID, Stat::VAL_TOOL_NAME_BRUSH},
-        {SettingsPainterEffectBlenderWithErase::CLASS_ID, Stat::VAL_TOOL_NAME_ERASER},
-    };
-    return g_retouchBrushMapping;
 }
 
 const ParameterList& ApplyPasteEventParameterList()

@@ -35,7 +35,9 @@ const Filter& FilteredEvents();
 const Filter& FilteredStatisticSettings();
 // Keys removed from every parameter map built from an effect.
 const Filter& FilteredParameters();
-// Painter class ids whose strokes send no paint statistics.
+// Painter class ids whose strokes send no paint statistics. This filter and the four tool-name
+// maps below are derived from the painter catalogue and defined beside it
+// (Painters/Settings/StatisticsToolNames.cpp).
 const Filter& FilteredPaintTool();
 
 // Stored line style ("0" to "4") to its reported word.

@@ -6,6 +6,7 @@
 #include "Applications/Daxen/Interfaces/IDaxenBrush.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
+#include "Applications/Daxen/Painters/Settings/Catalogue.h"
 #include "Platform/Quessa/CompressionSettings.h"
 
 #include <gtest/gtest.h>
@@ -36,40 +37,19 @@ TEST(RegistriesAfterLoad, EffectSettingsHoldEveryCatalogueRowUnderADistinctKey)
 
 TEST(RegistriesAfterLoad, PainterSettingsHoldTheTwentyEightToolIds)
 {
-    const char* const ids[] = {
-        "typePaintSelBrush",
-        "typePaintSelEraser",
-        "typePaintSelLasso",
-        "typePaintSelPolygon",
-        "typePaintSelWand",
-        "typePaintPaintClone",
-        "typePaintEffectBrush",
-        "typePaintEffectsPackage",
-        "typePaintEffectsPackageTwoInput",
-        "typePaintEffectsPackageBlendSource",
-        "typePaintSelBrushForeground",
-        "typePaintSelBrushBackground",
-        "typePaintSelBrushRefine",
-        "typePaintSelEraserBackground",
-        "typePaintEffectsPackageBrush",
-        "typePaintEffectsPackageEraser",
-        "typePaintEffectsPackageLasso",
-        "typePaintEffectsPackagePolygon",
-        "typePaintEffectsPackageRectangle",
-        "typePaintEffectsPackageStub",
-        "typePaintEffectsPackageWand",
-        "typePaintEffectBlenderWithBrush",
-        "typePaintEffectBlenderWithErase",
-        "typePaintEdgeRemove",
-        "typePaintColorBrush",
-        "typePaintFace",
-        "typePaintSelSmoothRemoveBackgroundSelect",
-        "typePaintSelSmoothRemoveBackgroundErase",
+    const std::string& (*const ids[])() = {
+#define DAXEN_PAINTER(Settings, Family, ToolName) &PainterClassId<Settings>,
+#include "Applications/Daxen/Painters/Settings/Catalogue.def"
+#undef DAXEN_PAINTER
     };
     ASSERT_EQ(std::size(ids), 28u);
-    // Each id makes an object reporting that same id, so no two rows share a key.
-    for (const char* id : ids)
-        EXPECT_EQ(ISettingsPainter::CreatePainterSettings(id)->GetClassId(), id);
+    // Each id makes an object reporting that same id, and no two rows share a key.
+    std::set<std::string> distinct;
+    for (const auto id : ids) {
+        distinct.insert(id());
+        EXPECT_EQ(ISettingsPainter::CreatePainterSettings(id())->GetClassId(), id());
+    }
+    EXPECT_EQ(distinct.size(), 28u);
     EXPECT_ANY_THROW(ISettingsPainter::CreatePainterSettings("typePaintEmpty"));
 }
 

@@ -1,5 +1,6 @@
 // The statistics words whose values do not follow from their names, the words copied from one
-// another, and the filters and value maps of the statistics channel.
+// another, and the filters, value maps and parameter lists of the statistics channel (those of
+// the painting tools are tested beside the painter catalogue).
 #include "Applications/Daxen/Interfaces/StatisticsVocabulary.h"
 
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
@@ -125,7 +126,6 @@ TEST(StatisticsFilters, HoldTheirEntriesBuiltFromTheWords)
     EXPECT_EQ(StatisticsVocabulary::FilteredStatisticSettings(), Filter{"BACKGROUND_RM_APPLIED"});
     EXPECT_EQ(StatisticsVocabulary::FilteredParameters(),
               (Filter{"implName", "tagEffectSettingsHelper"}));
-    EXPECT_EQ(StatisticsVocabulary::FilteredPaintTool(), Filter{"typePaintEffectsPackage"});
 }
 
 TEST(StatisticsFilters, MembershipIsExactStringEquality)
@@ -144,11 +144,6 @@ TEST(StatisticsFilters, MembershipIsExactStringEquality)
         {StatisticsVocabulary::FilteredParameters(), "implName", true},
         {StatisticsVocabulary::FilteredParameters(), "tagEffectSettingsHelper", true},
         {StatisticsVocabulary::FilteredParameters(), "implName ", false},
-        {StatisticsVocabulary::FilteredPaintTool(), "typePaintEffectsPackage", true},
-        // The other package painters report their strokes.
-        {StatisticsVocabulary::FilteredPaintTool(), "typePaintEffectsPackageBrush", false},
-        {StatisticsVocabulary::FilteredPaintTool(), "typePaintEffectsPackageTwoInput", false},
-        {StatisticsVocabulary::FilteredPaintTool(), "", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StatisticsVocabulary::Contains(c.filter, c.entry), c.member) << c.entry;
@@ -175,35 +170,6 @@ TEST(StatisticsValueMaps, TranslateEveryRawValueTheyList)
           {"3", "inches"},
           {"4", "mm"},
           {"5", "points"}}},
-        {"selection tool",
-         StatisticsVocabulary::SelectionToolNameMapping(),
-         {{"typePaintEffectsPackageBrush", "BRUSH"},
-          {"typePaintEffectsPackageEraser", "ERASER"},
-          {"typePaintEffectsPackageLasso", "LASSO"},
-          {"typePaintEffectsPackagePolygon", "POLIGONAL_LASSO"},
-          {"typePaintEffectsPackageRectangle", "FRAME"},
-          {"typePaintEffectsPackageWand", "MAGIC_WAND"}}},
-        {"inpaint brush",
-         StatisticsVocabulary::InpaintBrushMapping(),
-         {{"typePaintSelBrush", "BRUSH"},
-          {"typePaintSelEraser", "ERASER"},
-          {"typePaintSelLasso", "LASSO"},
-          {"typePaintSelPolygon", "POLIGONAL_LASSO"},
-          {"typePaintSelWand", "MAGIC_WAND"},
-          {"typePaintPaintClone", "STAMP"}}},
-        {"remove background brush",
-         StatisticsVocabulary::RemoveBackgroundBrushMapping(),
-         {{"typePaintSelBrushForeground", "BRUSH_OBJECT"},
-          {"typePaintSelBrushBackground", "BRUSH_BG"},
-          {"typePaintSelEraserBackground", "ERASER"},
-          {"typePaintSelSmoothRemoveBackgroundSelect", "ADD_MASK_BRUSH"},
-          {"typePaintSelSmoothRemoveBackgroundErase", "ERASE_MASK_BRUSH"},
-          {"typePaintSelBrushRefine", "HAIR_TOOL"}}},
-        {"retouch brush",
-         StatisticsVocabulary::RetouchBrushMapping(),
-         {{"typePaintEffectBrush", "BRUSH"},
-          {"typePaintEffectBlenderWithBrush", "BRUSH"},
-          {"typePaintEffectBlenderWithErase", "ERASER"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.map, c.expected) << c.name;
