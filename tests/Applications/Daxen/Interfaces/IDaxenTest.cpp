@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 #include <type_traits>
 
 using namespace Kelvor;
@@ -59,6 +60,12 @@ struct ResolutionCase {
     double requested;
     bool kept;
 };
+
+// Printed by value: the struct's padding would otherwise show as bytes that differ run to run.
+void PrintTo(const ResolutionCase& c, std::ostream* out)
+{
+    *out << c.requested << (c.kept ? " kept" : " taken");
+}
 
 class PrepareFrameInfoResolution : public ::testing::TestWithParam<ResolutionCase> {};
 
