@@ -10,6 +10,7 @@
 #include "Platform/Proc/EffectFactory.h"
 #include "Platform/Proc/ImplNames.h"
 
+#include "tests/Support/Frames.h"
 #include "tests/Support/LogCapture.h"
 #include <glog/logging.h>
 
@@ -46,9 +47,7 @@ private:
 
 SP<Proc::IDataVideo> Frame(int width, int height, std::uint8_t value)
 {
-    auto frame = Proc::DataVideoFF::Create(PIX_FMT_GRAY8, Conf::FrameInfo(width, height));
-    frame->FillPlane(0, value);
-    return frame;
+    return Testing::FilledFrame(PIX_FMT_GRAY8, width, height, value);
 }
 
 std::uint8_t Pixel(const SP<Proc::IDataVideo>& frame, int x = 0, int y = 0)

@@ -4,6 +4,8 @@
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/PixFmtDescription.h"
 
+#include "tests/Support/Frames.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -34,18 +36,10 @@ private:
 };
 
 // Every byte of every plane differs from its neighbours, so a shifted row or plane shows.
+// A pattern frame with an aspect other than 1:1, so the size block's aspect is checked too.
 SP<Proc::IDataVideo> MakeFrame(PixFmt format, int width, int height)
 {
-    SP<Proc::IDataVideo> frame =
-        Proc::DataVideoFF::Create(format, Conf::FrameInfo(width, height, 3, 2));
-    for (int plane = 0; plane < Proc::GetPlanesCount(*frame); ++plane) {
-        const Proc::PlaneView view = frame->GetPlane(plane);
-        for (int row = 0; row < view.GetRows(); ++row)
-            for (std::int64_t x = 0; x < view.GetRowBytes(); ++x)
-                view.GetOffsetPtr(0, row)[x] =
-                    static_cast<std::uint8_t>(plane * 71 + row * 13 + x * 7 + 1);
-    }
-    return frame;
+    return Testing::PatternFrame(format, Conf::FrameInfo(width, height, 3, 2), 1);
 }
 
 std::string SaveToString(const SP<Proc::IDataVideo>& frame)

@@ -15,6 +15,8 @@
 #include "Platform/Proc/ImplNames.h"
 #include "Platform/Proc/PixFmtDescription.h"
 
+#include "tests/Support/Frames.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -180,10 +182,7 @@ public:
 // A frame of the format filled with value in every byte of every plane.
 inline SP<Proc::IDataVideo> MakeFrame(PixFmt format, int width, int height, std::uint8_t value = 0)
 {
-    auto frame = Proc::DataVideoFF::Create(format, Conf::FrameInfo(width, height));
-    for (int plane = 0; plane < Proc::GetPlanesCount(*frame); ++plane)
-        frame->FillPlane(plane, value);
-    return frame;
+    return Testing::FilledFrame(format, width, height, value);
 }
 
 inline std::uint8_t& PixelByte(const SP<Proc::IDataVideo>& frame, int x, int y, int byte = 0)

@@ -8,6 +8,8 @@
 #include "Platform/Proc/ImplNames.h"
 #include "Platform/Proc/PixFmtDescription.h"
 
+#include "tests/Support/Frames.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -27,19 +29,7 @@ inline const Proc::IDataVideo& AsConst(const SP<Proc::IDataVideo>& frame)
 }
 
 // A frame whose every byte differs from its neighbours: byte c of pixel (x, y) of plane p.
-inline SP<Proc::IDataVideo> PatternFrame(PixFmt format, int width, int height, int seed = 0)
-{
-    const SP<Proc::IDataVideo> frame =
-        Proc::DataVideoFF::Create(format, Conf::FrameInfo(width, height));
-    for (int p = 0; p < Proc::GetPlanesCount(*frame); ++p) {
-        const Proc::PlaneView plane = frame->GetPlane(p);
-        for (int y = 0; y < plane.GetHeight(); ++y)
-            for (int x = 0; x < plane.GetRowBytes(); ++x)
-                plane.GetOffsetPtr(0, y)[x] =
-                    static_cast<std::uint8_t>(seed + 7 * x + 31 * y + 101 * p);
-    }
-    return frame;
-}
+using Testing::PatternFrame;
 
 inline SP<Proc::IDataVideo> Mask(int width, int height, const std::vector<const char*>& rows = {})
 {

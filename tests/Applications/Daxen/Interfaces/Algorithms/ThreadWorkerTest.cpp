@@ -2,6 +2,7 @@
 
 #include "Applications/Daxen/Foundation/DaxenException.h"
 
+#include "tests/Support/Gate.h"
 #include "tests/Support/LogCapture.h"
 #include <chrono>
 
@@ -56,25 +57,7 @@ private:
     std::vector<std::string> m_lines;
 };
 
-class Gate {
-public:
-    void Open()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    void Pass() const
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_open; });
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    bool m_open = false;
-};
+using Testing::Gate;
 
 std::string ReasonText(Quessa::DropReason reason)
 {
