@@ -43,8 +43,9 @@ TEST(ScopedPassword, DestructorWipes)
     alignas(Quessa::ScopedPassword) unsigned char storage[sizeof(Quessa::ScopedPassword)];
     auto* password = new (storage) Quessa::ScopedPassword(std::string(text));
     const char* bytes = password->Get().data();
-    const bool inside = bytes >= reinterpret_cast<const char*>(storage) &&
-                        bytes + text.size() <= reinterpret_cast<const char*>(storage + sizeof(storage));
+    const bool inside =
+        bytes >= reinterpret_cast<const char*>(storage) &&
+        bytes + text.size() <= reinterpret_cast<const char*>(storage + sizeof(storage));
     if (!inside)
         GTEST_SKIP() << "this standard library keeps short strings outside the object";
     const std::size_t at = static_cast<std::size_t>(bytes - reinterpret_cast<const char*>(storage));
