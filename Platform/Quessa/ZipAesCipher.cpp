@@ -60,8 +60,33 @@ struct DerivedKeys {
 void XorInto(const unsigned char* input, const unsigned char* keyStream, unsigned char* output,
              std::size_t size)
 {
-    for (std::size_t at = 0; at < size; ++at)
+    // Eight bytes at a time; memcpy keeps the loads and stores free of alignment and aliasing
+    // rules, and compiles to plain moves.
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        std::uint64_t data;
+        std::uint64_t key;
+        std::memcpy(&data, input + at, 8);
+        std::memcpy(&key, keyStream + at, 8);
+        data ^= key;
+        std::memcpy(output + at, &data, 8);
+    }
+    for (; at < size; ++at)
         output[at] = static_cast<unsigned char>(input[at] ^ keyStream[at]);
+}
+
+// The counter's halves in the byte order of the block: little-endian.
+void StoreCounter(unsigned char* block, std::uint64_t low, std::uint64_t high)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(block, &low, 8);
+    std::memcpy(block + 8, &high, 8);
+#else
+    for (int byte = 0; byte < 8; ++byte) {
+        block[byte] = static_cast<unsigned char>(low >> (8 * byte));
+        block[8 + byte] = static_cast<unsigned char>(high >> (8 * byte));
+    }
+#endif
 }
 
 } // namespace
@@ -82,15 +107,16 @@ struct ZipAesCipher::State {
     // Fills keyStream with the encryptions of the next `blocks` counter values.
     void NextKeyStream(std::size_t blockCount)
     {
+        // Locals, so that the stores into the batch need not reload the counter.
+        std::uint64_t low = counterLow;
+        std::uint64_t high = counterHigh;
         for (std::size_t block = 0; block < blockCount; ++block) {
-            unsigned char* counter = keyStream + block * AES_BLOCK;
-            for (int byte = 0; byte < 8; ++byte) {
-                counter[byte] = static_cast<unsigned char>(counterLow >> (8 * byte));
-                counter[8 + byte] = static_cast<unsigned char>(counterHigh >> (8 * byte));
-            }
-            if (++counterLow == 0)
-                ++counterHigh;
+            StoreCounter(keyStream + block * AES_BLOCK, low, high);
+            if (++low == 0)
+                ++high;
         }
+        counterLow = low;
+        counterHigh = high;
         int produced = 0;
         const int bytes = static_cast<int>(blockCount * AES_BLOCK);
         if (EVP_EncryptUpdate(this->blocks.get(), keyStream, &produced, keyStream, bytes) != 1 ||

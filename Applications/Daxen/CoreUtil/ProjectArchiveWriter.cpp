@@ -60,7 +60,9 @@ SP<IBlob> ProjectArchiveWriter::Write(const std::string& session,
     SP<Quessa::BlobSerializerZip> archive;
     {
         const Quessa::ScopedPassword password(Quessa::SaltPassword(productId));
-        archive = Quessa::BlobSerializerZip::Create(password.Get(), ioPath());
+        // Frames are stored: their pixels barely shrink for the time deflate takes.
+        archive = Quessa::BlobSerializerZip::Create(password.Get(), ioPath(),
+                                                    {Quessa::ZipCompression::Store, 0});
     }
 
     // Sync mode: every frame entry exists before the session entry is written.
@@ -68,7 +70,8 @@ SP<IBlob> ProjectArchiveWriter::Write(const std::string& session,
     outputs.SetDataOutputCreator(EntryCreator(archive));
     serializer->WriteObject(Settings::UNDO, store);
 
-    Core::PropertySerializer::Serialize(tree, archive->CreateEntry(Settings::SESSION), true);
+    Core::PropertySerializer::Serialize(
+        tree, archive->CreateEntry(Settings::SESSION, {Quessa::ZipCompression::Deflate, 0}), true);
     return archive->Finish();
 }
 

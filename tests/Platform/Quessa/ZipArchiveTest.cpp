@@ -237,6 +237,9 @@ TEST(ZipArchive, WriterRules)
     EXPECT_THROW(zip->CreateEntry(""), Quessa::ZipException);
     EXPECT_THROW(zip->CreateEntry(std::string("a\0b", 3)), Quessa::ZipException);
     EXPECT_THROW(zip->AddEntry("null", nullptr), Quessa::ZipException);
+    EXPECT_THROW(zip->CreateEntry(std::string(0x10000, 'n')), Quessa::ZipException);
+    EXPECT_THROW(zip->CreateEntry("level", {Quessa::ZipCompression::Deflate, 10}),
+                 Quessa::ZipException);
     EXPECT_EQ(output->Write("abc", 3), 3u);
     zip->Finish();
     EXPECT_EQ(output->Write("def", 3), 0u);
