@@ -260,13 +260,18 @@ SP<BlobDeserializerZip> BlobDeserializerZip::Create(const ioPath& file, const st
         ThrowZip("cannot open '" + file.utf8string() + "': " + DescriptionOf(error));
     }
     const std::uint64_t size = input->GetSize();
-    const std::vector<ZipCentralEntry> central = ReadZipCentralDirectory(
-        [&](std::uint64_t offset, unsigned char* data, std::size_t bytes) {
-            input->SetPosition(offset);
-            if (input->Read(data, bytes) != bytes)
-                ThrowZip("cannot read '" + file.utf8string() + "'");
-        },
-        size);
+    std::vector<ZipCentralEntry> central;
+    try {
+        central = ReadZipCentralDirectory(
+            [&](std::uint64_t offset, unsigned char* data, std::size_t bytes) {
+                input->SetPosition(offset);
+                if (input->Read(data, bytes) != bytes)
+                    ThrowZip("cannot read '" + file.utf8string() + "'");
+            },
+            size);
+    } catch (const Core::IOException& error) {
+        ThrowZip("cannot read '" + file.utf8string() + "': " + DescriptionOf(error));
+    }
     return SP<BlobDeserializerZip>(
         new BlobDeserializerZipImpl(std::move(archive), nullptr, password, central, size));
 }

@@ -124,10 +124,6 @@ private:
 ZipAesEntryReader::ZipAesEntryReader(ZipAesEntryLayout layout, StoredBytes stored)
     : m_layout(std::move(layout)), m_stored(std::move(stored))
 {
-    if (m_layout.method != ZipFormat::METHOD_STORE && m_layout.method != ZipFormat::METHOD_DEFLATE)
-        BOOST_THROW_EXCEPTION(AddStack(
-            ZipException("zip archive: entry '" + m_layout.name + "' uses compression method " +
-                         std::to_string(m_layout.method) + ", which is not read")));
 }
 
 std::unique_ptr<ZipAesCipher> ZipAesEntryReader::Start(const std::string& password,
@@ -157,6 +153,10 @@ bool ZipAesEntryReader::PasswordOpens(const std::string& password)
 
 void ZipAesEntryReader::Extract(const std::string& password, Core::IDataOutput& output)
 {
+    if (m_layout.method != ZipFormat::METHOD_STORE && m_layout.method != ZipFormat::METHOD_DEFLATE)
+        BOOST_THROW_EXCEPTION(AddStack(
+            ZipException("zip archive: entry '" + m_layout.name + "' uses compression method " +
+                         std::to_string(m_layout.method) + ", which is not read")));
     bool opens = false;
     const std::unique_ptr<ZipAesCipher> cipher = Start(password, opens);
     if (!opens)

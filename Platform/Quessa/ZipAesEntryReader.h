@@ -34,7 +34,6 @@ public:
     // Fills exactly size bytes with the entry's next stored bytes, or raises ZipException.
     using StoredBytes = std::function<void(unsigned char* data, std::size_t size)>;
 
-    // Raises ZipException for a method other than store and deflate.
     ZipAesEntryReader(ZipAesEntryLayout layout, StoredBytes stored);
 
     // Reads the salt and the verifier: whether password opens the entry. A wrong password
@@ -42,11 +41,12 @@ public:
     bool PasswordOpens(const std::string& password);
 
     // Writes the plain bytes to output in chunks, never more than the declared size. Raises
-    // ZipWrongPasswordException when the verifier does not match, which is the only sign of a
-    // wrong password; ZipException saying the entry is damaged for a wrong MAC or CRC, bad
-    // deflate data or a length other than declared; Core::IOException when output takes fewer
-    // bytes. Bytes already written when a later check fails are not taken back: the caller
-    // discards them. Callable once, and not after PasswordOpens.
+    // ZipException for a method other than store and deflate, ZipWrongPasswordException when the
+    // verifier does not match, which is the only sign of a wrong password; ZipException saying the
+    // entry is damaged for a wrong MAC or CRC, bad deflate data or a length other than declared;
+    // Core::IOException when output takes fewer bytes. Bytes already written when a later check
+    // fails are not taken back: the caller discards them. Callable once, and not after
+    // PasswordOpens.
     void Extract(const std::string& password, Core::IDataOutput& output);
 
 private:

@@ -99,7 +99,8 @@ std::vector<ZipCentralEntry> ReadZipCentralDirectory(const ZipArchiveBytes& byte
         ThrowDirectory(std::to_string(place.entries) + " entries do not fit in its " +
                        std::to_string(place.size) + " bytes");
     std::vector<unsigned char> directory(static_cast<std::size_t>(place.size));
-    bytes(place.offset, directory.data(), directory.size());
+    if (!directory.empty())
+        bytes(place.offset, directory.data(), directory.size());
 
     std::vector<ZipCentralEntry> entries;
     entries.reserve(static_cast<std::size_t>(place.entries));

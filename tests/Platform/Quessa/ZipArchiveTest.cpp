@@ -379,6 +379,24 @@ TEST(ZipArchive, DamagedEntriesAreNeverTakenForAWrongPassword)
     }
 }
 
+// An AES entry in a method the reader does not decode (here LZMA) is refused when extracted, not
+// taken for a wrong password; the archive still opens.
+TEST(ZipArchive, AesEntriesInOtherMethodsAreNotExtracted)
+{
+    const std::string archive = Testing::WithAesMethod(
+        Testing::LibzipArchive({{"lzma", "bytes"}}, ZIP_CM_STORE, PASSWORD), 14);
+    const auto reader = Quessa::BlobDeserializerZip::Create(ConstBlob(archive), PASSWORD);
+    try {
+        reader->ExtractBlob("lzma");
+        ADD_FAILURE() << "extracted";
+    } catch (const Quessa::ZipWrongPasswordException& error) {
+        ADD_FAILURE() << "taken for a wrong password: " << error.GetDescription();
+    } catch (const Quessa::ZipException& error) {
+        EXPECT_NE(error.GetDescription().find("method 14"), std::string::npos)
+            << error.GetDescription();
+    }
+}
+
 // A few hundred bytes that declare almost 4 GiB of plain bytes must not make the reader
 // allocate them.
 TEST(ZipArchive, ADeclaredSizeIsNotReservedBeforeTheBytesArrive)

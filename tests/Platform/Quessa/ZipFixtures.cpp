@@ -107,21 +107,35 @@ std::vector<ZipEntryPlace> ZipEntryPlaces(const std::string& archive)
     return places;
 }
 
-std::string WithAesVersion(std::string archive, std::uint16_t version, bool zeroCrc)
+// Calls patch with the data of every AES extra field, central and local, of every entry.
+template <class Patch>
+void ForEachAesField(std::string& archive, const Patch& patch)
 {
-    const auto setVersion = [version](unsigned char* field) { Store16(field, version); };
     for (const ZipEntryPlace& place : ZipEntryPlaces(archive)) {
         const unsigned char* central = At(archive, place.centralHeader);
         ForEachAesField(archive, place.centralHeader + CENTRAL_HEADER_BYTES + Load16(central + 28),
-                        Load16(central + 30), setVersion);
+                        Load16(central + 30), patch);
         const unsigned char* local = At(archive, place.localHeader);
         ForEachAesField(archive, place.localHeader + LOCAL_HEADER_BYTES + Load16(local + 26),
-                        Load16(local + 28), setVersion);
+                        Load16(local + 28), patch);
+    }
+}
+
+std::string WithAesVersion(std::string archive, std::uint16_t version, bool zeroCrc)
+{
+    ForEachAesField(archive, [version](unsigned char* field) { Store16(field, version); });
+    for (const ZipEntryPlace& place : ZipEntryPlaces(archive)) {
         if (zeroCrc) {
             Store32(At(archive, place.centralHeader + 16), 0);
             Store32(At(archive, place.localHeader + 14), 0);
         }
     }
+    return archive;
+}
+
+std::string WithAesMethod(std::string archive, std::uint16_t method)
+{
+    ForEachAesField(archive, [method](unsigned char* field) { Store16(field + 5, method); });
     return archive;
 }
 

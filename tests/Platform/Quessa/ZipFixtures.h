@@ -34,6 +34,8 @@ std::vector<ZipEntryPlace> ZipEntryPlaces(const std::string& archive);
 // Sets the vendor version of every AES extra field, local and central; with zeroCrc also sets
 // the CRC fields of both headers to 0, as AE-2 writers do.
 std::string WithAesVersion(std::string archive, std::uint16_t version, bool zeroCrc);
+// Sets the compression method that every AES extra field names, local and central.
+std::string WithAesMethod(std::string archive, std::uint16_t method);
 
 } // namespace Testing
 } // namespace Kelvor
