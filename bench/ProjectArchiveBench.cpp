@@ -210,6 +210,10 @@ int main(int argc, char** argv)
             suffix << "; of the writer's time, password derivation " << password->time << " "
                    << password->unit;
         reporter.PrintRatio(std::cout, "BM_ProjectArchiveWriter", "BM_LibzipDirect", suffix.str());
-        reporter.PrintRatio(std::cout, "BM_ProjectSave24MP", "BM_PlainWrite24MP", " (target <= 4)");
+        reporter.PrintRatio(std::cout, "BM_ProjectSave24MP", "BM_PlainWrite24MP",
+                            " (target <= 4); archive " + std::to_string(g_largeArchiveBytes) +
+                                " bytes for a frame of " +
+                                std::to_string(std::uint64_t(LARGE_WIDTH) * LARGE_HEIGHT * 4) +
+                                " pixel bytes");
     });
 }
