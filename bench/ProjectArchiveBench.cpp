@@ -1,10 +1,11 @@
-// Writing the project archive of ten frames (2048 x 1024 BGRA, raw frame files, deflate and
-// AES-256) through the project archive writer over a frame storage in sync mode, against
-// libzip writing the same entries (the same raw frame bytes and session text) directly. The
-// writer also derives the archive password from the product id; that derivation is measured on
-// its own.
+// Writing the project archive of ten frames (2048 x 1024 BGRA, raw frame files, AES-256)
+// through the project archive writer over a frame storage in sync mode, against libzip writing
+// the same entries (the same raw frame bytes and session text, deflated) directly. The writer
+// also derives the archive password from the product id; that derivation is measured on its own.
+// Then the project save of one 24-megapixel frame against writing the same frame file plainly.
 #include "Applications/Daxen/CoreSettings/Settings.h"
 #include "Applications/Daxen/CoreUtil/ProjectArchiveWriter.h"
+#include "Applications/Daxen/CoreUtil/RawDataVideoStorage.h"
 #include "Applications/Daxen/Undo/FrameStorage.h"
 #include "Platform/Core/Blob.h"
 #include "Platform/Core/DataStream.h"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -34,33 +36,49 @@ constexpr int FRAMES = 10;
 constexpr int WIDTH = 2048;
 constexpr int HEIGHT = 1024;
 const char* const PRODUCT = "bench product";
+// 24 megapixels, 96 MB of BGRA.
+constexpr int LARGE_WIDTH = 6000;
+constexpr int LARGE_HEIGHT = 4000;
 
-// BGRA gradients with a little noise in the low bits, so that deflate has real work to do.
+// A BGRA gradient with a little noise in the low bits, so that deflate has real work to do.
+SP<Proc::IDataVideo> GradientFrame(int width, int height, int shift, std::uint32_t& seed)
+{
+    const SP<Proc::IDataVideo> frame =
+        Proc::DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(width, height));
+    const Proc::PlaneView plane = frame->GetPlane(0);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = plane.GetData() + static_cast<std::ptrdiff_t>(y) * plane.GetPitch();
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(seed >> 30);
+            row[4 * x] = static_cast<std::uint8_t>((x * 255 / width + noise + shift) & 0xFF);
+            row[4 * x + 1] = static_cast<std::uint8_t>((y * 255 / height + noise) & 0xFF);
+            row[4 * x + 2] = static_cast<std::uint8_t>(((x + y) * 127 / width) & 0xFF);
+            row[4 * x + 3] = 255;
+        }
+    }
+    return frame;
+}
+
 const std::vector<SP<Proc::IDataVideo>>& Frames()
 {
     static const std::vector<SP<Proc::IDataVideo>> frames = [] {
         std::vector<SP<Proc::IDataVideo>> all;
         std::uint32_t seed = 12345;
-        for (int f = 0; f < FRAMES; ++f) {
-            const SP<Proc::IDataVideo> frame =
-                Proc::DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(WIDTH, HEIGHT));
-            const Proc::PlaneView plane = frame->GetPlane(0);
-            for (int y = 0; y < HEIGHT; ++y) {
-                std::uint8_t* row = plane.GetData() + y * plane.GetPitch();
-                for (int x = 0; x < WIDTH; ++x) {
-                    seed = seed * 1664525u + 1013904223u;
-                    const int noise = static_cast<int>(seed >> 30);
-                    row[4 * x] = static_cast<std::uint8_t>((x * 255 / WIDTH + noise + f) & 0xFF);
-                    row[4 * x + 1] = static_cast<std::uint8_t>((y * 255 / HEIGHT + noise) & 0xFF);
-                    row[4 * x + 2] = static_cast<std::uint8_t>(((x + y) * 127 / WIDTH) & 0xFF);
-                    row[4 * x + 3] = 255;
-                }
-            }
-            all.push_back(frame);
-        }
+        for (int f = 0; f < FRAMES; ++f)
+            all.push_back(GradientFrame(WIDTH, HEIGHT, f, seed));
         return all;
     }();
     return frames;
+}
+
+const SP<Proc::IDataVideo>& LargeFrame()
+{
+    static const SP<Proc::IDataVideo> frame = [] {
+        std::uint32_t seed = 54321;
+        return GradientFrame(LARGE_WIDTH, LARGE_HEIGHT, 0, seed);
+    }();
+    return frame;
 }
 
 std::string Session()
@@ -141,11 +159,47 @@ void BM_SaltPassword(benchmark::State& state)
         benchmark::DoNotOptimize(Quessa::SaltPassword(PRODUCT));
 }
 
+// Of the last 24-megapixel save, for the summary line.
+std::uint64_t g_largeArchiveBytes = 0;
+
+// A project save as the engine makes it: the frame in a frame storage, written in sync mode
+// into the archive, the password derived from the product id.
+void BM_ProjectSave24MP(benchmark::State& state)
+{
+    const std::string session = Session();
+    std::uint64_t archiveBytes = 0;
+    for (auto _ : state) {
+        FrameStorage storage(ioPath("/nonexistent-bench-dir"), FrameNames());
+        storage.AddFrame(LargeFrame());
+        const SP<IBlob> archive = CoreUtil::ProjectArchiveWriter::Write(session, storage, storage);
+        archiveBytes = archive->GetSize();
+        benchmark::DoNotOptimize(archive->GetData());
+    }
+    state.counters["archive_MB"] = static_cast<double>(archiveBytes) / (1 << 20);
+    g_largeArchiveBytes = archiveBytes;
+}
+
+// The baseline: the same frame file written plainly to a file.
+void BM_PlainWrite24MP(benchmark::State& state)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "daxen-bench-plain-frame.raw";
+    for (auto _ : state) {
+        const SP<Core::IDataOutput> output = Core::DataOutputFile::Create(ioPath(file));
+        CoreUtil::SaveRawFrame(LargeFrame(), output);
+        output->Flush();
+    }
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+}
+
 } // namespace
 
 DAXEN_MEDIAN_OF_5_MS(BM_ProjectArchiveWriter);
 DAXEN_MEDIAN_OF_5_MS(BM_LibzipDirect);
 DAXEN_MEDIAN_OF_5_MS(BM_SaltPassword);
+DAXEN_MEDIAN_OF_5_MS(BM_ProjectSave24MP);
+DAXEN_MEDIAN_OF_5_MS(BM_PlainWrite24MP);
 
 int main(int argc, char** argv)
 {
@@ -156,5 +210,10 @@ int main(int argc, char** argv)
             suffix << "; of the writer's time, password derivation " << password->time << " "
                    << password->unit;
         reporter.PrintRatio(std::cout, "BM_ProjectArchiveWriter", "BM_LibzipDirect", suffix.str());
+        reporter.PrintRatio(std::cout, "BM_ProjectSave24MP", "BM_PlainWrite24MP",
+                            " (target <= 4); archive " + std::to_string(g_largeArchiveBytes) +
+                                " bytes for a frame of " +
+                                std::to_string(std::uint64_t(LARGE_WIDTH) * LARGE_HEIGHT * 4) +
+                                " pixel bytes");
     });
 }

@@ -1,8 +1,14 @@
 #include "Platform/Quessa/BlobDeserializerZip.h"
 
+#include "Platform/Quessa/ZipAesEntryReader.h"
+#include "Platform/Quessa/ZipCentralDirectory.h"
+#include "Platform/Quessa/ZipFormat.h"
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <openssl/crypto.h>
+#include <optional>
 #include <zip.h>
 
 namespace Kelvor {
@@ -10,18 +16,13 @@ namespace Quessa {
 
 namespace {
 
-// Extraction reads in chunks of this size, so memory does not grow with the entry.
-constexpr std::size_t CHUNK_BYTES = 1 << 20;
+// ExtractBlob reserves at most this much beyond an entry's stored bytes before any plain byte
+// arrives: a declared size is only a claim, and a few hundred bytes may declare gigabytes.
+constexpr std::uint64_t RESERVE_BYTES = std::uint64_t(4) << 20;
 
 [[noreturn]] void ThrowZip(const std::string& what)
 {
     BOOST_THROW_EXCEPTION(AddStack(ZipException("zip archive: " + what)));
-}
-
-[[noreturn]] void ThrowWrongPassword(const std::string& name)
-{
-    BOOST_THROW_EXCEPTION(AddStack(
-        ZipWrongPasswordException("zip archive: the password does not open entry '" + name + "'")));
 }
 
 ZipEncryption EncryptionOf(zip_uint16_t method)
@@ -52,11 +53,15 @@ std::string ErrorText(int code)
 
 class BlobDeserializerZipImpl : public BlobDeserializerZip, public RefCountImpl {
 public:
+    // central is the archive's directory as ReadZipCentralDirectory gives it; archiveSize is
+    // the size of the whole archive.
     BlobDeserializerZipImpl(ArchiveHandle archive, SP<const IBlob> bytes,
-                            const std::string& password)
-        : m_archive(std::move(archive)), m_bytes(std::move(bytes)), m_password(password)
+                            const std::string& password,
+                            const std::vector<ZipCentralEntry>& central, std::uint64_t archiveSize)
+        : m_archive(std::move(archive)), m_bytes(std::move(bytes)), m_password(password),
+          m_archiveSize(archiveSize)
     {
-        ReadDirectory();
+        ReadDirectory(central);
         CheckPassword();
     }
 
@@ -85,26 +90,9 @@ public:
         const ZipEntryInfo& entry = m_entries[static_cast<std::size_t>(index)];
         if (entry.encryption != ZipEncryption::Aes256)
             ThrowZip("entry '" + entry.name + "' is not AES-256 encrypted");
-        const FileHandle file = Open(entry);
-        std::vector<unsigned char> chunk(
-            static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK_BYTES, entry.size + 1)));
-        std::uint64_t total = 0;
-        for (;;) {
-            const zip_int64_t read = zip_fread(file.get(), chunk.data(), chunk.size());
-            if (read < 0)
-                ThrowRead(entry, file.get());
-            if (read == 0)
-                break;
-            total += static_cast<std::uint64_t>(read);
-            // The declared size is what callers bound their extraction by; never exceed it.
-            if (total > entry.size)
-                ThrowZip("entry '" + entry.name + "' holds more than its declared " +
-                         std::to_string(entry.size) + " bytes");
-            Core::WriteAll(output, chunk.data(), static_cast<std::size_t>(read));
-        }
-        if (total != entry.size)
-            ThrowZip("entry '" + entry.name + "' holds " + std::to_string(total) +
-                     " bytes, not its declared " + std::to_string(entry.size));
+        const FileHandle file = OpenStored(entry);
+        ZipAesEntryReader(Layout(entry), StoredBytes(entry, file.get()))
+            .Extract(m_password, output);
     }
 
     void Extract(const std::string& name, Core::IDataOutput& output) const override
@@ -115,32 +103,47 @@ public:
     SP<IBlob> ExtractBlob(const std::string& name) const override
     {
         const std::uint64_t index = Locate(name);
+        const ZipEntryInfo& entry = m_entries[static_cast<std::size_t>(index)];
+        // Plain bytes beyond the stored ones are deflated, and take space as they arrive.
+        const std::uint64_t reserve =
+            std::min(entry.size, std::min(entry.compressedSize, m_archiveSize) + RESERVE_BYTES);
         std::string bytes;
-        bytes.reserve(static_cast<std::size_t>(m_entries[index].size));
+        bytes.reserve(static_cast<std::size_t>(reserve));
         const SP<Core::IDataOutput> output = Core::DataOutputString::Create(&bytes);
         Extract(index, *output);
         return Blob::Create(std::move(bytes));
     }
 
 private:
-    void ReadDirectory()
+    void ReadDirectory(const std::vector<ZipCentralEntry>& central)
     {
         const zip_int64_t count = zip_get_num_entries(m_archive.get(), 0);
         if (count < 0)
             ThrowZip("cannot count its entries");
+        if (static_cast<std::uint64_t>(count) != central.size())
+            ThrowZip("its directory lists " + std::to_string(central.size()) +
+                     " entries, libzip reads " + std::to_string(count));
         m_entries.reserve(static_cast<std::size_t>(count));
+        m_details.reserve(static_cast<std::size_t>(count));
         for (zip_int64_t index = 0; index < count; ++index) {
+            const auto position = static_cast<zip_uint64_t>(index);
             zip_stat_t stat;
             zip_stat_init(&stat);
-            if (zip_stat_index(m_archive.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+            if (zip_stat_index(m_archive.get(), position, 0, &stat) != 0)
                 ThrowZip("cannot read entry " + std::to_string(index) + ": " +
                          zip_strerror(m_archive.get()));
             const zip_uint64_t needed =
                 ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_ENCRYPTION_METHOD;
             if ((stat.valid & needed) != needed || !stat.name)
                 ThrowZip("entry " + std::to_string(index) + " is incomplete");
+            const char* rawName = zip_get_name(m_archive.get(), position, ZIP_FL_ENC_RAW);
+            const ZipCentralEntry& record = central[static_cast<std::size_t>(index)];
+            if (!rawName || record.rawName != rawName)
+                ThrowZip("entry " + std::to_string(index) +
+                         " is named differently in its directory");
             m_entries.push_back({static_cast<std::uint64_t>(index), stat.name, stat.size,
                                  stat.comp_size, EncryptionOf(stat.encryption_method)});
+            m_details.push_back({record.aes, record.crc});
         }
     }
 
@@ -151,31 +154,58 @@ private:
             std::find_if(m_entries.begin(), m_entries.end(), [](const ZipEntryInfo& entry) {
                 return entry.encryption == ZipEncryption::Aes256;
             });
-        if (encrypted != m_entries.end())
-            Open(*encrypted);
-    }
-
-    FileHandle Open(const ZipEntryInfo& entry) const
-    {
-        FileHandle file(
-            zip_fopen_index_encrypted(m_archive.get(), entry.index, 0, m_password.c_str()));
-        if (file)
-            return file;
-        if (zip_error_code_zip(zip_get_error(m_archive.get())) == ZIP_ER_WRONGPASSWD)
-            ThrowWrongPassword(entry.name);
-        ThrowZip("cannot open entry '" + entry.name + "': " + zip_strerror(m_archive.get()));
-    }
-
-    [[noreturn]] static void ThrowRead(const ZipEntryInfo& entry, zip_file_t* file)
-    {
-        // AES entries end with an authentication code: a mismatch means a wrong password or
-        // altered bytes, and the two cannot be told apart.
-        const int code = zip_error_code_zip(zip_file_get_error(file));
-        if (code == ZIP_ER_CRC || code == ZIP_ER_WRONGPASSWD)
+        if (encrypted == m_entries.end())
+            return;
+        const FileHandle file = OpenStored(*encrypted);
+        if (!ZipAesEntryReader(Layout(*encrypted), StoredBytes(*encrypted, file.get()))
+                 .PasswordOpens(m_password))
             BOOST_THROW_EXCEPTION(AddStack(ZipWrongPasswordException(
-                "zip archive: entry '" + entry.name +
-                "' fails its authentication: wrong password or damaged data")));
-        ThrowZip("cannot read entry '" + entry.name + "': " + zip_file_strerror(file));
+                "zip archive: the password does not open entry '" + encrypted->name + "'")));
+    }
+
+    // What the entry's AES extra field says, which libzip keeps to itself.
+    ZipAesEntryLayout Layout(const ZipEntryInfo& entry) const
+    {
+        const EntryDetails& details = m_details[static_cast<std::size_t>(entry.index)];
+        if (!details.aes || details.aes->strength != ZipFormat::AES_STRENGTH_256)
+            ThrowZip("entry '" + entry.name + "' has no AES-256 extra field");
+        const std::uint16_t version = details.aes->version;
+        if (version != ZipFormat::AES_VERSION_AE1 && version != ZipFormat::AES_VERSION_AE2)
+            ThrowZip("entry '" + entry.name + "' has AES version " + std::to_string(version) +
+                     ", which is not read");
+        return {entry.name,
+                entry.size,
+                entry.compressedSize,
+                details.aes->method,
+                version == ZipFormat::AES_VERSION_AE1,
+                details.crc};
+    }
+
+    // The entry's bytes as stored: libzip finds them in the container, and decryption and
+    // decompression happen here, since libzip checks a CRC that AE-2 entries do not carry.
+    FileHandle OpenStored(const ZipEntryInfo& entry) const
+    {
+        FileHandle file(zip_fopen_index(m_archive.get(), entry.index, ZIP_FL_ENCRYPTED));
+        if (!file)
+            ThrowZip("cannot open entry '" + entry.name + "': " + zip_strerror(m_archive.get()));
+        return file;
+    }
+
+    // Reads exactly what is asked and never asks past the stored bytes: at their end libzip
+    // would check the CRC of stored entries against the encrypted bytes.
+    static ZipAesEntryReader::StoredBytes StoredBytes(const ZipEntryInfo& entry, zip_file_t* file)
+    {
+        return [&entry, file](unsigned char* data, std::size_t size) {
+            while (size > 0) {
+                const zip_int64_t read = zip_fread(file, data, size);
+                if (read < 0)
+                    ThrowZip("cannot read entry '" + entry.name + "': " + zip_file_strerror(file));
+                if (read == 0)
+                    ThrowZip("entry '" + entry.name + "' is damaged: its stored bytes end early");
+                data += read;
+                size -= static_cast<std::size_t>(read);
+            }
+        };
     }
 
     std::uint64_t Locate(const std::string& name) const
@@ -198,7 +228,14 @@ private:
     // Keeps the bytes of an archive opened from memory alive.
     SP<const IBlob> m_bytes;
     std::string m_password;
+    const std::uint64_t m_archiveSize;
     std::vector<ZipEntryInfo> m_entries;
+    // Beside m_entries, index for index.
+    struct EntryDetails {
+        std::optional<ZipAesExtraField> aes;
+        std::uint32_t crc = 0;
+    };
+    std::vector<EntryDetails> m_details;
 };
 
 void RequirePassword(const std::string& password)
@@ -216,8 +253,27 @@ SP<BlobDeserializerZip> BlobDeserializerZip::Create(const ioPath& file, const st
     ArchiveHandle archive(zip_open(file.path().c_str(), ZIP_RDONLY, &code));
     if (!archive)
         ThrowZip("cannot open '" + file.utf8string() + "': " + ErrorText(code));
+    SP<Core::IDataInput> input;
+    try {
+        input = Core::DataInputFile::Create(file);
+    } catch (const Core::IOException& error) {
+        ThrowZip("cannot open '" + file.utf8string() + "': " + DescriptionOf(error));
+    }
+    const std::uint64_t size = input->GetSize();
+    std::vector<ZipCentralEntry> central;
+    try {
+        central = ReadZipCentralDirectory(
+            [&](std::uint64_t offset, unsigned char* data, std::size_t bytes) {
+                input->SetPosition(offset);
+                if (input->Read(data, bytes) != bytes)
+                    ThrowZip("cannot read '" + file.utf8string() + "'");
+            },
+            size);
+    } catch (const Core::IOException& error) {
+        ThrowZip("cannot read '" + file.utf8string() + "': " + DescriptionOf(error));
+    }
     return SP<BlobDeserializerZip>(
-        new BlobDeserializerZipImpl(std::move(archive), nullptr, password));
+        new BlobDeserializerZipImpl(std::move(archive), nullptr, password, central, size));
 }
 
 SP<BlobDeserializerZip> BlobDeserializerZip::Create(const SP<const IBlob>& archive,
@@ -242,8 +298,14 @@ SP<BlobDeserializerZip> BlobDeserializerZip::Create(const SP<const IBlob>& archi
         zip_error_fini(&error);
         ThrowZip("cannot open the archive bytes: " + text);
     }
-    return SP<BlobDeserializerZip>(
-        new BlobDeserializerZipImpl(std::move(handle), archive, password));
+    const std::vector<ZipCentralEntry> central = ReadZipCentralDirectory(
+        [&](std::uint64_t offset, unsigned char* data, std::size_t bytes) {
+            // Locations are checked against the size before they are read.
+            std::memcpy(data, archive->GetData() + offset, bytes);
+        },
+        archive->GetSize());
+    return SP<BlobDeserializerZip>(new BlobDeserializerZipImpl(std::move(handle), archive, password,
+                                                               central, archive->GetSize()));
 }
 
 } // namespace Quessa

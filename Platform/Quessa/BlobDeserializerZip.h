@@ -1,5 +1,6 @@
-// Reads a zip archive written by BlobSerializerZip: lists its entries and extracts them after
-// checking the password.
+// Reads a password-protected zip archive, written by BlobSerializerZip or by other zip tools with
+// WinZip AES-256 entries (AE-1 or AE-2): lists its entries and extracts them after checking the
+// password.
 #pragma once
 
 #include "Platform/Core/Blob.h"
@@ -48,13 +49,17 @@ public:
     virtual const std::vector<ZipEntryInfo>& GetEntries() const = 0;
     virtual std::vector<std::string> GetEntryNames() const = 0;
 
-    // Writes the entry's bytes to output. Raises ZipException for an index out of range, an
-    // entry that is not AES-256 encrypted, data that is damaged or longer than declared, and
-    // Core::IOException when output takes fewer bytes than given;
-    // ZipWrongPasswordException when the password does not open it.
+    // Writes the entry's bytes to output, in chunks, so memory does not grow with the entry.
+    // Raises ZipWrongPasswordException when the entry's password verifier does not match, and
+    // only then; ZipException for an index out of range, an entry that is not AES-256 encrypted
+    // or not stored or deflated, and an entry that is damaged (a wrong authentication code or
+    // CRC, bad deflate data, fewer or more bytes than declared); Core::IOException when output
+    // takes fewer bytes than given. On a failure output may hold part of the bytes.
     virtual void Extract(std::uint64_t index, Core::IDataOutput& output) const = 0;
     // By name; raises ZipException when no entry, or more than one, has that name.
     virtual void Extract(const std::string& name, Core::IDataOutput& output) const = 0;
+    // Reserves no more than the stored bytes and a few MiB before the plain bytes arrive, whatever
+    // size the entry declares.
     virtual SP<IBlob> ExtractBlob(const std::string& name) const = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Core/DataStream.h"
 #include "Platform/Quessa/SaltPassword.h"
+#include "Platform/Quessa/ScopedPassword.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -228,7 +229,8 @@ std::vector<ioPath> ProjectArchiveReader::Extract(const ioPath& archiveFile,
 {
     SP<Quessa::BlobDeserializerZip> archive;
     try {
-        archive = Quessa::BlobDeserializerZip::Create(archiveFile, Quessa::SaltPassword(productId));
+        const Quessa::ScopedPassword password(Quessa::SaltPassword(productId));
+        archive = Quessa::BlobDeserializerZip::Create(archiveFile, password.Get());
     } catch (...) {
         RethrowAsDaxen();
     }

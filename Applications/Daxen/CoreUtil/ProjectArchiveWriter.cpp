@@ -8,35 +8,14 @@
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Quessa/BlobSerializerZip.h"
 #include "Platform/Quessa/SaltPassword.h"
+#include "Platform/Quessa/ScopedPassword.h"
 #include "Platform/Quessa/SerializerProperty.h"
-
-#include <utility>
 
 namespace Kelvor {
 namespace Daxen {
 namespace CoreUtil {
 
 namespace {
-
-// Holds the archive password for as long as the zip layer needs it and wipes it afterwards,
-// so that no copy stays in freed memory.
-class ScopedPassword {
-public:
-    explicit ScopedPassword(std::string password) : m_password(std::move(password)) {}
-    ~ScopedPassword()
-    {
-        volatile char* bytes = m_password.empty() ? nullptr : &m_password[0];
-        for (std::size_t index = 0; index < m_password.size(); ++index)
-            bytes[index] = 0;
-    }
-    ScopedPassword(const ScopedPassword&) = delete;
-    ScopedPassword& operator=(const ScopedPassword&) = delete;
-
-    const std::string& Get() const { return m_password; }
-
-private:
-    std::string m_password;
-};
 
 // Frames go into entries named by their file names. A reader extracts those entries into the
 // temporary directory and refuses names that could leave it, so such a name fails here, where
@@ -80,8 +59,10 @@ SP<IBlob> ProjectArchiveWriter::Write(const std::string& session,
                                    "one to be protected"));
     SP<Quessa::BlobSerializerZip> archive;
     {
-        const ScopedPassword password(Quessa::SaltPassword(productId));
-        archive = Quessa::BlobSerializerZip::Create(password.Get(), ioPath());
+        const Quessa::ScopedPassword password(Quessa::SaltPassword(productId));
+        // Frames are stored: their pixels barely shrink for the time deflate takes.
+        archive = Quessa::BlobSerializerZip::Create(password.Get(), ioPath(),
+                                                    {Quessa::ZipCompression::Store, 0});
     }
 
     // Sync mode: every frame entry exists before the session entry is written.
@@ -89,7 +70,8 @@ SP<IBlob> ProjectArchiveWriter::Write(const std::string& session,
     outputs.SetDataOutputCreator(EntryCreator(archive));
     serializer->WriteObject(Settings::UNDO, store);
 
-    Core::PropertySerializer::Serialize(tree, archive->CreateEntry(Settings::SESSION), true);
+    Core::PropertySerializer::Serialize(
+        tree, archive->CreateEntry(Settings::SESSION, {Quessa::ZipCompression::Deflate, 0}), true);
     return archive->Finish();
 }
 

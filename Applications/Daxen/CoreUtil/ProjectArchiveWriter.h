@@ -28,7 +28,8 @@ public:
     // The archive bytes. session is the text of the session tree without its history section;
     // the archive's "Session" entry holds that tree with store written under "Undo", and one
     // entry per frame file that store writes through outputs (normally both are the undo
-    // store). The entries are protected with the password derived from the tree's "ProductID".
+    // store). The entries are protected with the password derived from the tree's "ProductID";
+    // frame entries are stored, the session entry is deflated.
     //
     // outputs is left in sync mode with a creator into this call's archive, which takes no
     // entries once the archive is finished, so the store must serve this save only. Fails, writing

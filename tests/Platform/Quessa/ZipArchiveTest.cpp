@@ -1,7 +1,10 @@
 #include "Platform/Quessa/BlobDeserializerZip.h"
 #include "Platform/Quessa/BlobSerializerZip.h"
+#include "Platform/Quessa/ZipFormat.h"
 
 #include "tests/Platform/Core/TempDirectory.h"
+#include "tests/Platform/Quessa/LargestAllocation.h"
+#include "tests/Platform/Quessa/ZipFixtures.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,20 +13,12 @@
 #include <zip.h>
 
 using namespace Kelvor;
+using Testing::NamedBytes;
+using Testing::PseudoRandomBytes;
 
 namespace {
 
 const std::string PASSWORD = "correct horse battery staple";
-
-std::string PseudoRandomBytes(std::size_t size, std::uint32_t seed)
-{
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        seed = seed * 1664525u + 1013904223u;
-        byte = static_cast<char>(seed >> 24);
-    }
-    return bytes;
-}
 
 std::string AllByteValues()
 {
@@ -32,11 +27,6 @@ std::string AllByteValues()
         bytes += static_cast<char>(value);
     return bytes;
 }
-
-struct NamedBytes {
-    std::string name;
-    std::string bytes;
-};
 
 // Binary, empty, large, compressible and a UTF-8 name; entries written through outputs in
 // uneven chunks alternate with entries added as blobs.
@@ -247,6 +237,9 @@ TEST(ZipArchive, WriterRules)
     EXPECT_THROW(zip->CreateEntry(""), Quessa::ZipException);
     EXPECT_THROW(zip->CreateEntry(std::string("a\0b", 3)), Quessa::ZipException);
     EXPECT_THROW(zip->AddEntry("null", nullptr), Quessa::ZipException);
+    EXPECT_THROW(zip->CreateEntry(std::string(0x10000, 'n')), Quessa::ZipException);
+    EXPECT_THROW(zip->CreateEntry("level", {Quessa::ZipCompression::Deflate, 10}),
+                 Quessa::ZipException);
     EXPECT_EQ(output->Write("abc", 3), 3u);
     zip->Finish();
     EXPECT_EQ(output->Write("def", 3), 0u);
@@ -262,4 +255,162 @@ TEST(ZipArchive, UnreadableArchivesAreZipErrors)
     const SP<IBlob> junk = Blob::Create(std::string("this is not a zip archive"));
     EXPECT_THROW(Quessa::BlobDeserializerZip::Create(Const(junk), PASSWORD), Quessa::ZipException);
     EXPECT_THROW(Quessa::BlobDeserializerZip::Create(Const(junk), ""), Quessa::ZipException);
+}
+
+namespace {
+
+SP<const IBlob> ConstBlob(std::string bytes)
+{
+    return Blob::Create(std::move(bytes));
+}
+
+void Flip(std::string& archive, std::size_t offset)
+{
+    archive.at(offset) = static_cast<char>(archive.at(offset) ^ 0x01);
+}
+
+// Declared plain size in both headers.
+void Declare(std::string& archive, const Testing::ZipEntryPlace& place, std::uint32_t size)
+{
+    Quessa::ZipFormat::Store32(reinterpret_cast<unsigned char*>(&archive[place.centralHeader + 24]),
+                               size);
+    Quessa::ZipFormat::Store32(reinterpret_cast<unsigned char*>(&archive[place.localHeader + 22]),
+                               size);
+}
+
+} // namespace
+
+// Other tools write AE-2 entries, whose CRC fields are 0, or AE-1 entries with a CRC; both open.
+// The entries span several read chunks, and the deflated one many inflate buffers.
+TEST(ZipArchive, AesEntriesOfOtherToolsOpen)
+{
+    const std::vector<NamedBytes> entries = {
+        {"frame.raw", PseudoRandomBytes(2500000, 5)},
+        {"Session", std::string(3000000, 's') + "end"},
+        {"empty", ""},
+    };
+    struct Case {
+        const char* label;
+        std::int32_t method;
+        std::uint16_t version;
+        bool zeroCrc;
+    };
+    const Case cases[] = {
+        {"AE-2 stored", ZIP_CM_STORE, 2, true},
+        {"AE-2 deflated", ZIP_CM_DEFLATE, 2, true},
+        {"AE-1 stored", ZIP_CM_STORE, 1, false},
+        {"AE-1 deflated", ZIP_CM_DEFLATE, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const SP<const IBlob> archive = ConstBlob(Testing::WithAesVersion(
+            Testing::LibzipArchive(entries, c.method, PASSWORD), c.version, c.zeroCrc));
+        const auto reader = Quessa::BlobDeserializerZip::Create(archive, PASSWORD);
+        ASSERT_EQ(reader->GetEntries().size(), entries.size());
+        for (const NamedBytes& entry : entries)
+            EXPECT_EQ(AsString(reader->ExtractBlob(entry.name)), entry.bytes) << entry.name;
+        EXPECT_THROW(Quessa::BlobDeserializerZip::Create(archive, PASSWORD + "!"),
+                     Quessa::ZipWrongPasswordException);
+    }
+}
+
+// Only a verifier that does not match means a wrong password; every other failure says the entry
+// is damaged.
+TEST(ZipArchive, DamagedEntriesAreNeverTakenForAWrongPassword)
+{
+    const std::string victim = PseudoRandomBytes(70000, 9);
+    const auto ae2 = [&](std::int32_t method) {
+        return Testing::WithAesVersion(
+            Testing::LibzipArchive({{"first", "opens the archive"}, {"victim", victim}}, method,
+                                   PASSWORD),
+            2, true);
+    };
+    struct Case {
+        const char* label;
+        std::string archive;
+        std::string reason;
+    };
+    std::vector<Case> cases;
+    const auto add = [&](const char* label, std::string archive, auto&& damage,
+                         const char* reason) {
+        damage(archive, Testing::ZipEntryPlaces(archive).at(1));
+        cases.push_back({label, std::move(archive), reason});
+    };
+    const std::size_t header = 18;
+    add(
+        "stored ciphertext", ae2(ZIP_CM_STORE),
+        [&](std::string& a, const auto& place) { Flip(a, place.data + header + 1000); },
+        "authentication code");
+    add(
+        "deflated ciphertext", ae2(ZIP_CM_DEFLATE),
+        [&](std::string& a, const auto& place) { Flip(a, place.data + header + 1000); }, "damaged");
+    add(
+        "authentication code", ae2(ZIP_CM_DEFLATE),
+        [&](std::string& a, const auto& place) { Flip(a, place.data + place.storedSize - 1); },
+        "authentication code");
+    add(
+        "AE-1 without its CRC",
+        Testing::WithAesVersion(
+            Testing::LibzipArchive({{"first", "x"}, {"victim", victim}}, ZIP_CM_STORE, PASSWORD), 1,
+            true),
+        [](std::string&, const auto&) {}, "CRC");
+    add(
+        "larger declared size", ae2(ZIP_CM_STORE),
+        [&](std::string& a, const auto& place) { Declare(a, place, 70001); },
+        "not its declared 70001");
+    add(
+        "deflated, larger declared size", ae2(ZIP_CM_DEFLATE),
+        [&](std::string& a, const auto& place) { Declare(a, place, 70001); },
+        "not its declared 70001");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto reader = Quessa::BlobDeserializerZip::Create(ConstBlob(c.archive), PASSWORD);
+        std::string out;
+        try {
+            reader->Extract(1, *Core::DataOutputString::Create(&out));
+            ADD_FAILURE() << "extracted";
+        } catch (const Quessa::ZipWrongPasswordException& error) {
+            ADD_FAILURE() << "taken for a wrong password: " << error.GetDescription();
+        } catch (const Quessa::ZipException& error) {
+            const std::string text = error.GetDescription();
+            EXPECT_NE(text.find("damaged"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        }
+    }
+}
+
+// An AES entry in a method the reader does not decode (here LZMA) is refused when extracted, not
+// taken for a wrong password; the archive still opens.
+TEST(ZipArchive, AesEntriesInOtherMethodsAreNotExtracted)
+{
+    const std::string archive = Testing::WithAesMethod(
+        Testing::LibzipArchive({{"lzma", "bytes"}}, ZIP_CM_STORE, PASSWORD), 14);
+    const auto reader = Quessa::BlobDeserializerZip::Create(ConstBlob(archive), PASSWORD);
+    try {
+        reader->ExtractBlob("lzma");
+        ADD_FAILURE() << "extracted";
+    } catch (const Quessa::ZipWrongPasswordException& error) {
+        ADD_FAILURE() << "taken for a wrong password: " << error.GetDescription();
+    } catch (const Quessa::ZipException& error) {
+        EXPECT_NE(error.GetDescription().find("method 14"), std::string::npos)
+            << error.GetDescription();
+    }
+}
+
+// A few hundred bytes that declare almost 4 GiB of plain bytes must not make the reader
+// allocate them.
+TEST(ZipArchive, ADeclaredSizeIsNotReservedBeforeTheBytesArrive)
+{
+    for (const std::int32_t method : {ZIP_CM_STORE, ZIP_CM_DEFLATE}) {
+        std::string archive =
+            Testing::LibzipArchive({{"huge", std::string(1000, 'h')}}, method, PASSWORD);
+        const std::uint32_t declared = 0xFFFFFFF0;
+        Declare(archive, Testing::ZipEntryPlaces(archive).at(0), declared);
+        const auto reader = Quessa::BlobDeserializerZip::Create(ConstBlob(archive), PASSWORD);
+        ASSERT_EQ(reader->GetEntries().at(0).size, declared);
+
+        const Testing::LargestAllocation largest;
+        EXPECT_THROW(reader->ExtractBlob("huge"), Quessa::ZipException) << method;
+        EXPECT_LT(largest.Get(), std::size_t(64) << 20) << method;
+    }
 }

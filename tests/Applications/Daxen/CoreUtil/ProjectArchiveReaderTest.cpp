@@ -240,6 +240,29 @@ TEST(ProjectArchiveReader, OnlyTheWritingProductOpensTheArchive)
     EXPECT_EQ(ReadFile(target / "frame.raw"), "pixels");
 }
 
+// Only a password that does not match is reported as one; damaged bytes are named as such.
+TEST(ProjectArchiveReader, DamagedEntryIsNotTakenForAWrongPassword)
+{
+    const Testing::TempDirectory directory;
+    std::string archive =
+        BuildArchive({{"frame.raw", std::string(5000, 'p')}, {"Session", ValidSessionText()}});
+    // The first entry's stored bytes follow its local header; its ciphertext follows the 16-byte
+    // salt and the 2-byte password verifier.
+    const auto field = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(archive[at]) |
+                                        (static_cast<unsigned char>(archive[at + 1]) << 8));
+    };
+    const std::size_t ciphertext = 30 + field(26) + field(28) + 18;
+    archive.at(ciphertext + 2) = static_cast<char>(archive.at(ciphertext + 2) ^ 0x01);
+
+    const ioPath target = directory.Path() / "tmp";
+    const std::string reason =
+        RefusalOf([&] { ProjectArchiveReader().Extract(*Open(archive), target, SESSION_ID); });
+    EXPECT_NE(reason.find("damaged"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("password"), std::string::npos) << reason;
+    EXPECT_FALSE(target.exists());
+}
+
 TEST(ProjectArchiveReader, SessionIdMustBeAPlainName)
 {
     const Testing::TempDirectory directory;

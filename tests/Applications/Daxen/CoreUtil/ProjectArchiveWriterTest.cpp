@@ -102,6 +102,23 @@ TEST_F(ProjectArchiveWriterTest, ArchiveHoldsEachFrameFileThenTheSession)
         EXPECT_EQ(entry.encryption, Quessa::ZipEncryption::Aes256) << entry.name;
 }
 
+// Frame pixels barely shrink for the time deflate takes; the session text does.
+TEST_F(ProjectArchiveWriterTest, FramesAreStoredAndTheSessionDeflated)
+{
+    AddFrames(2);
+
+    const SP<Quessa::BlobDeserializerZip> archive = Open(Write(Session()));
+
+    for (const Quessa::ZipEntryInfo& entry : archive->GetEntries()) {
+        // The stored bytes of an AES entry hold 28 bytes besides the (compressed) data.
+        if (entry.name == Settings::SESSION) {
+            EXPECT_LT(entry.compressedSize, entry.size + 28) << entry.name;
+        } else {
+            EXPECT_EQ(entry.compressedSize, entry.size + 28) << entry.name;
+        }
+    }
+}
+
 TEST_F(ProjectArchiveWriterTest, SessionEntryIsTheGivenTreeWithTheStoreUnderUndo)
 {
     AddFrames(2);
