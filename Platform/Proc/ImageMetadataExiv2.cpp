@@ -2,10 +2,10 @@
 #include "Platform/Proc/ImageMetadata.h"
 
 #include "Platform/Core/Ratio.h"
+#include "Platform/Proc/Codec/TiffCodec.h"
 
 #include <exiv2/exiv2.hpp>
 #include <glog/logging.h>
-#include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -234,8 +234,8 @@ void WriteXmp(const Core::Property& tree, Exiv2::XmpData& xmp)
                  });
 }
 
-// A resolution entry as a whole number of dots; 0 when absent or not a positive ratio.
-int WholeResolution(const IImageMetadata& metadata, const std::string& tag)
+// A resolution entry in dots per unit; 0 when absent or not a positive ratio.
+double ExactResolution(const IImageMetadata& metadata, const std::string& tag)
 {
     const std::optional<std::string> text =
         metadata.GetValue(IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE, tag);
@@ -243,42 +243,37 @@ int WholeResolution(const IImageMetadata& metadata, const std::string& tag)
         text ? Core::RatioFromString(*text) : std::nullopt;
     if (!ratio || *ratio <= 0 || *ratio > 1000000)
         return 0;
-    return static_cast<int>(std::lround(boost::rational_cast<double>(*ratio)));
+    return boost::rational_cast<double>(*ratio);
 }
 
 // The metadata library leaves the resolution of a TIFF to its pixel data, so the image is
 // encoded again, with the same compression, carrying the metadata's resolution. Null when
-// there is no resolution to give it.
+// there is no resolution to give it, or the pixels cannot be read back.
 SP<IBlob> TiffWithResolution(const IBlob& tiff, const IImageMetadata& metadata,
                              const Exiv2::ExifData& own)
 {
-    const int x = WholeResolution(metadata, IImageMetadata::TAG_XRESOLUTION);
-    const int y = WholeResolution(metadata, IImageMetadata::TAG_YRESOLUTION);
-    if (x == 0 || y == 0)
-        return nullptr;
-    constexpr int TIFF_UNIT_INCH = 2;
-    constexpr int TIFF_UNIT_CENTIMETRE = 3;
     constexpr int TIFF_COMPRESSION_LZW = 5;
-    const std::optional<std::string> unit = metadata.GetValue(
-        IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE, IImageMetadata::TAG_RESOLUTION_UOM);
-    const auto compression = own.findKey(Exiv2::ExifKey("Exif.Image.Compression"));
-    const std::vector<int> parameters = {
-        cv::IMWRITE_TIFF_COMPRESSION,
-        compression != own.end() && compression->count() > 0
-            ? static_cast<int>(compression->toLong(0))
-            : TIFF_COMPRESSION_LZW,
-        cv::IMWRITE_TIFF_RESUNIT,
-        unit == std::optional<std::string>("3") ? TIFF_UNIT_CENTIMETRE : TIFF_UNIT_INCH,
-        cv::IMWRITE_TIFF_XDPI,
-        x,
-        cv::IMWRITE_TIFF_YDPI,
-        y};
-    const std::vector<std::uint8_t> bytes(tiff.GetData(), tiff.GetData() + tiff.GetSize());
-    const cv::Mat image = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
-    std::vector<std::uint8_t> encoded;
-    if (image.empty() || !cv::imencode(".tiff", image, encoded, parameters))
+    TiffEncoding encoding;
+    encoding.xResolution = ExactResolution(metadata, IImageMetadata::TAG_XRESOLUTION);
+    encoding.yResolution = ExactResolution(metadata, IImageMetadata::TAG_YRESOLUTION);
+    if (encoding.xResolution == 0 || encoding.yResolution == 0)
         return nullptr;
-    return Blob::Create(encoded.data(), encoded.size());
+    encoding.resolutionPerCentimetre =
+        metadata.GetValue(IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE,
+                          IImageMetadata::TAG_RESOLUTION_UOM) == std::optional<std::string>("3");
+    const auto compression = own.findKey(Exiv2::ExifKey("Exif.Image.Compression"));
+    encoding.compression = compression != own.end() && compression->count() > 0
+                               ? static_cast<int>(compression->toLong(0))
+                               : TIFF_COMPRESSION_LZW;
+    try {
+        const std::optional<cv::Mat> image = DecodeTiff(tiff.GetData(), tiff.GetSize());
+        if (!image)
+            return nullptr;
+        return Blob::Create(EncodeTiff(*image, encoding));
+    } catch (const std::exception& error) {
+        LOG(WARNING) << "The TIFF keeps its own resolution: " << error.what();
+        return nullptr;
+    }
 }
 
 bool Writable(const Exiv2::Image& image, Exiv2::MetadataId id)

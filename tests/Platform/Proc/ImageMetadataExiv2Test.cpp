@@ -125,7 +125,7 @@ TEST(ImageMetadataExiv2, WrittenValuesAndThumbnailReadBack)
 {
     struct Case {
         const char* extension;
-        // TIFF keeps the compression of its own pixel data and whole-dot resolutions.
+        // TIFF keeps the compression of its own pixel data.
         const char* compression;
         const char* yResolution;
         bool lossless;
@@ -134,7 +134,7 @@ TEST(ImageMetadataExiv2, WrittenValuesAndThumbnailReadBack)
     };
     const Case cases[] = {{".jpg", "32773", "299/2", false, true},
                           {".png", "32773", "299/2", true, false},
-                          {".tiff", "5", "150/1", true, true}};
+                          {".tiff", "5", "299/2", true, true}};
 
     const SP<IImageMetadata> metadata = Proc::ImageMetadata::Create();
     const auto exif = [&](const std::string& tag, const std::string& value) {

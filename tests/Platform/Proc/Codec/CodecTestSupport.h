@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/Core/Blob.h"
+#include "Platform/Proc/Codec/ImageDecoding.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/PixFmtDescription.h"
 
@@ -66,10 +67,11 @@ inline SP<Proc::IDataVideo> PatternFrame(PixFmt format, int width, int height)
     return frame;
 }
 
+// The pixels as stored, read as the platform reads them: OpenCV's own TIFF reader would
+// premultiply the alpha that the TIFF encoder marks as unassociated.
 inline cv::Mat Decode(const IBlob& blob)
 {
-    const std::vector<std::uint8_t> bytes(blob.GetData(), blob.GetData() + blob.GetSize());
-    return cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
+    return Proc::DecodeImage(blob.GetData(), blob.GetSize()).pixels;
 }
 
 inline SP<IBlob> Encode(const cv::Mat& image, const std::string& extension,
