@@ -52,12 +52,15 @@ public:
     // A copy of the encoded image (JPEG, PNG, TIFF and the other formats the metadata library
     // writes) carrying the EXIF, IPTC, XMP, comment and ICC profile values of GetTree(), with
     // thumbnail (JPEG bytes; may be null) as its EXIF thumbnail. EXIF entries that describe the
-    // pixel data (size, samples, strips, tiles) and maker notes are not copied; the compression
-    // is copied unless the image has its own. A TIFF image, whose resolution entries the
-    // metadata library does not replace, is encoded again with the EXIF resolution rounded to
-    // whole dots and its own compression. A value the metadata library cannot
-    // take is skipped with a warning. A format that holds no metadata gives the bytes
-    // unchanged; bytes of no known format raise ImageMetadataException.
+    // pixel data (size, samples, strips, tiles), the EXIF copy of the profile and maker notes
+    // are not copied; the compression is copied unless the image has its own. The profile
+    // goes where each format keeps it: APP2 segments in JPEG, an iCCP chunk in PNG, the ICC
+    // tag in TIFF; bytes that are not an ICC profile are skipped with a warning. A TIFF image,
+    // whose resolution entries the metadata library does not replace, is encoded again with
+    // the EXIF resolution (as libtiff holds it, to single precision), its unit and its own
+    // compression. A value the metadata library cannot take is skipped with a warning. A
+    // format that holds no metadata gives the bytes unchanged; bytes of no known format raise
+    // ImageMetadataException.
     virtual SP<IBlob> Write(const SP<const IBlob>& image, const SP<const IBlob>& thumbnail) const;
 
     // Kinds.

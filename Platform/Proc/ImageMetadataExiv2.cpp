@@ -2,10 +2,11 @@
 #include "Platform/Proc/ImageMetadata.h"
 
 #include "Platform/Core/Ratio.h"
+#include "Platform/Proc/Codec/PngChunks.h"
+#include "Platform/Proc/Codec/TiffCodec.h"
 
 #include <exiv2/exiv2.hpp>
 #include <glog/logging.h>
-#include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -22,18 +23,23 @@ namespace {
 // would break, and the thumbnail's group is rebuilt from the thumbnail itself.
 const char* const WRITTEN_EXIF_GROUPS[] = {"Image", "Photo", "GPSInfo", "Iop"};
 
-// Entries that only point at data elsewhere in the original file.
-const char* const OFFSET_TAGS[] = {"StripOffsets",
-                                   "StripByteCounts",
-                                   "TileOffsets",
-                                   "TileByteCounts",
-                                   "JPEGInterchangeFormat",
-                                   "JPEGInterchangeFormatLength",
-                                   "ExifTag",
-                                   "GPSTag",
-                                   "InteroperabilityTag",
-                                   "SubIFDs",
-                                   "MakerNote"};
+// Entries that only point at data elsewhere in the original file, or that repeat what is
+// written apart.
+const char* const OFFSET_TAGS[] = {
+    "StripOffsets",
+    "StripByteCounts",
+    "TileOffsets",
+    "TileByteCounts",
+    "JPEGInterchangeFormat",
+    "JPEGInterchangeFormatLength",
+    "ExifTag",
+    "GPSTag",
+    "InteroperabilityTag",
+    "SubIFDs",
+    "MakerNote",
+    // The profile goes as ICC_PROFILE, where each format keeps it.
+    "InterColorProfile",
+};
 
 // Entries that describe the pixel data of the file they were read from, not of the new one.
 const char* const STRUCTURE_TAGS[] = {
@@ -234,8 +240,8 @@ void WriteXmp(const Core::Property& tree, Exiv2::XmpData& xmp)
                  });
 }
 
-// A resolution entry as a whole number of dots; 0 when absent or not a positive ratio.
-int WholeResolution(const IImageMetadata& metadata, const std::string& tag)
+// A resolution entry in dots per unit; 0 when absent or not a positive ratio.
+double ExactResolution(const IImageMetadata& metadata, const std::string& tag)
 {
     const std::optional<std::string> text =
         metadata.GetValue(IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE, tag);
@@ -243,42 +249,37 @@ int WholeResolution(const IImageMetadata& metadata, const std::string& tag)
         text ? Core::RatioFromString(*text) : std::nullopt;
     if (!ratio || *ratio <= 0 || *ratio > 1000000)
         return 0;
-    return static_cast<int>(std::lround(boost::rational_cast<double>(*ratio)));
+    return boost::rational_cast<double>(*ratio);
 }
 
 // The metadata library leaves the resolution of a TIFF to its pixel data, so the image is
 // encoded again, with the same compression, carrying the metadata's resolution. Null when
-// there is no resolution to give it.
+// there is no resolution to give it, or the pixels cannot be read back.
 SP<IBlob> TiffWithResolution(const IBlob& tiff, const IImageMetadata& metadata,
                              const Exiv2::ExifData& own)
 {
-    const int x = WholeResolution(metadata, IImageMetadata::TAG_XRESOLUTION);
-    const int y = WholeResolution(metadata, IImageMetadata::TAG_YRESOLUTION);
-    if (x == 0 || y == 0)
-        return nullptr;
-    constexpr int TIFF_UNIT_INCH = 2;
-    constexpr int TIFF_UNIT_CENTIMETRE = 3;
     constexpr int TIFF_COMPRESSION_LZW = 5;
-    const std::optional<std::string> unit = metadata.GetValue(
-        IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE, IImageMetadata::TAG_RESOLUTION_UOM);
-    const auto compression = own.findKey(Exiv2::ExifKey("Exif.Image.Compression"));
-    const std::vector<int> parameters = {
-        cv::IMWRITE_TIFF_COMPRESSION,
-        compression != own.end() && compression->count() > 0
-            ? static_cast<int>(compression->toLong(0))
-            : TIFF_COMPRESSION_LZW,
-        cv::IMWRITE_TIFF_RESUNIT,
-        unit == std::optional<std::string>("3") ? TIFF_UNIT_CENTIMETRE : TIFF_UNIT_INCH,
-        cv::IMWRITE_TIFF_XDPI,
-        x,
-        cv::IMWRITE_TIFF_YDPI,
-        y};
-    const std::vector<std::uint8_t> bytes(tiff.GetData(), tiff.GetData() + tiff.GetSize());
-    const cv::Mat image = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
-    std::vector<std::uint8_t> encoded;
-    if (image.empty() || !cv::imencode(".tiff", image, encoded, parameters))
+    TiffEncoding encoding;
+    encoding.xResolution = ExactResolution(metadata, IImageMetadata::TAG_XRESOLUTION);
+    encoding.yResolution = ExactResolution(metadata, IImageMetadata::TAG_YRESOLUTION);
+    if (encoding.xResolution == 0 || encoding.yResolution == 0)
         return nullptr;
-    return Blob::Create(encoded.data(), encoded.size());
+    encoding.resolutionPerCentimetre =
+        metadata.GetValue(IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE,
+                          IImageMetadata::TAG_RESOLUTION_UOM) == std::optional<std::string>("3");
+    const auto compression = own.findKey(Exiv2::ExifKey("Exif.Image.Compression"));
+    encoding.compression = compression != own.end() && compression->count() > 0
+                               ? static_cast<int>(compression->toLong(0))
+                               : TIFF_COMPRESSION_LZW;
+    try {
+        const std::optional<cv::Mat> image = DecodeTiff(tiff.GetData(), tiff.GetSize());
+        if (!image)
+            return nullptr;
+        return Blob::Create(EncodeTiff(*image, encoding));
+    } catch (const std::exception& error) {
+        LOG(WARNING) << "The TIFF keeps its own resolution: " << error.what();
+        return nullptr;
+    }
 }
 
 bool Writable(const Exiv2::Image& image, Exiv2::MetadataId id)
@@ -289,6 +290,62 @@ bool Writable(const Exiv2::Image& image, Exiv2::MetadataId id)
 [[noreturn]] void ThrowMetadata(const std::string& message)
 {
     BOOST_THROW_EXCEPTION(AddStack(ImageMetadataException(message)));
+}
+
+constexpr std::size_t ICC_HEADER_SIZE = 128;
+// A JPEG holds a profile in at most 255 APP2 segments of 65519 bytes each.
+constexpr std::size_t MAX_JPEG_PROFILE_SIZE = 255 * 65519;
+constexpr std::size_t ICC_SIGNATURE_OFFSET = 36;
+
+// The profile to write: one whose header gives its own length and the profile signature, as
+// the metadata library and colour-managed readers require. Other bytes are skipped with a
+// warning.
+std::optional<std::string> ValidProfile(const IImageMetadata& metadata)
+{
+    const std::optional<std::string> profile =
+        metadata.GetValue(IImageMetadata::ICC_PROFILE, "", "");
+    if (!profile || profile->empty())
+        return std::nullopt;
+    const auto declaredSize = [&] {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(profile->data());
+        return std::uint64_t(bytes[0]) << 24 | std::uint64_t(bytes[1]) << 16 |
+               std::uint64_t(bytes[2]) << 8 | std::uint64_t(bytes[3]);
+    };
+    if (profile->size() < ICC_HEADER_SIZE || declaredSize() != profile->size() ||
+        profile->compare(ICC_SIGNATURE_OFFSET, 4, "acsp") != 0) {
+        LOG(WARNING) << "Skipped the colour profile on writing: its " << profile->size()
+                     << " bytes are not an ICC profile";
+        return std::nullopt;
+    }
+    return profile;
+}
+
+// JPEG (APP2 segments) and TIFF (the ICC tag) take a profile through the metadata library,
+// although it does not list profiles among what it writes for them; PNG is done apart.
+bool TakesProfile(const Exiv2::Image& image)
+{
+    const int type = image.imageType();
+    return type == Exiv2::ImageType::jpeg || type == Exiv2::ImageType::tiff ||
+           (type != Exiv2::ImageType::png && Writable(image, Exiv2::mdIccProfile));
+}
+
+// Puts the profile into the image object where the metadata library writes it; false when it
+// does not.
+bool EmbedProfile(Exiv2::Image& image, const IImageMetadata& metadata)
+{
+    const std::optional<std::string> profile =
+        TakesProfile(image) ? ValidProfile(metadata) : std::nullopt;
+    if (!profile)
+        return false;
+    if (image.imageType() == Exiv2::ImageType::jpeg && profile->size() > MAX_JPEG_PROFILE_SIZE) {
+        LOG(WARNING) << "Skipped the colour profile on writing: its " << profile->size()
+                     << " bytes do not fit the segments of a JPEG";
+        return false;
+    }
+    Exiv2::DataBuf bytes(reinterpret_cast<const Exiv2::byte*>(profile->data()),
+                         static_cast<long>(profile->size()));
+    image.setIccProfile(bytes, false);
+    return true;
 }
 
 // Puts every kind of metadata the image's format can take into the image object; false when
@@ -314,15 +371,23 @@ bool Embed(Exiv2::Image& image, const IImageMetadata& metadata, const Core::Prop
         image.setComment(*comment);
         written = true;
     }
-    const std::optional<std::string> profile =
-        metadata.GetValue(IImageMetadata::ICC_PROFILE, "", "");
-    if (profile && !profile->empty() && Writable(image, Exiv2::mdIccProfile)) {
-        Exiv2::DataBuf bytes(reinterpret_cast<const Exiv2::byte*>(profile->data()),
-                             static_cast<long>(profile->size()));
-        image.setIccProfile(bytes, false);
-        written = true;
+    return EmbedProfile(image, metadata) || written;
+}
+
+// The library writes a PNG's profile under an empty name, which PNG readers reject, so the
+// chunk is put in here instead, in place of any profile or sRGB chunk the bytes had.
+SP<IBlob> PngWithProfile(const SP<IBlob>& png, const IImageMetadata& metadata)
+{
+    const std::optional<std::string> profile = ValidProfile(metadata);
+    if (!profile)
+        return png;
+    try {
+        return WithPngChunk(*png, PNG_CHUNK_ICCP, PngIccData(*profile),
+                            {PNG_CHUNK_ICCP, PNG_CHUNK_SRGB});
+    } catch (const std::exception& error) {
+        LOG(WARNING) << "The PNG is written without its colour profile: " << error.what();
+        return png;
     }
-    return written;
 }
 
 } // namespace
@@ -357,7 +422,10 @@ SP<IBlob> IImageMetadata::Write(const SP<const IBlob>& encoded,
         io.seek(0, Exiv2::BasicIo::beg);
         const Exiv2::DataBuf result = io.read(static_cast<long>(io.size()));
         io.close();
-        return Blob::Create(result.pData_, static_cast<std::uint64_t>(result.size_));
+        const SP<IBlob> written =
+            Blob::Create(result.pData_, static_cast<std::uint64_t>(result.size_));
+        return image->imageType() == Exiv2::ImageType::png ? PngWithProfile(written, *this)
+                                                           : written;
     } catch (const Exiv2::AnyError& error) {
         ThrowMetadata(std::string("cannot write image metadata: ") + error.what());
     }

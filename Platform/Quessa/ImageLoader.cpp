@@ -1,12 +1,14 @@
 #include "Platform/Quessa/ImageLoader.h"
 
+#include "Platform/Proc/Codec/ExifOrientation.h"
 #include "Platform/Proc/Codec/FrameMat.h"
+#include "Platform/Proc/Codec/ImageDecoding.h"
 #include "Platform/Proc/PixFmtDescription.h"
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <fstream>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
@@ -14,6 +16,9 @@ namespace Kelvor {
 namespace Quessa {
 
 namespace {
+
+// The largest file the decoders take: OpenCV reads encoded bytes of an int's size.
+constexpr std::uintmax_t MAX_FILE_SIZE = INT_MAX;
 
 enum class Kind : std::uint8_t { Gray, Colour, Alpha };
 
@@ -46,30 +51,10 @@ int Fit(Kind picture, Kind format)
         AddStack(Core::IOException("cannot load the image " + source + ": " + reason)));
 }
 
-// The codec id of encoded bytes from their signature; empty when unknown.
-std::string CodecOfSignature(const unsigned char* bytes, std::size_t size)
-{
-    const auto starts = [&](std::initializer_list<unsigned char> signature) {
-        return size >= signature.size() && std::equal(signature.begin(), signature.end(), bytes);
-    };
-    if (starts({0xFF, 0xD8, 0xFF}))
-        return Conf::IFormatCodecVideo::CODEC_ID_MJPEG;
-    if (starts({0x89, 'P', 'N', 'G'}))
-        return Conf::IFormatCodecVideo::CODEC_ID_PNG;
-    if (starts({'B', 'M'}))
-        return Conf::IFormatCodecVideo::CODEC_ID_BMP;
-    if (starts({'I', 'I', 0x2A, 0x00}) || starts({'M', 'M', 0x00, 0x2A}))
-        return Conf::IFormatCodecVideo::CODEC_ID_TIFF;
-    return {};
-}
-
 // The file's format from its first bytes, else its extension in lower case.
-std::string CodecOfFile(const ioPath& path)
+std::string CodecOfFile(const ioPath& path, const unsigned char* head, std::uint64_t size)
 {
-    unsigned char head[4] = {};
-    std::ifstream file(path.path(), std::ios::binary);
-    file.read(reinterpret_cast<char*>(head), sizeof(head));
-    const std::string known = CodecOfSignature(head, static_cast<std::size_t>(file.gcount()));
+    const std::string known = Proc::CodecOfSignature(head, size);
     if (!known.empty())
         return known;
     std::string extension = path.extension();
@@ -78,6 +63,32 @@ std::string CodecOfFile(const ioPath& path)
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension.empty() ? "unknown" : extension;
+}
+
+std::string CodecOfFile(const ioPath& path)
+{
+    unsigned char head[4] = {};
+    std::ifstream file(path.path(), std::ios::binary);
+    file.read(reinterpret_cast<char*>(head), sizeof(head));
+    return CodecOfFile(path, head, static_cast<std::uint64_t>(file.gcount()));
+}
+
+// The whole file; larger files than the decoders take are refused before reading.
+SP<IBlob> ReadFile(const ioPath& path, const std::string& source)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path.path(), error))
+        ThrowUnreadable(source, "no such file");
+    const std::uintmax_t size = std::filesystem::file_size(path.path(), error);
+    if (error)
+        ThrowUnreadable(source, error.message());
+    if (size > MAX_FILE_SIZE)
+        ThrowUnreadable(source, "the file is too large");
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::ifstream file(path.path(), std::ios::binary);
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        ThrowUnreadable(source, "the file cannot be read");
+    return Blob::Create(std::move(bytes));
 }
 
 SP<Conf::IFormatCodecVideo> DescribeCodec(const std::string& codecId, const cv::Size& size)
@@ -162,22 +173,10 @@ ImageLoader::ImageLoader(const Proc::SettingsColorspaceConverter& converter)
 SP<Proc::IDataVideo> ImageLoader::LoadFrame(const ioPath& path, SP<Conf::IFormatCodecVideo>* codec,
                                             const SP<Proc::IImageMetadata>& metadata) const
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path.path(), error))
-        ThrowUnreadable("'" + path.utf8string() + "'", "no such file");
-    cv::Mat decoded;
-    try {
-        decoded = cv::imread(path.utf8string(), cv::IMREAD_UNCHANGED);
-    } catch (const cv::Exception& failure) {
-        ThrowUnreadable("'" + path.utf8string() + "'", failure.what());
-    }
-    if (decoded.empty())
-        ThrowUnreadable("'" + path.utf8string() + "'", "not a picture that can be decoded");
-    if (codec)
-        *codec = DescribeCodec(CodecOfFile(path), decoded.size());
-    if (metadata)
-        MergeInto(*metadata, *Proc::ImageMetadata::Create(path, nullptr));
-    return Convert(Normalised(decoded), m_formats, m_keepAlpha, m_pad);
+    const std::string source = "'" + path.utf8string() + "'";
+    const SP<const IBlob> bytes = ReadFile(path, source);
+    return Load(bytes, source, CodecOfFile(path, bytes->GetData(), bytes->GetSize()), codec,
+                metadata);
 }
 
 SP<Proc::IDataVideo> ImageLoader::LoadFrame(const SP<const Proc::IDataVideo>& ready,
@@ -188,8 +187,12 @@ SP<Proc::IDataVideo> ImageLoader::LoadFrame(const SP<const Proc::IDataVideo>& re
         return LoadFrame(path, &codec, metadata);
     const cv::Mat image = Proc::FrameToMat(*ready);
     codec = DescribeCodec(CodecOfFile(path), image.size());
-    if (metadata && path.exists())
-        MergeInto(*metadata, *Proc::ImageMetadata::Create(path, nullptr));
+    if (metadata && path.exists()) {
+        const SP<Proc::IImageMetadata> fromFile = Proc::ImageMetadata::Create(path, nullptr);
+        // The ready picture stands for what loading the file gives, which is upright.
+        Proc::MarkUpright(*fromFile);
+        MergeInto(*metadata, *fromFile);
+    }
     return Convert(image, m_formats, m_keepAlpha, m_pad);
 }
 
@@ -199,24 +202,29 @@ SP<Proc::IDataVideo> ImageLoader::LoadFrame(const SP<const IBlob>& encoded,
 {
     if (!encoded || encoded->GetSize() == 0)
         ThrowUnreadable("from memory", "no bytes");
-    cv::Mat decoded;
-    try {
-        const cv::Mat bytes(1, static_cast<int>(encoded->GetSize()), CV_8UC1,
-                            const_cast<unsigned char*>(encoded->GetData()));
-        decoded = cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
-    } catch (const cv::Exception& failure) {
-        ThrowUnreadable("from memory", failure.what());
-    }
-    if (decoded.empty())
-        ThrowUnreadable("from memory", "not a picture that can be decoded");
-    if (codec) {
-        const std::string known =
-            CodecOfSignature(encoded->GetData(), static_cast<std::size_t>(encoded->GetSize()));
-        *codec = DescribeCodec(known.empty() ? "unknown" : known, decoded.size());
-    }
+    const std::string known = Proc::CodecOfSignature(encoded->GetData(), encoded->GetSize());
+    return Load(encoded, "from memory", known.empty() ? "unknown" : known, codec, metadata);
+}
+
+SP<Proc::IDataVideo> ImageLoader::Load(const SP<const IBlob>& encoded, const std::string& source,
+                                       const std::string& codecId,
+                                       SP<Conf::IFormatCodecVideo>* codec,
+                                       const SP<Proc::IImageMetadata>& metadata) const
+{
+    const Proc::DecodedImage decoded = Proc::DecodeImage(encoded->GetData(), encoded->GetSize());
+    if (decoded.pixels.empty())
+        ThrowUnreadable(source, decoded.failure);
+    // Read whether or not the caller wants it: the orientation is in there.
+    const SP<Proc::IImageMetadata> fromFile = Proc::ImageMetadata::Create(encoded);
+    const cv::Mat upright =
+        decoded.upright ? decoded.pixels
+                        : Proc::TurnUpright(decoded.pixels, Proc::ReadExifOrientation(*fromFile));
+    Proc::MarkUpright(*fromFile);
+    if (codec)
+        *codec = DescribeCodec(codecId, upright.size());
     if (metadata)
-        MergeInto(*metadata, *Proc::ImageMetadata::Create(encoded));
-    return Convert(Normalised(decoded), m_formats, m_keepAlpha, m_pad);
+        MergeInto(*metadata, *fromFile);
+    return Convert(Normalised(upright), m_formats, m_keepAlpha, m_pad);
 }
 
 } // namespace Quessa

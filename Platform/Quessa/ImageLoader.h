@@ -25,15 +25,19 @@ public:
 
     // The picture of the file as a new frame with aspect 1:1, start 0 and duration 40000. The
     // format is the first accepted one of the picture's kind (alpha, colour or gray), else the
-    // first that holds it without loss, else the first accepted. When codec is given it
-    // receives the file's format: codec id, TAG_WIDTH, TAG_HEIGHT, TAG_ASPECTX, TAG_ASPECTY.
-    // When metadata is given, the values the file holds are set into it. A file that cannot
-    // be read or decoded raises Core::IOException.
+    // first that holds it without loss, else the first accepted. The pixels stand as the file's
+    // EXIF orientation says they are seen, and alpha is straight. When codec is given it
+    // receives the file's format: codec id, TAG_WIDTH, TAG_HEIGHT (of the upright picture),
+    // TAG_ASPECTX, TAG_ASPECTY. When metadata is given, the values the file holds are set into
+    // it, with its orientation entries saying upright (1). A file that cannot be read or
+    // decoded raises Core::IOException; for a known format that cannot be loaded (GIF, HEIF)
+    // its description says that the format is not supported.
     SP<Proc::IDataVideo> LoadFrame(const ioPath& path, SP<Conf::IFormatCodecVideo>* codec = nullptr,
                                    const SP<Proc::IImageMetadata>& metadata = nullptr) const;
 
-    // As above; when ready is given it stands for the decoded picture (it is converted, not
-    // changed) and the file is only looked at for its format and metadata, so it may be absent.
+    // As above; when ready is given it stands for the decoded picture, upright (it is
+    // converted, not changed or turned), and the file is only looked at for its format and
+    // metadata, so it may be absent.
     SP<Proc::IDataVideo> LoadFrame(const SP<const Proc::IDataVideo>& ready, const ioPath& path,
                                    SP<Conf::IFormatCodecVideo>& codec,
                                    const SP<Proc::IImageMetadata>& metadata) const;
@@ -46,6 +50,11 @@ public:
     const std::vector<PixFmt>& GetAcceptedFormats() const { return m_formats; }
 
 private:
+    // source names the input in failures; codecId is what codec receives.
+    SP<Proc::IDataVideo> Load(const SP<const IBlob>& encoded, const std::string& source,
+                              const std::string& codecId, SP<Conf::IFormatCodecVideo>* codec,
+                              const SP<Proc::IImageMetadata>& metadata) const;
+
     std::vector<PixFmt> m_formats;
     bool m_keepAlpha;
     Proc::Color m_pad;

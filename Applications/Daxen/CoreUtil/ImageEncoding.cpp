@@ -165,7 +165,11 @@ ICoreEventHandler::SavedEvent ImageEncoding::Save(const SP<const Proc::IDataVide
     const SP<IBlob> thumbnail = PrepareThumbnail(frame, job, encodingSettings);
     if (passThrough.resolution > 0) {
         const int dpi = HeaderResolution(passThrough.resolution);
-        Helpers::FormatHelper::Create(job.codecId, blob)->SetResolution({dpi, dpi});
+        const std::unique_ptr<Helpers::FormatHelper> header =
+            Helpers::FormatHelper::Create(job.codecId, blob);
+        header->SetResolution({dpi, dpi});
+        if (header->GetBlob())
+            blob = header->GetBlob();
     }
     passThrough.FillMetadataSettings(metadata);
     return ICoreEventHandler::SavedEvent(metadata->Write(blob, thumbnail), settings, true);

@@ -44,7 +44,7 @@ public:
                   const ResourceRetryPolicy& retry = ResourceRetryPolicy());
 
     // Runs one image job: encodes the frame, then, when the job's settings hold image metadata,
-    // writes the resolution of passThrough into the header (BMP and JPEG), fills it into the
+    // writes the resolution of passThrough into the header (BMP, JPEG, PNG), fills it into the
     // metadata and embeds the metadata with the thumbnail. The event carries the bytes, the
     // settings wrapper and lastInQueue true. Without metadata the encoded bytes are returned as
     // they are. The frame is only read; the only settings object changed is the job's own

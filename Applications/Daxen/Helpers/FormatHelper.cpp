@@ -2,17 +2,24 @@
 
 #include "Applications/Daxen/Helpers/FormatHelperBmp.h"
 #include "Applications/Daxen/Helpers/FormatHelperJpeg.h"
+#include "Applications/Daxen/Helpers/FormatHelperPng.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Core/Exception.h"
 
+#include <algorithm>
 #include <exception>
 #include <glog/logging.h>
+#include <limits>
 
 namespace Kelvor {
 namespace Daxen {
 namespace Helpers {
 
 namespace {
+
+// 127/5000 is 0.0254 metres per inch; the added halves round to the nearest whole value.
+constexpr std::uint64_t INCH_NUMERATOR = 127;
+constexpr std::uint64_t INCH_DENOMINATOR = 5000;
 
 std::string DescriptionOrUnknown(const Exception& error)
 {
@@ -45,11 +52,13 @@ std::unique_ptr<FormatHelper> CreateOrPlain(Creator creator, const Input& input,
 const std::map<std::string, FormatHelper::CreatorFromFile> FormatHelper::s_createrFromFileList = {
     {Conf::IFormatCodecVideo::CODEC_ID_BMP, &FormatHelperBmp::CreateFromFile},
     {Conf::IFormatCodecVideo::CODEC_ID_MJPEG, &FormatHelperJpeg::CreateFromFile},
+    {Conf::IFormatCodecVideo::CODEC_ID_PNG, &FormatHelperPng::CreateFromFile},
 };
 
 const std::map<std::string, FormatHelper::CreatorFromBlob> FormatHelper::s_createrFromBlobList = {
     {Conf::IFormatCodecVideo::CODEC_ID_BMP, &FormatHelperBmp::CreateFromBlob},
     {Conf::IFormatCodecVideo::CODEC_ID_MJPEG, &FormatHelperJpeg::CreateFromBlob},
+    {Conf::IFormatCodecVideo::CODEC_ID_PNG, &FormatHelperPng::CreateFromBlob},
 };
 
 std::unique_ptr<FormatHelper> FormatHelper::Create(const std::string& codecId, const ioPath& file)
@@ -82,6 +91,26 @@ const FormatHelper::Resolution& FormatHelper::GetResolution() const
 void FormatHelper::SetResolution(const Resolution& resolution)
 {
     m_resolution = resolution;
+}
+
+const SP<IBlob>& FormatHelper::GetBlob() const
+{
+    return m_blob;
+}
+
+std::uint32_t FormatHelper::PelsPerMeterFromDpi(int dpi)
+{
+    const std::uint64_t inches = dpi > 0 ? static_cast<std::uint64_t>(dpi) : 0;
+    const std::uint64_t ppm =
+        (inches * INCH_DENOMINATOR + (INCH_NUMERATOR + 1) / 2) / INCH_NUMERATOR;
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(ppm, std::numeric_limits<std::uint32_t>::max()));
+}
+
+int FormatHelper::DpiFromPelsPerMeter(std::uint32_t pelsPerMeter)
+{
+    return static_cast<int>((std::uint64_t(pelsPerMeter) * INCH_NUMERATOR + INCH_DENOMINATOR / 2) /
+                            INCH_DENOMINATOR);
 }
 
 } // namespace Helpers

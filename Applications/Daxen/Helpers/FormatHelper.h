@@ -1,11 +1,13 @@
 // Helpers::FormatHelper: the resolution (dots per inch) of an encoded picture, read from a file
-// when it is opened or patched into freshly encoded bytes before they are saved. This plain
-// helper only keeps the pair; FormatHelperBmp and FormatHelperJpeg work on their formats' bytes.
+// when it is opened or written into freshly encoded bytes before they are saved. This plain
+// helper only keeps the pair; FormatHelperBmp, FormatHelperJpeg and FormatHelperPng work on
+// their formats' bytes.
 #pragma once
 
 #include "Platform/Core/Blob.h"
 #include "Platform/Core/Path.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,9 +48,18 @@ public:
     // Stores the pair; helpers that hold encoded bytes also write it into them.
     virtual void SetResolution(const Resolution& resolution);
 
+    // The encoded picture as SetResolution left it: the bytes it was made from, patched in
+    // place, or new bytes where the header had to grow (PNG). Null for a helper made from a
+    // file and for the plain helper.
+    const SP<IBlob>& GetBlob() const;
+
 protected:
+    // Both ways rounded to the nearest whole value; a resolution not above zero is none (0),
+    // and pixels per metre past the field's range are held at its largest.
+    static std::uint32_t PelsPerMeterFromDpi(int dpi);
+    static int DpiFromPelsPerMeter(std::uint32_t pelsPerMeter);
+
     Resolution m_resolution;
-    // The encoded picture; null for a helper made from a file and for the plain helper.
     SP<IBlob> m_blob;
 };
 

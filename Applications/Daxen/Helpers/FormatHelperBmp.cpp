@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 namespace Kelvor {
 namespace Daxen {
@@ -16,10 +15,6 @@ namespace {
 constexpr std::size_t FILE_HEADER_SIZE = 14;
 constexpr std::uint32_t CORE_HEADER_SIZE = 12;
 constexpr std::uint64_t INFO_HEADER_SIZE_OFFSET = FILE_HEADER_SIZE;
-
-// 127/5000 is 0.0254 metres per inch; the added halves round to the nearest whole value.
-constexpr std::uint64_t INCH_NUMERATOR = 127;
-constexpr std::uint64_t INCH_DENOMINATOR = 5000;
 
 struct FileHeader {
     std::uint16_t type = 0;
@@ -131,17 +126,6 @@ InfoHeader ReadInfoHeader(Core::IDataInput& input)
     return header;
 }
 
-// Dots per inch to pixels per metre, rounded; negative resolutions count as none (0), and a
-// value past the field's range is held at its largest.
-std::uint32_t PelsPerMeterFromDpi(int dpi)
-{
-    const std::uint64_t inches = dpi > 0 ? static_cast<std::uint64_t>(dpi) : 0;
-    const std::uint64_t ppm =
-        (inches * INCH_DENOMINATOR + (INCH_NUMERATOR + 1) / 2) / INCH_NUMERATOR;
-    return static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(ppm, std::numeric_limits<std::uint32_t>::max()));
-}
-
 } // namespace
 
 std::unique_ptr<FormatHelper> FormatHelperBmp::CreateFromFile(const ioPath& file)
@@ -194,10 +178,8 @@ void FormatHelperBmp::ParseResolution(unsigned int xPelsPerMeter, unsigned int y
 {
     if (xPelsPerMeter == 0 || yPelsPerMeter == 0)
         return;
-    const auto toDpi = [](std::uint64_t ppm) {
-        return static_cast<int>((ppm * INCH_NUMERATOR + INCH_DENOMINATOR / 2) / INCH_DENOMINATOR);
-    };
-    m_resolution = Resolution(toDpi(xPelsPerMeter), toDpi(yPelsPerMeter));
+    m_resolution =
+        Resolution(DpiFromPelsPerMeter(xPelsPerMeter), DpiFromPelsPerMeter(yPelsPerMeter));
     m_hasResolution = true;
 }
 

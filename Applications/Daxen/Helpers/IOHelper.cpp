@@ -57,15 +57,21 @@ bool IsZeroDenominator(const std::string& text)
                        [](char c) { return c == '0'; });
 }
 
-// A whole number of dots from a ratio tag ("300/1", "600/2"), else 0: absent, empty, not whole
-// ("72/5") or out of range. A zero denominator ("300/0") is read as 1. Text that is no ratio
-// at all counts as none, with a WARNING, so a damaged tag does not keep the picture closed.
-int GetResolution(const SP<Metadata>& metadata, const std::string& tag)
+// Dots per inch, exact: pixels per centimetre convert without rounding (118 is 7493/25).
+using Dpi = boost::rational<long long>;
+
+// EXIF rationals hold 32-bit parts; larger ones are no resolution a file gives.
+constexpr long long MAX_RATIO_PART = 0xFFFFFFFFLL;
+
+// The ratio of a tag ("300/1", "600/2", "2997/10"), else 0: absent, empty, or with a part out
+// of range. A zero denominator ("300/0") is read as 1. Text that is no ratio at all counts as
+// none, with a WARNING, so a damaged tag does not keep the picture closed.
+Dpi GetResolution(const SP<Metadata>& metadata, const std::string& tag)
 {
     const std::optional<std::string> text = ReadTag(metadata, tag);
     if (!text || text->empty())
         return 0;
-    std::optional<boost::rational<long long>> ratio = Core::RatioFromString(*text);
+    std::optional<Dpi> ratio = Core::RatioFromString(*text);
     if (!ratio && IsZeroDenominator(*text)) {
         std::string repaired = *text;
         repaired.back() = '1';
@@ -75,10 +81,10 @@ int GetResolution(const SP<Metadata>& metadata, const std::string& tag)
         LOG(WARNING) << "Resolution tag " << tag << " is not a ratio: " << *text;
         return 0;
     }
-    if (ratio->denominator() != 1 || ratio->numerator() > std::numeric_limits<int>::max() ||
-        ratio->numerator() < std::numeric_limits<int>::min())
+    if (ratio->denominator() > MAX_RATIO_PART || ratio->numerator() > MAX_RATIO_PART ||
+        ratio->numerator() < -MAX_RATIO_PART)
         return 0;
-    return static_cast<int>(ratio->numerator());
+    return *ratio;
 }
 
 std::string WholeRatio(std::int64_t value)
@@ -86,12 +92,9 @@ std::string WholeRatio(std::int64_t value)
     return std::to_string(value) + "/1";
 }
 
-// Dots per inch, exact: pixels per centimetre convert without rounding (118 is 7493/25).
-using Dpi = boost::rational<long long>;
-
-Dpi DpiFromCm(int perCm)
+Dpi DpiFromCm(const Dpi& perCm)
 {
-    return Dpi(static_cast<long long>(perCm) * CM_PER_INCH_NUMERATOR, CM_PER_INCH_DENOMINATOR);
+    return perCm * Dpi(CM_PER_INCH_NUMERATOR, CM_PER_INCH_DENOMINATOR);
 }
 
 void Resize(Core::PerformanceTimer& timer, SP<Proc::IDataVideo>& frame, unsigned int mode,
@@ -153,10 +156,10 @@ void IOHelper::LoadPrepareResolution(SettingsCore& settings, const ioPath& file,
     // header and the default are not.
     const std::optional<std::string> unit = ReadTag(metadata, Metadata::TAG_RESOLUTION_UOM);
     const bool perCm = unit && *unit == RESOLUTION_UOM_CM;
-    const int xTag = GetResolution(metadata, Metadata::TAG_XRESOLUTION);
-    const int yTag = GetResolution(metadata, Metadata::TAG_YRESOLUTION);
-    Dpi x = perCm ? DpiFromCm(xTag) : Dpi(xTag);
-    Dpi y = perCm ? DpiFromCm(yTag) : Dpi(yTag);
+    const Dpi xTag = GetResolution(metadata, Metadata::TAG_XRESOLUTION);
+    const Dpi yTag = GetResolution(metadata, Metadata::TAG_YRESOLUTION);
+    Dpi x = perCm ? DpiFromCm(xTag) : xTag;
+    Dpi y = perCm ? DpiFromCm(yTag) : yTag;
     if (xTag == 0 || yTag == 0) {
         const FormatHelper::Resolution fromFile =
             FormatHelper::Create(codecId, file)->GetResolution();

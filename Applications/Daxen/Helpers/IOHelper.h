@@ -27,10 +27,10 @@ public:
     static constexpr int RESOLUTION_DEFAULT = FormatHelper::RESOLUTION_DEFAULT;
 
     // Settles the step's resolution (dots per inch): the EXIF resolution tags (in inches, or
-    // in centimetres when their unit says so), else the file's own header (through
-    // FormatHelper for codecId), else 72 x 72; a value below 18 dpi counts as none and becomes
-    // 72. The tags are written back in dots per inch with the inch unit. metadata may be null:
-    // the file alone counts then.
+    // in centimetres when their unit says so; fractions kept exactly), else the file's own
+    // header (through FormatHelper for codecId: BMP, JPEG, PNG), else 72 x 72; a value below
+    // 18 dpi counts as none and becomes 72. The tags are written back in dots per inch with the
+    // inch unit. metadata may be null: the file alone counts then.
     static void LoadPrepareResolution(SettingsCore& settings, const ioPath& file,
                                       const std::string& codecId,
                                       const SP<Proc::IImageMetadata>& metadata);

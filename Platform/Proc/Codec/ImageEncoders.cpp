@@ -2,6 +2,7 @@
 
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Proc/Codec/FrameMat.h"
+#include "Platform/Proc/Codec/TiffCodec.h"
 #include "Platform/Quessa/CompressionSettings.h"
 #include "Platform/Quessa/JpegFormatSettings.h"
 
@@ -18,7 +19,7 @@ const std::string EncoderTags::PNG_COMPRESSION_LEVEL = "compressionLevel";
 
 namespace {
 
-// libtiff's compression scheme numbers, which OpenCV passes through.
+// libtiff's compression scheme numbers.
 constexpr int TIFF_COMPRESSION_NONE = 1;
 constexpr int TIFF_COMPRESSION_LZW = 5;
 constexpr int TIFF_COMPRESSION_PACKBITS = 32773;
@@ -99,8 +100,10 @@ std::vector<int> EncodeParameters(const std::string& codecId, const Core::Proper
                 std::clamp(IntParameter(description, EncoderTags::PNG_COMPRESSION_LEVEL,
                                         PNG_DEFAULT_LEVEL),
                            0, 9)};
+    // TIFF is encoded through libtiff; its compression is checked here all the same, so that
+    // a bad description fails when the encoder is created.
     if (codecId == Conf::IFormatCodecVideo::CODEC_ID_TIFF)
-        return {cv::IMWRITE_TIFF_COMPRESSION, TiffCompression(description)};
+        TiffCompression(description);
     return {};
 }
 
@@ -174,6 +177,13 @@ SP<IBlob> EncodeImage(const IDataVideo& frame, const std::string& codecId,
     cv::Mat image = FrameToMat(frame);
     if (image.channels() == 4 && !codec->keepsAlpha && !codec->dropsAlphaItself)
         cv::cvtColor(image, image, cv::COLOR_BGRA2BGR);
+    // OpenCV's TIFF encoder does not say what a fourth channel is, and readers then take it
+    // for premultiplied alpha.
+    if (codecId == Conf::IFormatCodecVideo::CODEC_ID_TIFF) {
+        TiffEncoding encoding;
+        encoding.compression = TiffCompression(description);
+        return Blob::Create(EncodeTiff(image, encoding));
+    }
     std::vector<std::uint8_t> bytes;
     try {
         if (!cv::imencode(codec->extension, image, bytes, parameters) || bytes.empty())

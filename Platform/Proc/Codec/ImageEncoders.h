@@ -15,9 +15,9 @@ namespace Proc {
 bool IsImageCodec(const std::string& codecId);
 
 // The file bytes of frame in the codec's format. Packed pixel formats are accepted; alpha is
-// kept by PNG and TIFF and dropped by BMP and JPEG. Parameters come from description (see
-// EncoderTags); an unknown codec, an unknown TIFF compression or a frame OpenCV cannot encode
-// raise CodecException.
+// kept by PNG and TIFF (marked there as unassociated) and dropped by BMP and JPEG. Parameters come
+// from description (see EncoderTags); an unknown codec, an unknown TIFF compression or a frame
+// OpenCV cannot encode raise CodecException.
 SP<IBlob> EncodeImage(const IDataVideo& frame, const std::string& codecId,
                       const Core::Property& description);
 

@@ -2,10 +2,16 @@
 #include "Platform/Proc/ImageMetadata.h"
 #include "tests/Platform/Core/TempDirectory.h"
 #include "tests/Platform/Proc/Codec/CodecTestSupport.h"
+#include "tests/Platform/Proc/Codec/TiffFixture.h"
 
 #include <gtest/gtest.h>
+// libjpeg's header needs the standard types declared first.
+#include <cstdio>
+#include <jpeglib.h>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 
 using namespace Kelvor;
 using Proc::IImageMetadata;
@@ -125,7 +131,7 @@ TEST(ImageMetadataExiv2, WrittenValuesAndThumbnailReadBack)
 {
     struct Case {
         const char* extension;
-        // TIFF keeps the compression of its own pixel data and whole-dot resolutions.
+        // TIFF keeps the compression of its own pixel data.
         const char* compression;
         const char* yResolution;
         bool lossless;
@@ -134,7 +140,7 @@ TEST(ImageMetadataExiv2, WrittenValuesAndThumbnailReadBack)
     };
     const Case cases[] = {{".jpg", "32773", "299/2", false, true},
                           {".png", "32773", "299/2", true, false},
-                          {".tiff", "5", "150/1", true, true}};
+                          {".tiff", "5", "299/2", true, true}};
 
     const SP<IImageMetadata> metadata = Proc::ImageMetadata::Create();
     const auto exif = [&](const std::string& tag, const std::string& value) {
@@ -217,4 +223,162 @@ TEST(ImageMetadataExiv2, WritingSkipsValuesItCannotTakeAndLeavesFormatsWithoutMe
                   ->GetTree()
                   .GetChildCount(),
               0u);
+}
+
+namespace {
+
+// The profile's length and whether it is the one expected, so that a failure prints no bytes.
+std::string Matches(const std::optional<Bytes>& found, const Bytes& expected)
+{
+    if (!found)
+        return "no profile";
+    return std::to_string(found->size()) + " bytes, " +
+           (*found == expected ? "equal" : "different");
+}
+
+struct JpegFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+// The profile of a JPEG as libjpeg assembles it from the APP2 segments.
+std::optional<Bytes> JpegProfile(const Bytes& jpeg)
+{
+    jpeg_decompress_struct reader{};
+    JpegFailure failure{};
+    reader.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<JpegFailure*>(common->err)->jump, 1);
+    };
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_decompress(&reader);
+        ADD_FAILURE() << "libjpeg cannot read the file";
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&reader);
+    jpeg_mem_src(&reader, reinterpret_cast<const unsigned char*>(jpeg.data()),
+                 static_cast<unsigned long>(jpeg.size()));
+    jpeg_save_markers(&reader, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_read_header(&reader, TRUE);
+    JOCTET* profile = nullptr;
+    unsigned int length = 0;
+    std::optional<Bytes> result;
+    if (jpeg_read_icc_profile(&reader, &profile, &length)) {
+        result = Bytes(reinterpret_cast<const char*>(profile), length);
+        std::free(profile);
+    }
+    jpeg_destroy_decompress(&reader);
+    return result;
+}
+
+// The profile of a PNG as libpng reads its iCCP chunk, checksum and all.
+std::optional<Bytes> PngProfile(const Bytes& png)
+{
+    struct Source {
+        const Bytes& bytes;
+        std::size_t position;
+    } source{png, 0};
+    png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(reader);
+    if (setjmp(png_jmpbuf(reader))) {
+        png_destroy_read_struct(&reader, &info, nullptr);
+        ADD_FAILURE() << "libpng cannot read the file";
+        return std::nullopt;
+    }
+    png_set_read_fn(reader, &source, [](png_structp r, png_bytep data, png_size_t length) {
+        Source& from = *static_cast<Source*>(png_get_io_ptr(r));
+        if (from.position + length > from.bytes.size())
+            png_error(r, "read past the end");
+        std::memcpy(data, from.bytes.data() + from.position, length);
+        from.position += length;
+    });
+    png_read_info(reader, info);
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    std::optional<Bytes> result;
+    if (png_get_iCCP(reader, info, &name, &compression, &profile, &length))
+        result = Bytes(reinterpret_cast<const char*>(profile), length);
+    png_destroy_read_struct(&reader, &info, nullptr);
+    return result;
+}
+
+std::optional<Bytes> ProfileAsReadersSeeIt(const std::string& extension, const Bytes& bytes)
+{
+    if (extension == ".jpg")
+        return JpegProfile(bytes);
+    if (extension == ".png")
+        return PngProfile(bytes);
+    const Bytes profile = Testing::ReadTiffTags(bytes).iccProfile;
+    return profile.empty() ? std::nullopt : std::optional<Bytes>(profile);
+}
+
+} // namespace
+
+TEST(ImageMetadataExiv2, ColourProfileIsKeptWhereEachFormatHoldsIt)
+{
+    const cv::Mat picture = Testing::PatternMat(12, 10, false);
+    // The larger profile does not fit one JPEG segment.
+    for (const std::size_t size : {std::size_t(300), std::size_t(150000)})
+        for (const char* extension : {".jpg", ".png", ".tiff"}) {
+            SCOPED_TRACE(std::string(extension) + ", " + std::to_string(size) + " bytes");
+            const Bytes profile = Testing::IccProfile(size);
+            const SP<IImageMetadata> metadata = Proc::ImageMetadata::Create();
+            metadata->SetValue(IImageMetadata::ICC_PROFILE, "", "", profile);
+            metadata->SetValue(IImageMetadata::XMP, "xmp", "CreatorTool", "daxen tests");
+            const SP<IBlob> written = metadata->Write(Encode(picture, extension), nullptr);
+
+            const std::string expected = std::to_string(size) + " bytes, equal";
+            EXPECT_EQ(Matches(ProfileAsReadersSeeIt(extension, BytesOf(*written)), profile),
+                      expected);
+            const SP<IImageMetadata> read = Proc::ImageMetadata::Create(written);
+            EXPECT_EQ(Matches(read->GetValue(IImageMetadata::ICC_PROFILE, "", ""), profile),
+                      expected);
+            EXPECT_EQ(read->GetValue(IImageMetadata::XMP, "xmp", "CreatorTool"),
+                      Text("daxen tests"));
+            const cv::Mat decoded = Testing::Decode(*written);
+            ASSERT_EQ(decoded.size(), picture.size());
+            if (std::string(extension) != ".jpg") {
+                EXPECT_EQ(Testing::MaxDifference(decoded, picture), 0);
+            }
+        }
+}
+
+TEST(ImageMetadataExiv2, BytesThatAreNoProfileAreLeftOutAndTheRestIsWritten)
+{
+    Bytes wrongLength = Testing::IccProfile(300);
+    wrongLength[3] = 0;
+    const Bytes notProfiles[] = {"not a profile", Bytes(300, 'x'), wrongLength};
+    for (const Bytes& notProfile : notProfiles)
+        for (const char* extension : {".jpg", ".png", ".tiff"}) {
+            SCOPED_TRACE(extension);
+            const SP<IImageMetadata> metadata = Proc::ImageMetadata::Create();
+            metadata->SetValue(IImageMetadata::ICC_PROFILE, "", "", notProfile);
+            metadata->SetValue(IImageMetadata::XMP, "xmp", "CreatorTool", "daxen tests");
+            const SP<IBlob> written =
+                metadata->Write(Encode(Testing::PatternMat(6, 6, false), extension), nullptr);
+            EXPECT_EQ(Matches(ProfileAsReadersSeeIt(extension, BytesOf(*written)), notProfile),
+                      "no profile");
+            EXPECT_EQ(Proc::ImageMetadata::Create(written)->GetValue(IImageMetadata::XMP, "xmp",
+                                                                     "CreatorTool"),
+                      Text("daxen tests"));
+        }
+}
+
+TEST(ImageMetadataExiv2, ATiffProfileReachesAJpegAsItsSegmentsNotAsAnExifEntry)
+{
+    const Bytes profile = Testing::IccProfile(70000);
+    const SP<IImageMetadata> source = Proc::ImageMetadata::Create();
+    source->SetValue(IImageMetadata::ICC_PROFILE, "", "", profile);
+    const SP<IBlob> tiff =
+        source->Write(Encode(Testing::PatternMat(6, 6, false), ".tiff"), nullptr);
+    const SP<IImageMetadata> fromTiff = Proc::ImageMetadata::Create(tiff);
+    ASSERT_TRUE(ExifImage(*fromTiff, "InterColorProfile"));
+
+    const SP<IBlob> jpeg =
+        fromTiff->Write(Encode(Testing::PatternMat(6, 6, false), ".jpg"), nullptr);
+
+    EXPECT_EQ(Matches(JpegProfile(BytesOf(*jpeg)), profile), "70000 bytes, equal");
+    EXPECT_EQ(ExifImage(*Proc::ImageMetadata::Create(jpeg), "InterColorProfile"), std::nullopt);
 }

@@ -3,6 +3,7 @@
 #include "Platform/Proc/Codec/FrameMat.h"
 #include "tests/Platform/Core/TempDirectory.h"
 #include "tests/Platform/Proc/Codec/CodecTestSupport.h"
+#include "tests/Platform/Proc/Codec/TiffFixture.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -207,4 +208,191 @@ TEST(ImageLoader, ReadyFrameIsConvertedAndMetadataIsFilledFromTheFile)
     EXPECT_EQ(Testing::MaxDifference(Proc::FrameToMat(*ready), Proc::FrameToMat(*before)), 0);
     EXPECT_EQ(readyCodec->GetCodecId(), "png");
     EXPECT_EQ(readyCodec->GetProperties().Find(IFormatCodecVideo::TAG_WIDTH)->GetInt64(), 3);
+}
+
+namespace {
+
+// Six blocks of distinct colours, seen upright as
+//     A B C
+//     D E F
+constexpr int BLOCK = 8;
+
+cv::Vec3b BlockColour(char letter)
+{
+    switch (letter) {
+    case 'A':
+        return cv::Vec3b(0, 0, 255);
+    case 'B':
+        return cv::Vec3b(0, 255, 0);
+    case 'C':
+        return cv::Vec3b(255, 0, 0);
+    case 'D':
+        return cv::Vec3b(0, 255, 255);
+    case 'E':
+        return cv::Vec3b(255, 0, 255);
+    default:
+        return cv::Vec3b(255, 255, 0);
+    }
+}
+
+cv::Mat Blocks(const std::vector<std::string>& rows)
+{
+    cv::Mat image(static_cast<int>(rows.size()) * BLOCK, static_cast<int>(rows[0].size()) * BLOCK,
+                  CV_8UC3);
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t x = 0; x < rows[y].size(); ++x)
+            image(cv::Rect(static_cast<int>(x) * BLOCK, static_cast<int>(y) * BLOCK, BLOCK, BLOCK))
+                .setTo(BlockColour(rows[y][x]));
+    return image;
+}
+
+std::optional<std::string> Orientation(const Proc::IImageMetadata& metadata)
+{
+    return metadata.GetValue(Proc::IImageMetadata::EXIF, Proc::IImageMetadata::BLOCK_IMAGE,
+                             "Orientation");
+}
+
+} // namespace
+
+TEST(ImageLoader, PicturesStandAsTheirOrientationSaysAndTheMetadataSaysUpright)
+{
+    // How each orientation stores the upright blocks: where row 0 and column 0 of the file
+    // are meant to be seen.
+    struct Stored {
+        int value;
+        std::vector<std::string> stored;
+    };
+    const Stored orientations[] = {
+        {1, {"ABC", "DEF"}},     // as seen
+        {2, {"CBA", "FED"}},     // row 0 at the top, column 0 on the right
+        {3, {"FED", "CBA"}},     // row 0 at the bottom, column 0 on the right
+        {4, {"DEF", "ABC"}},     // row 0 at the bottom, column 0 on the left
+        {5, {"AD", "BE", "CF"}}, // row 0 on the left, column 0 at the top
+        {6, {"CF", "BE", "AD"}}, // row 0 on the right, column 0 at the top
+        {7, {"FC", "EB", "DA"}}, // row 0 on the right, column 0 at the bottom
+        {8, {"DA", "EB", "FC"}}, // row 0 on the left, column 0 at the bottom
+    };
+    struct Format {
+        const char* extension;
+        std::vector<int> parameters;
+        double tolerance;
+    };
+    const Format formats[] = {
+        {".jpg", {cv::IMWRITE_JPEG_QUALITY, 100}, 24},
+        {".png", {}, 0},
+        {".tiff", {}, 0},
+    };
+    const Testing::TempDirectory dir;
+    const Quessa::ImageLoader loader = Loader({PIX_FMT_BGR24});
+    for (const Format& format : formats)
+        for (const Stored& orientation : orientations) {
+            SCOPED_TRACE(std::string(format.extension) + " orientation " +
+                         std::to_string(orientation.value));
+            const SP<Proc::IImageMetadata> tag = Proc::ImageMetadata::Create();
+            tag->SetValue(Proc::IImageMetadata::EXIF, Proc::IImageMetadata::BLOCK_IMAGE,
+                          "Orientation", std::to_string(orientation.value));
+            const SP<IBlob> stored = tag->Write(
+                Testing::Encode(Blocks(orientation.stored), format.extension, format.parameters),
+                nullptr);
+            ASSERT_EQ(Orientation(*Proc::ImageMetadata::Create(stored)),
+                      std::to_string(orientation.value));
+            const ioPath file =
+                dir.WriteFile(std::string("stored") + format.extension, Testing::BytesOf(*stored));
+
+            for (const bool fromFile : {true, false}) {
+                SP<Conf::IFormatCodecVideo> codec;
+                const SP<Proc::IImageMetadata> metadata = Proc::ImageMetadata::Create();
+                const SP<Proc::IDataVideo> frame =
+                    fromFile ? loader.LoadFrame(file, &codec, metadata)
+                             : loader.LoadFrame(SP<const IBlob>(stored), &codec, metadata);
+                const cv::Mat loaded = Proc::FrameToMat(*frame);
+                ASSERT_EQ(loaded.size(), cv::Size(3 * BLOCK, 2 * BLOCK));
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < 3; ++x) {
+                        const cv::Vec3b centre =
+                            loaded.at<cv::Vec3b>(y * BLOCK + BLOCK / 2, x * BLOCK + BLOCK / 2);
+                        EXPECT_LE(cv::norm(centre, BlockColour("ABCDEF"[3 * y + x]), cv::NORM_INF),
+                                  format.tolerance)
+                            << "block "
+                            << "ABCDEF"[3 * y + x];
+                    }
+                EXPECT_EQ(codec->GetProperties().Find(IFormatCodecVideo::TAG_WIDTH)->GetInt64(),
+                          3 * BLOCK);
+                EXPECT_EQ(Orientation(*metadata), std::optional<std::string>("1"));
+                // Saved again, the picture is not turned a second time by viewers.
+                const SP<IBlob> saved = metadata->Write(Testing::Encode(loaded, ".jpg"), nullptr);
+                EXPECT_EQ(Orientation(*Proc::ImageMetadata::Create(saved)),
+                          std::optional<std::string>("1"));
+            }
+        }
+}
+
+TEST(ImageLoader, KnownFormatsThatCannotBeLoadedSaySo)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"GIF", "GIF89a" + std::string(40, '\0'), "the GIF format is not supported"},
+        {"old GIF", "GIF87a" + std::string(40, '\0'), "the GIF format is not supported"},
+        {"HEIF",
+         std::string("\0\0\0\x18"
+                     "ftypheic",
+                     12) +
+             std::string(40, '\0'),
+         "the HEIF format is not supported"},
+        {"Photoshop", "8BPS" + std::string(40, '\0'), "the Photoshop format is not supported"},
+        {"no picture at all", "not a picture" + std::string(40, '\0'),
+         "not a picture that can be decoded"},
+    };
+    const Testing::TempDirectory dir;
+    const Quessa::ImageLoader loader = Loader({PIX_FMT_BGR24});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ioPath file = dir.WriteFile("picture.gif", c.bytes);
+        const std::string sources[] = {"'" + file.utf8string() + "'", "from memory"};
+        for (const std::string& source : sources) {
+            try {
+                if (source == "from memory")
+                    loader.LoadFrame(SP<const IBlob>(Blob::Create(c.bytes.data(), c.bytes.size())));
+                else
+                    loader.LoadFrame(file);
+                ADD_FAILURE() << "loaded";
+            } catch (const Core::IOException& error) {
+                EXPECT_EQ(error.GetDescription(),
+                          "cannot load the image " + source + ": " + c.reason);
+            }
+        }
+    }
+}
+
+TEST(ImageLoader, TiffAlphaIsLoadedStraight)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t extra;
+        std::vector<std::uint16_t> samples;
+        double tolerance;
+    };
+    // Half-transparent orange then opaque blue: straight, and premultiplied.
+    const Case cases[] = {
+        {"unassociated", EXTRASAMPLE_UNASSALPHA, {200, 100, 50, 128, 10, 20, 30, 255}, 0},
+        {"associated", EXTRASAMPLE_ASSOCALPHA, {100, 50, 25, 128, 10, 20, 30, 255}, 1},
+    };
+    cv::Mat expected(1, 2, CV_8UC4);
+    expected.at<cv::Vec4b>(0, 0) = cv::Vec4b(50, 100, 200, 128);
+    expected.at<cv::Vec4b>(0, 1) = cv::Vec4b(30, 20, 10, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TiffSpec spec;
+        spec.width = 2;
+        spec.extra = c.extra;
+        const std::string tiff = Testing::WriteTiff(spec, c.samples);
+        const SP<Proc::IDataVideo> frame =
+            Loader({PIX_FMT_BGRA})
+                .LoadFrame(SP<const IBlob>(Blob::Create(tiff.data(), tiff.size())));
+        EXPECT_LE(Testing::MaxDifference(Proc::FrameToMat(*frame), expected), c.tolerance);
+    }
 }

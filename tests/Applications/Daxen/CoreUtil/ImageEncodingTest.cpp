@@ -8,6 +8,8 @@
 #include "Platform/Proc/ImageMetadata.h"
 #include "Platform/Quessa/JpegFormatSettings.h"
 #include "tests/Applications/Daxen/CoreUtil/SaveTestSupport.h"
+#include "tests/Platform/Proc/Codec/CodecTestSupport.h"
+#include "tests/Platform/Proc/Codec/TiffFixture.h"
 #include "tests/Support/LogCapture.h"
 
 #include <algorithm>
@@ -459,6 +461,49 @@ TEST_F(ImageJobTest, PngGetsNoThumbnail)
     EXPECT_FALSE(
         written->GetValue(Proc::IImageMetadata::EXIF, "Thumbnail", "JPEGInterchangeFormatLength"));
     EXPECT_EQ(BytesOf(event.blob).substr(0, 4), "\x89PNG");
+}
+
+TEST_F(ImageJobTest, PngAndTiffCarryTheirResolutionAndEverySaveItsProfile)
+{
+    const std::string profile = Testing::IccProfile(4000);
+    struct Case {
+        const std::string& codecId;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {Conf::IFormatCodecVideo::CODEC_ID_PNG, "png"},
+        {Conf::IFormatCodecVideo::CODEC_ID_TIFF, "tiff"},
+        {Conf::IFormatCodecVideo::CODEC_ID_MJPEG, "jpg"},
+    };
+    // A pixel whose alpha is neither 0 nor 255, so premultiplying would show.
+    SetPixel(*m_frame, 3, 2, {200, 100, 50, 128});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codecId);
+        SettingsSave settings = WithMetadata(Settings(c.codecId, c.extension));
+        settings.metadataSettings.imageMetadata->SetValue(Proc::IImageMetadata::ICC_PROFILE, "", "",
+                                                          profile);
+
+        const ICoreEventHandler::SavedEvent event = Run(settings, 299.7);
+
+        const SP<Proc::IImageMetadata> written =
+            Proc::ImageMetadata::Create(SP<const IBlob>(event.blob));
+        EXPECT_TRUE(written->GetValue(Proc::IImageMetadata::ICC_PROFILE, "", "") == profile);
+        const SP<Proc::IDataVideo> loaded = Decode(event.blob);
+        if (c.codecId == Conf::IFormatCodecVideo::CODEC_ID_PNG) {
+            // pHYs holds whole pixels per metre, and the header helpers take whole dots.
+            EXPECT_EQ(HeaderResolution(c.codecId, event.blob),
+                      Helpers::FormatHelper::Resolution(299, 299));
+            EXPECT_EQ(PixelAt(*loaded, 3, 2), (Rgba{200, 100, 50, 128}));
+        }
+        if (c.codecId == Conf::IFormatCodecVideo::CODEC_ID_TIFF) {
+            const Testing::TiffTags tags = Testing::ReadTiffTags(BytesOf(event.blob));
+            EXPECT_NEAR(tags.xResolution, 299.7, 1e-4);
+            EXPECT_NEAR(tags.yResolution, 299.7, 1e-4);
+            EXPECT_EQ(tags.resolutionUnit, 2);
+            EXPECT_EQ(tags.extra, std::vector<std::uint16_t>{2});
+            EXPECT_EQ(PixelAt(*loaded, 3, 2), (Rgba{200, 100, 50, 128}));
+        }
+    }
 }
 
 TEST_F(ImageJobTest, NullFrameIsRefused)

@@ -1,9 +1,11 @@
-// Hand-made BMP and JPEG headers for the resolution tests: just the bytes the helpers look at,
-// followed by a little filler.
+// Hand-made BMP, JPEG and PNG headers for the resolution tests: just the bytes the helpers look
+// at, followed by a little filler (or, for PNG, a one-pixel picture).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace DaxenTest {
 
@@ -92,6 +94,65 @@ inline std::string Jfif(int fillCount = 0, std::uint16_t segmentLength = 16, int
 inline std::string JfifWithDensity(int units, std::uint16_t x, std::uint16_t y)
 {
     return Jfif(0, 16, units, x, y);
+}
+
+inline void PutBe32(std::string& bytes, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += static_cast<char>((value >> shift) & 0xFF);
+}
+
+inline std::uint32_t GetBe32(const std::string& bytes, std::size_t offset)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[offset + i]);
+    return value;
+}
+
+// PNG's CRC-32 over a chunk's type and data, bit by bit.
+inline std::uint32_t PngCrc(const std::string& typeAndData)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : typeAndData) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+inline std::string PngChunk(const std::string& type, const std::string& data)
+{
+    std::string bytes;
+    PutBe32(bytes, static_cast<std::uint32_t>(data.size()));
+    bytes += type + data;
+    PutBe32(bytes, PngCrc(type + data));
+    return bytes;
+}
+
+// pHYs data: pixels per unit in each direction and the unit (1: metre, 0: unknown).
+inline std::string PhysData(std::uint32_t x, std::uint32_t y, int unit)
+{
+    std::string data;
+    PutBe32(data, x);
+    PutBe32(data, y);
+    return data + static_cast<char>(unit);
+}
+
+// A one-pixel gray PNG with the given chunks (type, data) between IHDR and IDAT.
+inline std::string Png(const std::vector<std::pair<std::string, std::string>>& chunks)
+{
+    std::string header;
+    PutBe32(header, 1);
+    PutBe32(header, 1);
+    header += std::string("\x08\x00\x00\x00\x00", 5); // 8-bit gray, no interlace
+    std::string bytes = "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header);
+    for (const auto& chunk : chunks)
+        bytes += PngChunk(chunk.first, chunk.second);
+    // The compressed row: filter 0, pixel 0.
+    bytes += PngChunk("IDAT", std::string("\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01", 10));
+    return bytes + PngChunk("IEND", "");
 }
 
 } // namespace DaxenTest

@@ -1,9 +1,10 @@
-// Resolution helpers: the creator tables and their fallbacks, reading BMP and JPEG files, and
-// patching encoded BMP and JPEG bytes in place.
+// Resolution helpers: the creator tables and their fallbacks, reading BMP, JPEG and PNG files,
+// patching encoded BMP and JPEG bytes in place and giving encoded PNG bytes a pHYs chunk.
 #include "Applications/Daxen/Helpers/FormatHelper.h"
 
 #include "Applications/Daxen/Helpers/FormatHelperBmp.h"
 #include "Applications/Daxen/Helpers/FormatHelperJpeg.h"
+#include "Applications/Daxen/Helpers/FormatHelperPng.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "tests/Applications/Daxen/Helpers/FormatBytes.h"
 #include "tests/Platform/Core/TempDirectory.h"
@@ -20,6 +21,9 @@ using DaxenTest::Bmp;
 using DaxenTest::BmpFileHeader;
 using DaxenTest::BmpInfoHeader;
 using DaxenTest::Jfif;
+using DaxenTest::PhysData;
+using DaxenTest::Png;
+using DaxenTest::PngChunk;
 using Resolution = FormatHelper::Resolution;
 
 namespace {
@@ -36,15 +40,15 @@ SP<IBlob> BlobOf(const std::string& bytes)
     return Blob::Create(bytes.data(), bytes.size());
 }
 
-TEST(FormatHelper, CreatorTablesHoldBmpAndJpeg)
+TEST(FormatHelper, CreatorTablesHoldBmpJpegAndPng)
 {
-    for (const auto* codec :
-         {&IFormatCodecVideo::CODEC_ID_BMP, &IFormatCodecVideo::CODEC_ID_MJPEG}) {
+    for (const auto* codec : {&IFormatCodecVideo::CODEC_ID_BMP, &IFormatCodecVideo::CODEC_ID_MJPEG,
+                              &IFormatCodecVideo::CODEC_ID_PNG}) {
         EXPECT_EQ(FormatHelper::s_createrFromFileList.count(*codec), 1u) << *codec;
         EXPECT_EQ(FormatHelper::s_createrFromBlobList.count(*codec), 1u) << *codec;
     }
-    EXPECT_EQ(FormatHelper::s_createrFromFileList.size(), 2u);
-    EXPECT_EQ(FormatHelper::s_createrFromBlobList.size(), 2u);
+    EXPECT_EQ(FormatHelper::s_createrFromFileList.size(), 3u);
+    EXPECT_EQ(FormatHelper::s_createrFromBlobList.size(), 3u);
 
     const SP<IBlob> bmp = BlobOf(Bmp(40, 0, 0));
     EXPECT_NE(dynamic_cast<FormatHelperBmp*>(
@@ -53,14 +57,17 @@ TEST(FormatHelper, CreatorTablesHoldBmpAndJpeg)
     EXPECT_NE(dynamic_cast<FormatHelperJpeg*>(
                   FormatHelper::Create(IFormatCodecVideo::CODEC_ID_MJPEG, BlobOf(Jfif())).get()),
               nullptr);
+    EXPECT_NE(dynamic_cast<FormatHelperPng*>(
+                  FormatHelper::Create(IFormatCodecVideo::CODEC_ID_PNG, BlobOf(Png({}))).get()),
+              nullptr);
 }
 
 TEST(FormatHelper, OtherCodecGivesThePlainHelperThatOnlyKeepsThePair)
 {
     Testing::WarningLog warnings("FormatHelper.cpp");
-    const std::string png = "\x89PNG\r\n\x1a\n0123456789";
-    const SP<IBlob> blob = BlobOf(png);
-    const auto helper = FormatHelper::Create(IFormatCodecVideo::CODEC_ID_PNG, blob);
+    const std::string tiff = "II*\0" + std::string("0123456789");
+    const SP<IBlob> blob = BlobOf(tiff);
+    const auto helper = FormatHelper::Create(IFormatCodecVideo::CODEC_ID_TIFF, blob);
     ASSERT_TRUE(helper);
     EXPECT_EQ(dynamic_cast<FormatHelperBmp*>(helper.get()), nullptr);
     EXPECT_EQ(dynamic_cast<FormatHelperJpeg*>(helper.get()), nullptr);
@@ -68,7 +75,7 @@ TEST(FormatHelper, OtherCodecGivesThePlainHelperThatOnlyKeepsThePair)
 
     helper->SetResolution(Resolution(300, 200));
     EXPECT_EQ(helper->GetResolution(), Resolution(300, 200));
-    EXPECT_EQ(Bytes(blob), png);
+    EXPECT_EQ(Bytes(blob), tiff);
     EXPECT_TRUE(warnings.Lines().empty());
 }
 
@@ -322,6 +329,115 @@ TEST(FormatHelperJpeg, BytesEndingInsideTheHeaderRaiseAndStayUnchanged)
         }
         EXPECT_EQ(Bytes(blob), cut);
         EXPECT_EQ(helper->GetResolution(), Resolution(300, 300));
+    }
+}
+
+// ---- PNG files -----------------------------------------------------------------------------
+
+TEST(FormatHelperPng, ReadsThePhysicalSizeOfAFile)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Resolution expected;
+    };
+    std::string wrongChecksum = Png({{"pHYs", PhysData(11811, 11811, 1)}});
+    wrongChecksum[8 + 25 + 8 + 9] ^= 0x01;
+    const std::string afterPixels =
+        Png({}).insert(8 + 25 + 22, PngChunk("pHYs", PhysData(11811, 11811, 1)));
+    const Case cases[] = {
+        {"300 dpi", Png({{"pHYs", PhysData(11811, 11811, 1)}}), Resolution(300, 300)},
+        {"72 and 96 dpi after another chunk",
+         Png({{"gAMA", std::string("\0\0\xB1\x8F", 4)}, {"pHYs", PhysData(2835, 3780, 1)}}),
+         Resolution(72, 96)},
+        {"unit unknown: only the aspect", Png({{"pHYs", PhysData(1, 1, 0)}}), DEFAULT_PAIR},
+        {"no vertical size", Png({{"pHYs", PhysData(11811, 0, 1)}}), DEFAULT_PAIR},
+        {"no pHYs", Png({}), DEFAULT_PAIR},
+        {"pHYs of the wrong length", Png({{"pHYs", PhysData(11811, 11811, 1) + "x"}}),
+         DEFAULT_PAIR},
+        // Readers discard an ancillary chunk whose checksum is wrong.
+        {"wrong checksum", wrongChecksum, DEFAULT_PAIR},
+        {"pHYs after the pixels", afterPixels, DEFAULT_PAIR},
+    };
+    Testing::TempDirectory directory;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const ioPath file = directory.WriteFile("picture.png", each.bytes);
+        const auto helper = FormatHelper::Create(IFormatCodecVideo::CODEC_ID_PNG, file);
+        EXPECT_NE(dynamic_cast<FormatHelperPng*>(helper.get()), nullptr);
+        EXPECT_EQ(helper->GetResolution(), each.expected);
+    }
+}
+
+TEST(FormatHelperPng, DamagedFilesAndBytesGiveThePlainHelperAndAWarning)
+{
+    std::string endless = Png({});
+    // IHDR claims more bytes than the file holds.
+    endless[8] = '\x10';
+    std::string tooLong = Png({});
+    tooLong[8] = '\x80';
+    const std::string cases[] = {
+        Bmp(40, 3780, 3780),
+        Png({{"pHYs", PhysData(11811, 11811, 1)}}).substr(0, 40),
+        endless,
+        tooLong,
+        "\x89PNG\r\n\x1a\n",
+        Png({}).substr(0, 8) + PngChunk("pHYs", PhysData(11811, 11811, 1)),
+    };
+    Testing::TempDirectory directory;
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        Testing::WarningLog warnings("FormatHelper.cpp");
+        const ioPath file = directory.WriteFile("damaged.png", bytes);
+        const auto fromFile = FormatHelper::Create(IFormatCodecVideo::CODEC_ID_PNG, file);
+        const SP<IBlob> blob = BlobOf(bytes);
+        const auto fromBlob = FormatHelper::Create(IFormatCodecVideo::CODEC_ID_PNG, blob);
+        for (const auto* helper : {fromFile.get(), fromBlob.get()}) {
+            EXPECT_EQ(dynamic_cast<const FormatHelperPng*>(helper), nullptr);
+            EXPECT_EQ(helper->GetResolution(), DEFAULT_PAIR);
+        }
+        EXPECT_EQ(warnings.Lines().size(), 2u);
+        fromBlob->SetResolution(Resolution(300, 300));
+        EXPECT_EQ(Bytes(blob), bytes);
+    }
+}
+
+TEST(FormatHelperPng, WritesOnePhysChunkRightAfterTheHeader)
+{
+    const std::string gamma = PngChunk("gAMA", std::string("\0\0\xB1\x8F", 4));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"no pHYs yet", Png({{"gAMA", std::string("\0\0\xB1\x8F", 4)}})},
+        {"an aspect-only pHYs replaced",
+         Png({{"gAMA", std::string("\0\0\xB1\x8F", 4)}, {"pHYs", PhysData(2, 1, 0)}})},
+    };
+    Testing::TempDirectory directory;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const SP<IBlob> blob = BlobOf(each.bytes);
+        const auto helper = FormatHelper::Create(IFormatCodecVideo::CODEC_ID_PNG, blob);
+        helper->SetResolution(Resolution(300, 200));
+
+        EXPECT_EQ(Bytes(blob), each.bytes);
+        ASSERT_TRUE(helper->GetBlob());
+        const std::string written = Bytes(helper->GetBlob());
+        const std::string expected =
+            Png({{"pHYs", PhysData(11811, 7874, 1)}, {"gAMA", std::string("\0\0\xB1\x8F", 4)}});
+        EXPECT_EQ(written, expected);
+        const ioPath file = directory.WriteFile("written.png", written);
+        EXPECT_EQ(FormatHelper::Create(IFormatCodecVideo::CODEC_ID_PNG, file)->GetResolution(),
+                  Resolution(300, 200));
+    }
+
+    for (const Resolution& none : {Resolution(0, 300), Resolution(-72, -72)}) {
+        const SP<IBlob> blob = BlobOf(Png({}));
+        const auto helper = FormatHelper::Create(IFormatCodecVideo::CODEC_ID_PNG, blob);
+        helper->SetResolution(none);
+        EXPECT_EQ(helper->GetResolution(), none);
+        EXPECT_EQ(Bytes(helper->GetBlob()), Png({}));
     }
 }
 

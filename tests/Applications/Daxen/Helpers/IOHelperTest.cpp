@@ -12,6 +12,7 @@
 #include "Platform/Quessa/JpegFormatSettings.h"
 #include "tests/Applications/Daxen/Helpers/FormatBytes.h"
 #include "tests/Platform/Core/TempDirectory.h"
+#include "tests/Platform/Proc/Codec/TiffFixture.h"
 #include "tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +80,15 @@ TEST(IOHelperResolution, SettlesResolutionAndWritesTagsInInches)
          "96/1"},
         {"one tag missing: the JPEG decides", "300/1", Tag(), Tag(), &jpeg,
          DaxenTest::JfifWithDensity(1, 200, 200), 200, "200/1", "200/1"},
-        {"tags not whole: the file decides", "72/5", "72/5", Tag(), &bmp, bmp96, 96, "96/1",
-         "96/1"},
+        // Fractions are resolutions too, in inches or centimetres (11811/100 x 2.54).
+        {"fractional tags", "2997/10", "2997/10", "2", &png, "", 299.7, "2997/10", "2997/10"},
+        {"fractional centimetre tags", "11811/100", "11811/100", "3", &png, "", 299.9994,
+         "1499997/5000", "1499997/5000"},
+        {"fractional tags below 18", "72/5", "72/5", Tag(), &bmp, bmp96, 72, "72/1", "72/1"},
+        {"ratio part past 32 bits: the file decides", "300/1", "1/99999999999", "2", &bmp, bmp96,
+         96, "96/1", "96/1"},
+        {"no tags: the PNG decides", Tag(), Tag(), Tag(), &png,
+         DaxenTest::Png({{"pHYs", DaxenTest::PhysData(11811, 11811, 1)}}), 300, "300/1", "300/1"},
         {"empty tags: the file decides", "", "", "2", &bmp, bmp96, 96, "96/1", "96/1"},
         {"nothing anywhere", Tag(), Tag(), Tag(), &png, "", 72, "72/1", "72/1"},
         {"file without resolution", Tag(), Tag(), Tag(), &bmp, DaxenTest::Bmp(12, 0, 0), 72, "72/1",
@@ -122,6 +130,40 @@ TEST(IOHelperResolution, DamagedTagIsAWarningNotAFailure)
     EXPECT_EQ(settings.passThrough.resolution, 72);
     ASSERT_EQ(warnings.Lines().size(), 1u);
     EXPECT_NE(warnings.Lines()[0].find("3x0/1"), std::string::npos);
+}
+
+TEST(IOHelperResolution, TiffResolutionIsReadWithItsFractionAndUnit)
+{
+    struct Case {
+        const char* name;
+        float resolution;
+        std::uint16_t unit;
+        double expected;
+    };
+    const Case cases[] = {
+        {"fractional inches", 299.7f, RESUNIT_INCH, 299.7},
+        {"centimetres", 118.11f, RESUNIT_CENTIMETER, 299.9994},
+        {"whole inches", 240, RESUNIT_INCH, 240},
+    };
+    Testing::TempDirectory directory;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::TiffSpec spec;
+        spec.xResolution = spec.yResolution = c.resolution;
+        spec.resolutionUnit = c.unit;
+        const ioPath file = directory.WriteFile(
+            "picture.tiff", Testing::WriteTiff(spec, std::vector<std::uint16_t>(12, 100)));
+        const SP<Metadata> metadata = Proc::ImageMetadata::Create(file, nullptr);
+        SettingsCore settings;
+
+        IOHelper::LoadPrepareResolution(settings, file, Conf::IFormatCodecVideo::CODEC_ID_TIFF,
+                                        metadata);
+
+        // libtiff holds a resolution to single precision.
+        EXPECT_NEAR(settings.passThrough.resolution, c.expected, 1e-3);
+        EXPECT_EQ(ReadTag(metadata, Metadata::TAG_RESOLUTION_UOM),
+                  Tag(Metadata::VAL_RESOLUTION_UOM_PPI));
+    }
 }
 
 TEST(IOHelperResolution, WithoutMetadataTheFileDecides)

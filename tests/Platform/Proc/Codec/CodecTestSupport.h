@@ -1,8 +1,9 @@
-// Small generated pictures and their expected OpenCV form, shared by the codec, metadata and
-// loader tests.
+// Small generated pictures and their expected OpenCV form, and a colour profile, shared by the
+// codec, metadata, loader and save tests.
 #pragma once
 
 #include "Platform/Core/Blob.h"
+#include "Platform/Proc/Codec/ImageDecoding.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/PixFmtDescription.h"
 
@@ -66,10 +67,11 @@ inline SP<Proc::IDataVideo> PatternFrame(PixFmt format, int width, int height)
     return frame;
 }
 
+// The pixels as stored, read as the platform reads them: OpenCV's own TIFF reader would
+// premultiply the alpha that the TIFF encoder marks as unassociated.
 inline cv::Mat Decode(const IBlob& blob)
 {
-    const std::vector<std::uint8_t> bytes(blob.GetData(), blob.GetData() + blob.GetSize());
-    return cv::imdecode(bytes, cv::IMREAD_UNCHANGED);
+    return Proc::DecodeImage(blob.GetData(), blob.GetSize()).pixels;
 }
 
 inline SP<IBlob> Encode(const cv::Mat& image, const std::string& extension,
@@ -83,6 +85,32 @@ inline SP<IBlob> Encode(const cv::Mat& image, const std::string& extension,
 inline std::string BytesOf(const IBlob& blob)
 {
     return std::string(reinterpret_cast<const char*>(blob.GetData()), blob.GetSize());
+}
+
+// An RGB display profile with an empty tag table, as colour-managed readers check one: its
+// length, class, colour spaces, signature and D50 white in the header; filler after the
+// table. size is a multiple of four, at least 132.
+inline std::string IccProfile(std::size_t size)
+{
+    std::string profile(size, '\0');
+    const auto put = [&](std::size_t offset, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            profile[offset + static_cast<std::size_t>(i)] =
+                static_cast<char>(value >> (24 - 8 * i));
+    };
+    for (std::size_t i = 132; i < size; ++i)
+        profile[i] = static_cast<char>(i * 7 + i / 251);
+    put(0, static_cast<std::uint32_t>(size));
+    put(8, 0x02100000); // version 2.1
+    profile.replace(12, 4, "mntr");
+    profile.replace(16, 4, "RGB ");
+    profile.replace(20, 4, "XYZ ");
+    profile.replace(36, 4, "acsp");
+    put(68, 0x0000F6D6); // D50 in 16.16 fixed point
+    put(72, 0x00010000);
+    put(76, 0x0000D32D);
+    put(128, 0); // no tags
+    return profile;
 }
 
 // The largest difference of any channel between two images of the same shape.
