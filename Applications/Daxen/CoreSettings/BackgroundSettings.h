@@ -2,6 +2,7 @@
 // colour. The file name is data here; nothing in this record opens it.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/Color.h"
 #include "Platform/Quessa/Serializer.h"
@@ -12,9 +13,9 @@
 namespace Kelvor {
 namespace Daxen {
 
-class BackgroundSettings : public virtual IRefCountable,
-                           public virtual Quessa::ISerializable,
-                           public RefCountImpl {
+class DAXEN_EXPORT BackgroundSettings : public virtual IRefCountable,
+                                        public virtual Quessa::ISerializable,
+                                        public RefCountImpl {
 public:
     KELVOR_SP_ALIASES(BackgroundSettings);
 

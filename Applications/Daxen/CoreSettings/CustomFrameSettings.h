@@ -2,6 +2,7 @@
 // size, fill colour and names. The file name is data here; nothing in this record opens it.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Conf/FrameInfo.h"
 #include "Platform/Core/Path.h"
 #include "Platform/Core/RefCount.h"
@@ -14,9 +15,9 @@
 namespace Kelvor {
 namespace Daxen {
 
-class CustomFrameSettings : public virtual IRefCountable,
-                            public virtual Quessa::ISerializable,
-                            public RefCountImpl {
+class DAXEN_EXPORT CustomFrameSettings : public virtual IRefCountable,
+                                         public virtual Quessa::ISerializable,
+                                         public RefCountImpl {
 public:
     KELVOR_SP_ALIASES(CustomFrameSettings);
 

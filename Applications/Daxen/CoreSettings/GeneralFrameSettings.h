@@ -2,6 +2,7 @@
 // stored only; nothing here opens it.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/Path.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Quessa/Serializer.h"
@@ -11,9 +12,9 @@
 namespace Kelvor {
 namespace Daxen {
 
-class GeneralFrameSettings : public virtual IRefCountable,
-                             public virtual Quessa::ISerializable,
-                             public RefCountImpl {
+class DAXEN_EXPORT GeneralFrameSettings : public virtual IRefCountable,
+                                          public virtual Quessa::ISerializable,
+                                          public RefCountImpl {
 public:
     KELVOR_SP_ALIASES(GeneralFrameSettings);
 

@@ -2,6 +2,7 @@
 // metadata of a saved image.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/ImageMetadata.h"
 #include "Platform/Quessa/Serializer.h"
@@ -9,9 +10,9 @@
 namespace Kelvor {
 namespace Daxen {
 
-class PassThroughSettings : public virtual IRefCountable,
-                            public virtual Quessa::ISerializable,
-                            public RefCountImpl {
+class DAXEN_EXPORT PassThroughSettings : public virtual IRefCountable,
+                                         public virtual Quessa::ISerializable,
+                                         public RefCountImpl {
 public:
     KELVOR_SP_ALIASES(PassThroughSettings);
 

@@ -4,12 +4,13 @@
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/CutSettingsStub.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IMaskContours.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class CutSettings : public EffectSettingsOneInput<CutSettingsStub, CutSettings> {
+class DAXEN_EXPORT CutSettings : public EffectSettingsOneInput<CutSettingsStub, CutSettings> {
 public:
     KELVOR_SP_ALIASES(CutSettings);
 
