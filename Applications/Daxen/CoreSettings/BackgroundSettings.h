@@ -20,8 +20,9 @@ public:
     KELVOR_SP_ALIASES(BackgroundSettings);
 
     BackgroundSettings() = default;
-    BackgroundSettings(const BackgroundSettings& other);
-    BackgroundSettings& operator=(const BackgroundSettings& other);
+    // Member by member; a copy starts unowned and an assigned object keeps its count.
+    BackgroundSettings(const BackgroundSettings&) = default;
+    BackgroundSettings& operator=(const BackgroundSettings&) = default;
     ~BackgroundSettings() override = default;
 
     // Every field, with a count of its own.

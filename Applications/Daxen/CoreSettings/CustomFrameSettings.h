@@ -25,8 +25,9 @@ public:
     CustomFrameSettings();
     CustomFrameSettings(PixFmt format, const Conf::FrameInfo& info, const Proc::Color& fill,
                         const std::string& name, const std::string& file);
-    CustomFrameSettings(const CustomFrameSettings& other);
-    CustomFrameSettings& operator=(const CustomFrameSettings& other);
+    // Member by member; a copy starts unowned and an assigned object keeps its count.
+    CustomFrameSettings(const CustomFrameSettings&) = default;
+    CustomFrameSettings& operator=(const CustomFrameSettings&) = default;
     ~CustomFrameSettings() override = default;
 
     // Every field, with a count of its own.

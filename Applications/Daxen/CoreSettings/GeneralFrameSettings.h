@@ -19,8 +19,9 @@ public:
     KELVOR_SP_ALIASES(GeneralFrameSettings);
 
     explicit GeneralFrameSettings(const std::string& name = std::string());
-    GeneralFrameSettings(const GeneralFrameSettings& other);
-    GeneralFrameSettings& operator=(const GeneralFrameSettings& other);
+    // Member by member; a copy starts unowned and an assigned object keeps its count.
+    GeneralFrameSettings(const GeneralFrameSettings&) = default;
+    GeneralFrameSettings& operator=(const GeneralFrameSettings&) = default;
     ~GeneralFrameSettings() override = default;
 
     // The path as UTF-8 text.

@@ -20,9 +20,9 @@ public:
     static constexpr double NO_RESOLUTION = -1.0;
 
     PassThroughSettings() = default;
-    // The count is never copied.
-    PassThroughSettings(const PassThroughSettings& other);
-    PassThroughSettings& operator=(const PassThroughSettings& other);
+    // Member by member; a copy starts unowned and an assigned object keeps its count.
+    PassThroughSettings(const PassThroughSettings&) = default;
+    PassThroughSettings& operator=(const PassThroughSettings&) = default;
     ~PassThroughSettings() override = default;
 
     SP<PassThroughSettings> Clone() const;
