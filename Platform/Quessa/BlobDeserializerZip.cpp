@@ -216,8 +216,7 @@ SP<BlobDeserializerZip> BlobDeserializerZip::Create(const ioPath& file, const st
     ArchiveHandle archive(zip_open(file.path().c_str(), ZIP_RDONLY, &code));
     if (!archive)
         ThrowZip("cannot open '" + file.utf8string() + "': " + ErrorText(code));
-    return SP<BlobDeserializerZip>(
-        new BlobDeserializerZipImpl(std::move(archive), nullptr, password));
+    return MakeSP<BlobDeserializerZipImpl>(std::move(archive), nullptr, password);
 }
 
 SP<BlobDeserializerZip> BlobDeserializerZip::Create(const SP<const IBlob>& archive,
@@ -242,8 +241,7 @@ SP<BlobDeserializerZip> BlobDeserializerZip::Create(const SP<const IBlob>& archi
         zip_error_fini(&error);
         ThrowZip("cannot open the archive bytes: " + text);
     }
-    return SP<BlobDeserializerZip>(
-        new BlobDeserializerZipImpl(std::move(handle), archive, password));
+    return MakeSP<BlobDeserializerZipImpl>(std::move(handle), archive, password);
 }
 
 } // namespace Quessa

@@ -92,7 +92,7 @@ public:
         Reserve(name);
         auto buffer = std::make_shared<EntryBuffer>();
         m_entries.push_back({name, buffer, nullptr});
-        return SP<Core::IDataOutput>(new EntryOutput(buffer));
+        return MakeSP<EntryOutput>(buffer);
     }
 
     void AddEntry(const std::string& name, const SP<const IBlob>& bytes) override
@@ -229,7 +229,7 @@ private:
 SP<BlobSerializerZip> BlobSerializerZip::Create(const std::string& password, const ioPath& path,
                                                 const ZipCompressionSettings& compression)
 {
-    return SP<BlobSerializerZip>(new BlobSerializerZipImpl(password, path, compression));
+    return MakeSP<BlobSerializerZipImpl>(password, path, compression);
 }
 
 } // namespace Quessa

@@ -109,7 +109,7 @@ IDaxenUndo::Ptr IDaxenUndo::Create(const ioPath& tempDir,
                                    std::function<std::string()> frameNameGenerator,
                                    ErrorCallback errorCallback)
 {
-    return Ptr(new DaxenUndo(tempDir, std::move(frameNameGenerator), std::move(errorCallback)));
+    return MakeSP<DaxenUndo>(tempDir, std::move(frameNameGenerator), std::move(errorCallback));
 }
 
 DaxenUndo::DaxenUndo(const ioPath& tempDir, std::function<std::string()> frameNameGenerator,
@@ -874,7 +874,7 @@ void DaxenUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
         // The sub-records keep what they read before a failure, and shape items stay
         // registered with the undo manager: a trial read into a scratch store finds bad input
         // while this store is untouched.
-        const SP<DaxenUndo> scratch(new DaxenUndo(m_tempDir, m_frameNameGenerator));
+        const SP<DaxenUndo> scratch = MakeSP<DaxenUndo>(m_tempDir, m_frameNameGenerator);
         scratch->ReadStored(serializer);
     }
     ReadStored(serializer);

@@ -18,10 +18,10 @@ public:
     explicit CutSettings(const SP<const IMaskContours>& contours) : m_contours(contours) {}
 
     // The registry's creator: a cut without an outline.
-    static SP<IEffectSettings> CreateBase() { return SP<IEffectSettings>(new CutSettings()); }
+    static SP<IEffectSettings> CreateBase() { return MakeSP<CutSettings>(); }
     static SP<IEffectSettings> Create(const SP<const IMaskContours>& contours)
     {
-        return SP<IEffectSettings>(new CutSettings(contours));
+        return MakeSP<CutSettings>(contours);
     }
 
     // The outline to cut along, without a reference taken; null when none was given (also
