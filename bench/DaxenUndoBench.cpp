@@ -142,7 +142,7 @@ void BM_AddMask(benchmark::State& state)
     const int megapixels = static_cast<int>(state.range(0));
     const int width = megapixels == 1 ? 1000 : 6000;
     const int height = megapixels == 1 ? 1000 : 4000;
-    const SP<DaxenUndo> store(new DaxenUndo(ioPath(), Names()));
+    const SP<DaxenUndo> store = MakeSP<DaxenUndo>(ioPath(), Names());
     store->Add(Step(1), Picture(width, height, 1), nullptr, MaskInfo());
     SP<Proc::IDataVideo> selection = Mask(width, height);
     FillRect(selection, 100, 100, 256, 90);
@@ -168,7 +168,7 @@ void BM_AddMask(benchmark::State& state)
 
 void UndoRedo(benchmark::State& state, const ioPath& swapDir)
 {
-    const SP<DaxenUndo> store(new DaxenUndo(swapDir, Names()));
+    const SP<DaxenUndo> store = MakeSP<DaxenUndo>(swapDir, Names());
     for (std::int64_t i = 0; i < state.range(0); ++i)
         store->Add(Step(int(i % 7)), Picture(64, 64, std::uint8_t(i)), nullptr, MaskInfo());
     for (auto _ : state) {
@@ -196,7 +196,7 @@ struct SessionFixture {
 
     SessionFixture()
     {
-        store = SP<DaxenUndo>(new DaxenUndo(ioPath(dir.path.string()), Names()));
+        store = MakeSP<DaxenUndo>(ioPath(dir.path.string()), Names());
         store->SetSyncMode(true);
         constexpr int side = 256;
         for (int i = 0; i < 200; ++i) {
@@ -234,7 +234,7 @@ void BM_SessionRead(benchmark::State& state)
     SessionFixture& session = Session();
     const ioPath dir(session.dir.path.string());
     for (auto _ : state) {
-        const SP<DaxenUndo> read(new DaxenUndo(dir, Names()));
+        const SP<DaxenUndo> read = MakeSP<DaxenUndo>(dir, Names());
         read->Deserialize(
             Quessa::SerializerProperty::Create(static_cast<const Core::Property&>(session.tree)));
         benchmark::DoNotOptimize(read->GetVideoCount());
@@ -256,7 +256,7 @@ void MemoryWithSwapping(std::ostream& out)
 {
     const TempDir dir;
     const long residentBeforeKb = StatusKb("VmRSS");
-    const SP<DaxenUndo> store(new DaxenUndo(ioPath(dir.path.string()), Names()));
+    const SP<DaxenUndo> store = MakeSP<DaxenUndo>(ioPath(dir.path.string()), Names());
     constexpr int width = 3000;
     constexpr int height = 2000;
     const std::uint64_t frameBytes = std::uint64_t(Picture(width, height, 0)->GetFrameSize());
@@ -305,7 +305,7 @@ void SessionMemory(std::ostream& out)
     out << "Session write: peak resident growth " << writeKb << " KiB (section of " << textBytes
         << " text bytes)\n";
     const long readKb = PeakGrowthKb([&] {
-        const SP<DaxenUndo> read(new DaxenUndo(ioPath(session.dir.path.string()), Names()));
+        const SP<DaxenUndo> read = MakeSP<DaxenUndo>(ioPath(session.dir.path.string()), Names());
         read->Deserialize(
             Quessa::SerializerProperty::Create(static_cast<const Core::Property&>(session.tree)));
     });

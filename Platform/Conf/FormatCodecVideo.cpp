@@ -50,7 +50,7 @@ SP<IFormatCodecVideo> FormatCodecVideo::Create(const std::string& codecId)
 {
     if (codecId.empty())
         BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("FormatCodecVideo: empty codec id")));
-    return SP<IFormatCodecVideo>(new FormatCodecVideoImpl(codecId));
+    return MakeSP<FormatCodecVideoImpl>(codecId);
 }
 
 } // namespace Conf

@@ -43,12 +43,12 @@ SP<IBlob> Blob::Create(const void* data, std::uint64_t size)
 
 SP<IBlob> Blob::Create(std::string&& bytes)
 {
-    return SP<IBlob>(new BlobImpl<std::string>(std::move(bytes)));
+    return MakeSP<BlobImpl<std::string>>(std::move(bytes));
 }
 
 SP<IBlob> Blob::Create(std::vector<std::uint8_t>&& bytes)
 {
-    return SP<IBlob>(new BlobImpl<std::vector<std::uint8_t>>(std::move(bytes)));
+    return MakeSP<BlobImpl<std::vector<std::uint8_t>>>(std::move(bytes));
 }
 
 } // namespace Kelvor

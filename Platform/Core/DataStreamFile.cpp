@@ -117,12 +117,12 @@ private:
 
 SP<IDataOutput> DataOutputFile::Create(const ioPath& path)
 {
-    return SP<IDataOutput>(new DataOutputFileImpl(path));
+    return MakeSP<DataOutputFileImpl>(path);
 }
 
 SP<IDataInput> DataInputFile::Create(const ioPath& path)
 {
-    return SP<IDataInput>(new DataInputFileImpl(path));
+    return MakeSP<DataInputFileImpl>(path);
 }
 
 } // namespace Core

@@ -41,7 +41,7 @@ SP<IDataInput> DataInputMemory::Create(const unsigned char* data, unsigned long 
 {
     if (!data && size > 0)
         BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("DataInputMemory: null data")));
-    return SP<IDataInput>(new DataInputMemoryImpl(data, size));
+    return MakeSP<DataInputMemoryImpl>(data, size);
 }
 
 } // namespace Core

@@ -51,14 +51,14 @@ SP<IDataOutput> DataOutputString::Create(std::string* target)
 {
     if (!target)
         BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("DataOutputString: null target")));
-    return SP<IDataOutput>(new DataOutputStringImpl(target));
+    return MakeSP<DataOutputStringImpl>(target);
 }
 
 SP<IDataInput> DataInputString::Create(const std::string* source)
 {
     if (!source)
         BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("DataInputString: null source")));
-    return SP<IDataInput>(new DataInputStringImpl(source));
+    return MakeSP<DataInputStringImpl>(source);
 }
 
 std::string ReadAll(IDataInput& input)

@@ -90,7 +90,7 @@ private:
 
 SP<PerformanceTimer> PerformanceTimer::Create()
 {
-    return SP<PerformanceTimer>(new PerformanceTimerImpl());
+    return MakeSP<PerformanceTimerImpl>();
 }
 
 ScopedFunctionCall PerformanceTimer::Measure(const std::string& name)

@@ -72,7 +72,7 @@ private:
 
 SP<IProgressController> ProgressControllerStub::Create()
 {
-    return SP<IProgressController>(new ProgressControllerStubImpl());
+    return MakeSP<ProgressControllerStubImpl>();
 }
 
 } // namespace Core

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <boost/intrusive_ptr.hpp>
+#include <utility>
 
 namespace Kelvor {
 
@@ -55,7 +56,12 @@ inline void intrusive_ptr_release(const IRefCountable* object)
     object->Release();
 }
 
-// Builds a reference-counted object and hands it out holding one reference.
+// Builds a reference-counted object and hands it out holding one reference. It is the one way
+// to make an SP of a new object: nothing else writes SP<T>(new T(...)). A class that keeps its
+// constructors private or protected so that its objects only ever exist under an SP (callers go
+// through its Create) declares KELVOR_MAKE_SP_FRIEND beside them, and its Create calls MakeSP
+// like everyone else; that keeps what the hidden constructors guard, since MakeSP hands out
+// nothing but an SP.
 template <class T, class... Args>
 SP<T> MakeSP(Args&&... args)
 {
@@ -63,6 +69,11 @@ SP<T> MakeSP(Args&&... args)
 }
 
 } // namespace Kelvor
+
+// Inside a class body: lets MakeSP reach the class's private and protected constructors.
+#define KELVOR_MAKE_SP_FRIEND                                                                      \
+    template <class MadeT, class... MadeArgs>                                                      \
+    friend ::Kelvor::SP<MadeT>(::Kelvor::MakeSP)(MadeArgs && ...)
 
 // Declares the Ptr and ConstPtr aliases of a reference-counted class.
 #define KELVOR_SP_ALIASES(Class)                                                                   \

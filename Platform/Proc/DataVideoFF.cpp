@@ -186,7 +186,7 @@ public:
     {
         switch (mode) {
         case COPY_SHARED:
-            return SP<IDataVideo>(new DataVideoFFImpl(*this));
+            return MakeSP<DataVideoFFImpl>(*this);
         case COPY_DEEP:
         case COPY_CLONE:
             return DeepCopy();
@@ -298,7 +298,7 @@ private:
 
     SP<IDataVideo> DeepCopy() const
     {
-        const SP<DataVideoFFImpl> copy(new DataVideoFFImpl(*m_description, m_frameInfo));
+        const SP<DataVideoFFImpl> copy = MakeSP<DataVideoFFImpl>(*m_description, m_frameInfo);
         for (int i = 0; i < m_description->planes; ++i)
             CopyRows(m_planes[i].View(), copy->m_planes[i].View());
         copy->m_start = m_start;
@@ -345,7 +345,7 @@ SP<IDataVideo> DataVideoFF::Create(PixFmt format, const Conf::FrameInfo& frameIn
     const PixFmtDescription* description = PixFmtDescription::Find(format);
     if (!description)
         Fail("unknown pixel format " + std::to_string(static_cast<std::int32_t>(format)));
-    return SP<IDataVideo>(new DataVideoFFImpl(*description, frameInfo));
+    return MakeSP<DataVideoFFImpl>(*description, frameInfo);
 }
 
 } // namespace Proc

@@ -145,7 +145,7 @@ class ImageMetadataImpl : public IImageMetadata, public RefCountImpl {
 public:
     SP<IImageMetadata> Clone() const override
     {
-        const SP<ImageMetadataImpl> copy(new ImageMetadataImpl());
+        const SP<ImageMetadataImpl> copy = MakeSP<ImageMetadataImpl>();
         copy->m_tree = m_tree;
         return copy;
     }
@@ -277,7 +277,7 @@ private:
 
 SP<IImageMetadata> ImageMetadata::Create()
 {
-    return SP<IImageMetadata>(new ImageMetadataImpl());
+    return MakeSP<ImageMetadataImpl>();
 }
 
 } // namespace Proc

@@ -272,8 +272,7 @@ SP<BlobDeserializerZip> BlobDeserializerZip::Create(const ioPath& file, const st
     } catch (const Core::IOException& error) {
         ThrowZip("cannot read '" + file.utf8string() + "': " + DescriptionOf(error));
     }
-    return SP<BlobDeserializerZip>(
-        new BlobDeserializerZipImpl(std::move(archive), nullptr, password, central, size));
+    return MakeSP<BlobDeserializerZipImpl>(std::move(archive), nullptr, password, central, size);
 }
 
 SP<BlobDeserializerZip> BlobDeserializerZip::Create(const SP<const IBlob>& archive,
@@ -304,8 +303,8 @@ SP<BlobDeserializerZip> BlobDeserializerZip::Create(const SP<const IBlob>& archi
             std::memcpy(data, archive->GetData() + offset, bytes);
         },
         archive->GetSize());
-    return SP<BlobDeserializerZip>(new BlobDeserializerZipImpl(std::move(handle), archive, password,
-                                                               central, archive->GetSize()));
+    return MakeSP<BlobDeserializerZipImpl>(std::move(handle), archive, password, central,
+                                           archive->GetSize());
 }
 
 } // namespace Quessa

@@ -154,7 +154,7 @@ public:
         Reserve(name);
         auto buffer = std::make_shared<EntryBuffer>();
         m_entries.push_back({name, compression, buffer, nullptr});
-        return SP<Core::IDataOutput>(new EntryOutput(buffer));
+        return MakeSP<EntryOutput>(buffer);
     }
 
     void AddEntry(const std::string& name, const SP<const IBlob>& bytes) override
@@ -243,7 +243,7 @@ private:
             directory += CentralHeader(plan.record, when, m_limits);
         const std::string end = EndRecords(planned.size(), offset, directory.size(), m_limits);
 
-        const SP<IBlob> archive(new ArchiveBlob(offset + directory.size() + end.size()));
+        const SP<IBlob> archive = MakeSP<ArchiveBlob>(offset + directory.size() + end.size());
         unsigned char* out = archive->GetData();
         for (std::size_t index = 0; index < planned.size(); ++index) {
             PlannedEntry& plan = planned[index];
@@ -298,7 +298,7 @@ SP<BlobSerializerZip> BlobSerializerZip::Create(const std::string& password, con
                                                 const ZipCompressionSettings& compression,
                                                 const ZipRecordLimits& limits)
 {
-    return SP<BlobSerializerZip>(new BlobSerializerZipImpl(password, path, compression, limits));
+    return MakeSP<BlobSerializerZipImpl>(password, path, compression, limits);
 }
 
 } // namespace Quessa

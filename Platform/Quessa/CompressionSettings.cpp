@@ -19,7 +19,7 @@ const std::string CompressionSettings::COMPRESSION_ALGORITHM = "compressionAlgor
 
 SP<CompressionSettings> CompressionSettings::Create()
 {
-    return SP<CompressionSettings>(new CompressionSettings());
+    return MakeSP<CompressionSettings>();
 }
 
 CompressionSettings::CompressionSettings()
@@ -44,7 +44,7 @@ void CompressionSettings::Deserialize(SP<const ISerializer> serializer)
 
 SP<IFormatSettings> CompressionSettings::Clone() const
 {
-    return SP<IFormatSettings>(new CompressionSettings(*this));
+    return MakeSP<CompressionSettings>(*this);
 }
 
 } // namespace Quessa

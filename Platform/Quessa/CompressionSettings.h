@@ -41,6 +41,7 @@ public:
     SP<IFormatSettings> Clone() const override;
 
 protected:
+    KELVOR_MAKE_SP_FRIEND;
     CompressionSettings();
     CompressionSettings(const CompressionSettings&) = default;
     ~CompressionSettings() override = default;

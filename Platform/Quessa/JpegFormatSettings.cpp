@@ -10,7 +10,7 @@ const std::string JpegFormatSettings::QUALITY = "quality";
 
 SP<JpegFormatSettings> JpegFormatSettings::Create()
 {
-    return SP<JpegFormatSettings>(new JpegFormatSettings());
+    return MakeSP<JpegFormatSettings>();
 }
 
 void JpegFormatSettings::SetQuality(int quality)
@@ -37,7 +37,7 @@ void JpegFormatSettings::Deserialize(SP<const ISerializer> serializer)
 
 SP<IFormatSettings> JpegFormatSettings::Clone() const
 {
-    return SP<IFormatSettings>(new JpegFormatSettings(*this));
+    return MakeSP<JpegFormatSettings>(*this);
 }
 
 } // namespace Quessa

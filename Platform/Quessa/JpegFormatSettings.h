@@ -29,6 +29,7 @@ public:
     SP<IFormatSettings> Clone() const override;
 
 protected:
+    KELVOR_MAKE_SP_FRIEND;
     JpegFormatSettings() = default;
     JpegFormatSettings(const JpegFormatSettings&) = default;
     ~JpegFormatSettings() override = default;

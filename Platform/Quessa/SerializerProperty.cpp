@@ -197,7 +197,7 @@ private:
     {
         auto owned = std::make_shared<Property>();
         slot = owned.get();
-        return SP<Node>(new Node(slot, m_state, owned));
+        return MakeSP<Node>(slot, m_state, owned);
     }
 
     const Property* LookupValue(const std::string& key) const
@@ -286,20 +286,20 @@ private:
 
 SP<ISerializer> Node::MakeNode(Property* node) const
 {
-    return SP<ISerializer>(new Node(node, m_state, m_owner));
+    return MakeSP<Node>(node, m_state, m_owner);
 }
 
 SP<ISerializerArray> Node::MakeArrayNode(Property* node) const
 {
-    return SP<ISerializerArray>(new ArrayNodeImpl(node, m_state, m_owner));
+    return MakeSP<ArrayNodeImpl>(node, m_state, m_owner);
 }
 
 SP<ISerializer> MakeRoot(Property& tree)
 {
     auto state = std::make_shared<TreeState>();
     if (tree.IsArray())
-        return SP<ISerializer>(new ArrayNodeImpl(&tree, state));
-    return SP<ISerializer>(new Node(&tree, state));
+        return MakeSP<ArrayNodeImpl>(&tree, state);
+    return MakeSP<Node>(&tree, state);
 }
 
 } // namespace

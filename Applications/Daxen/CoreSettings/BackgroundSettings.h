@@ -2,6 +2,7 @@
 // colour. The file name is data here; nothing in this record opens it.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/Color.h"
 #include "Platform/Quessa/Serializer.h"
@@ -12,15 +13,16 @@
 namespace Kelvor {
 namespace Daxen {
 
-class BackgroundSettings : public virtual IRefCountable,
-                           public virtual Quessa::ISerializable,
-                           public RefCountImpl {
+class DAXEN_EXPORT BackgroundSettings : public virtual IRefCountable,
+                                        public virtual Quessa::ISerializable,
+                                        public RefCountImpl {
 public:
     KELVOR_SP_ALIASES(BackgroundSettings);
 
     BackgroundSettings() = default;
-    BackgroundSettings(const BackgroundSettings& other);
-    BackgroundSettings& operator=(const BackgroundSettings& other);
+    // Member by member; a copy starts unowned and an assigned object keeps its count.
+    BackgroundSettings(const BackgroundSettings&) = default;
+    BackgroundSettings& operator=(const BackgroundSettings&) = default;
     ~BackgroundSettings() override = default;
 
     // Every field, with a count of its own.

@@ -2,6 +2,7 @@
 // size, fill colour and names. The file name is data here; nothing in this record opens it.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Conf/FrameInfo.h"
 #include "Platform/Core/Path.h"
 #include "Platform/Core/RefCount.h"
@@ -14,9 +15,9 @@
 namespace Kelvor {
 namespace Daxen {
 
-class CustomFrameSettings : public virtual IRefCountable,
-                            public virtual Quessa::ISerializable,
-                            public RefCountImpl {
+class DAXEN_EXPORT CustomFrameSettings : public virtual IRefCountable,
+                                         public virtual Quessa::ISerializable,
+                                         public RefCountImpl {
 public:
     KELVOR_SP_ALIASES(CustomFrameSettings);
 
@@ -24,8 +25,9 @@ public:
     CustomFrameSettings();
     CustomFrameSettings(PixFmt format, const Conf::FrameInfo& info, const Proc::Color& fill,
                         const std::string& name, const std::string& file);
-    CustomFrameSettings(const CustomFrameSettings& other);
-    CustomFrameSettings& operator=(const CustomFrameSettings& other);
+    // Member by member; a copy starts unowned and an assigned object keeps its count.
+    CustomFrameSettings(const CustomFrameSettings&) = default;
+    CustomFrameSettings& operator=(const CustomFrameSettings&) = default;
     ~CustomFrameSettings() override = default;
 
     // Every field, with a count of its own.

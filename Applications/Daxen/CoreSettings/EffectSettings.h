@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/HelperSettings.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Platform/Core/RefCount.h"
 
@@ -11,7 +12,7 @@
 namespace Kelvor {
 namespace Daxen {
 
-class EffectSettings : public virtual IEffectSettings, public RefCountImpl {
+class DAXEN_EXPORT EffectSettings : public virtual IEffectSettings, public RefCountImpl {
 public:
     // Copies get a count of their own; the application settings are copied member by member,
     // so the objects they hold by reference are shared.

@@ -23,11 +23,8 @@ public:
     using ProcessingSettings = P;
 
     // The registry's creator: a new S holding a default P.
-    static SP<IEffectSettings> CreateBase() { return SP<IEffectSettings>(new S()); }
-    static SP<IEffectSettings> Create(const P& settings)
-    {
-        return SP<IEffectSettings>(new S(settings));
-    }
+    static SP<IEffectSettings> CreateBase() { return MakeSP<S>(); }
+    static SP<IEffectSettings> Create(const P& settings) { return MakeSP<S>(settings); }
     // The key of the class's registry row, which is also its stored class name.
     static const std::string& RegistryClassId() { return P::CLASS_ID; }
 
@@ -45,10 +42,7 @@ public:
         return m_settings == static_cast<const EffectSettingsImpl&>(other).m_settings;
     }
 
-    SP<IEffectSettings> Clone() const override
-    {
-        return SP<IEffectSettings>(new S(dynamic_cast<const S&>(*this)));
-    }
+    SP<IEffectSettings> Clone() const override { return MakeSP<S>(dynamic_cast<const S&>(*this)); }
     const Proc::Settings& GetEffectSettings() const override { return m_settings; }
     Proc::Settings& GetEffectSettingsRef() override { return m_settings; }
     const P& GetTypedSettings() const { return m_settings; }

@@ -26,18 +26,18 @@ EffectSettingsSimple::EffectSettingsSimple(std::shared_ptr<Proc::Settings> setti
 
 SP<IEffectSettings> EffectSettingsSimple::CreateBase()
 {
-    return SP<IEffectSettings>(new EffectSettingsSimple());
+    return MakeSP<EffectSettingsSimple>();
 }
 
 SP<IEffectSettings> EffectSettingsSimple::Create(std::shared_ptr<Proc::Settings> settings,
                                                  std::int32_t inputType)
 {
-    return SP<IEffectSettings>(new EffectSettingsSimple(std::move(settings), inputType));
+    return MakeSP<EffectSettingsSimple>(std::move(settings), inputType);
 }
 
 SP<IEffectSettings> EffectSettingsSimple::Clone() const
 {
-    return SP<IEffectSettings>(new EffectSettingsSimple(*this));
+    return MakeSP<EffectSettingsSimple>(*this);
 }
 
 void EffectSettingsSimple::SetEffectSettings(const Proc::Settings&) {}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettings.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +12,7 @@
 namespace Kelvor {
 namespace Daxen {
 
-class EffectSettingsSimple : public EffectSettings {
+class DAXEN_EXPORT EffectSettingsSimple : public EffectSettings {
 public:
     KELVOR_SP_ALIASES(EffectSettingsSimple);
 

@@ -4,6 +4,7 @@
 
 #include "Applications/Daxen/CoreSettings/EffectsSettingsPackage.h"
 #include "Applications/Daxen/CoreSettings/StatisticSettings.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Quessa/Serializer.h"
@@ -13,9 +14,9 @@
 namespace Kelvor {
 namespace Daxen {
 
-class EffectsSettings : public virtual IRefCountable,
-                        public virtual Quessa::ISerializable,
-                        public RefCountImpl {
+class DAXEN_EXPORT EffectsSettings : public virtual IRefCountable,
+                                     public virtual Quessa::ISerializable,
+                                     public RefCountImpl {
 public:
     KELVOR_SP_ALIASES(EffectsSettings);
 

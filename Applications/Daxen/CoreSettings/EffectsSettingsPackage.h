@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ToolsId.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Quessa/Serializer.h"
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 namespace Kelvor {
 namespace Daxen {
 
-class EffectsSettingsPackage : public virtual ToolsId, public virtual Quessa::ISerializable {
+class DAXEN_EXPORT EffectsSettingsPackage : public virtual ToolsId,
+                                            public virtual Quessa::ISerializable {
 public:
     // History index that means the current step (packageIndex) or no step (effectIndex).
     static constexpr std::uint32_t NO_INDEX = 0xFFFFFFFF;

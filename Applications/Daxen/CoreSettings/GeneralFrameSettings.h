@@ -2,6 +2,7 @@
 // stored only; nothing here opens it.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/Path.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Quessa/Serializer.h"
@@ -11,15 +12,16 @@
 namespace Kelvor {
 namespace Daxen {
 
-class GeneralFrameSettings : public virtual IRefCountable,
-                             public virtual Quessa::ISerializable,
-                             public RefCountImpl {
+class DAXEN_EXPORT GeneralFrameSettings : public virtual IRefCountable,
+                                          public virtual Quessa::ISerializable,
+                                          public RefCountImpl {
 public:
     KELVOR_SP_ALIASES(GeneralFrameSettings);
 
     explicit GeneralFrameSettings(const std::string& name = std::string());
-    GeneralFrameSettings(const GeneralFrameSettings& other);
-    GeneralFrameSettings& operator=(const GeneralFrameSettings& other);
+    // Member by member; a copy starts unowned and an assigned object keeps its count.
+    GeneralFrameSettings(const GeneralFrameSettings&) = default;
+    GeneralFrameSettings& operator=(const GeneralFrameSettings&) = default;
     ~GeneralFrameSettings() override = default;
 
     // The path as UTF-8 text.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/DataVideo.h"
 #include "Platform/Quessa/Serializer.h"
 
@@ -11,7 +12,7 @@
 namespace Kelvor {
 namespace Daxen {
 
-class HelperSettings : public virtual Quessa::ISerializable {
+class DAXEN_EXPORT HelperSettings : public virtual Quessa::ISerializable {
 public:
     // Bits, combined with |. Stored as a signed 32-bit value.
     enum ApplySettings : std::int32_t {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/Foundation/Blender/IBlender.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Platform/Quessa/Serializer.h"
 
@@ -11,7 +12,7 @@
 namespace Kelvor {
 namespace Daxen {
 
-class MaskInfo : public virtual Quessa::ISerializable {
+class DAXEN_EXPORT MaskInfo : public virtual Quessa::ISerializable {
 public:
     class MaskInfoEx : public virtual Quessa::ISerializable {
     public:

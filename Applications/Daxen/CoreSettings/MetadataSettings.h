@@ -3,6 +3,7 @@
 // format settings list that both save records share.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Core/Path.h"
 #include "Platform/Proc/ImageMetadata.h"
@@ -21,13 +22,15 @@ using FormatSettingsList = std::vector<SP<Quessa::IFormatSettings>>;
 // Writes the list as the array IFormatSettings::FORMAT_SETTINGS, also when it is empty, one
 // element per entry holding it under IFormatSettings::FORMAT_SETTING. Null entries have no
 // stored form and are left out.
-void SerializeFormatSettings(Quessa::ISerializer& serializer, const FormatSettingsList& list);
+DAXEN_EXPORT void SerializeFormatSettings(Quessa::ISerializer& serializer,
+                                          const FormatSettingsList& list);
 
 // The stored list, or nullopt when the array is absent. An element without its object, or with
 // a class name the format settings factory does not know, is a DaxenException.
-std::optional<FormatSettingsList> DeserializeFormatSettings(const Quessa::ISerializer& serializer);
+DAXEN_EXPORT std::optional<FormatSettingsList>
+DeserializeFormatSettings(const Quessa::ISerializer& serializer);
 
-class MetadataSettings : public virtual Quessa::ISerializable {
+class DAXEN_EXPORT MetadataSettings : public virtual Quessa::ISerializable {
 public:
     MetadataSettings() = default;
     // Copies share the format settings objects and hold a clone of the image metadata.

@@ -2,6 +2,7 @@
 // metadata of a saved image.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/ImageMetadata.h"
 #include "Platform/Quessa/Serializer.h"
@@ -9,9 +10,9 @@
 namespace Kelvor {
 namespace Daxen {
 
-class PassThroughSettings : public virtual IRefCountable,
-                            public virtual Quessa::ISerializable,
-                            public RefCountImpl {
+class DAXEN_EXPORT PassThroughSettings : public virtual IRefCountable,
+                                         public virtual Quessa::ISerializable,
+                                         public RefCountImpl {
 public:
     KELVOR_SP_ALIASES(PassThroughSettings);
 
@@ -19,9 +20,9 @@ public:
     static constexpr double NO_RESOLUTION = -1.0;
 
     PassThroughSettings() = default;
-    // The count is never copied.
-    PassThroughSettings(const PassThroughSettings& other);
-    PassThroughSettings& operator=(const PassThroughSettings& other);
+    // Member by member; a copy starts unowned and an assigned object keeps its count.
+    PassThroughSettings(const PassThroughSettings&) = default;
+    PassThroughSettings& operator=(const PassThroughSettings&) = default;
     ~PassThroughSettings() override = default;
 
     SP<PassThroughSettings> Clone() const;

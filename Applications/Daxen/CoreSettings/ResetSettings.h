@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ToolsId.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 #include <cstdint>
 
@@ -12,7 +13,7 @@ namespace Daxen {
 using Index = std::uint32_t;
 
 // A plain record: ResetSettings{index, keepMasks, keepCurrentMask, tool}.
-class ResetSettings {
+class DAXEN_EXPORT ResetSettings {
 public:
     // 0xFFFFFFFF resets everything to step 0.
     Index index = 0xFFFFFFFFu;

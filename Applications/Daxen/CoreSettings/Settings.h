@@ -2,6 +2,8 @@
 // archive, and those the host keeps for its own window and file state.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
+
 #include <string>
 
 namespace Kelvor {
@@ -9,41 +11,41 @@ namespace Daxen {
 namespace Settings {
 
 // Key of the product id in the session tree.
-extern const std::string PRODUCT_ID;
+extern DAXEN_EXPORT const std::string PRODUCT_ID;
 // Key of the program version in the session tree.
-extern const std::string VERSION_NUMBER;
+extern DAXEN_EXPORT const std::string VERSION_NUMBER;
 // Key of the image file path in the session tree.
-extern const std::string FILE;
+extern DAXEN_EXPORT const std::string FILE;
 // Key of the history section in the session tree.
-extern const std::string UNDO;
+extern DAXEN_EXPORT const std::string UNDO;
 // Name of the archive entry that holds the session tree in a project archive.
-extern const std::string SESSION;
+extern DAXEN_EXPORT const std::string SESSION;
 // Ending of the session file name.
-extern const std::string SAVE_PROPERTY_EXTENTION;
+extern DAXEN_EXPORT const std::string SAVE_PROPERTY_EXTENTION;
 
 // Keys kept for the host; the engine does not read them.
-extern const std::string FILES;
-extern const std::string FULLSCREEN;
-extern const std::string GEOMETRY;
-extern const std::string HEIGHT;
-extern const std::string ID;
-extern const std::string ID_LIST;
-extern const std::string MAXIMIZED;
-extern const std::string OFFSET_X;
-extern const std::string OFFSET_Y;
-extern const std::string OPEN;
-extern const std::string OPEN_BACKGROUND;
-extern const std::string OPEN_COLLAGE;
-extern const std::string OPEN_COPYPASTE;
-extern const std::string OPEN_DIR;
-extern const std::string OPEN_FILES;
-extern const std::string OPEN_MASK;
-extern const std::string PATH;
-extern const std::string RECENT_PROJECTS;
-extern const std::string SAVE_MASK;
-extern const std::string STATE;
-extern const std::string VALUE;
-extern const std::string WIDTH;
+extern DAXEN_EXPORT const std::string FILES;
+extern DAXEN_EXPORT const std::string FULLSCREEN;
+extern DAXEN_EXPORT const std::string GEOMETRY;
+extern DAXEN_EXPORT const std::string HEIGHT;
+extern DAXEN_EXPORT const std::string ID;
+extern DAXEN_EXPORT const std::string ID_LIST;
+extern DAXEN_EXPORT const std::string MAXIMIZED;
+extern DAXEN_EXPORT const std::string OFFSET_X;
+extern DAXEN_EXPORT const std::string OFFSET_Y;
+extern DAXEN_EXPORT const std::string OPEN;
+extern DAXEN_EXPORT const std::string OPEN_BACKGROUND;
+extern DAXEN_EXPORT const std::string OPEN_COLLAGE;
+extern DAXEN_EXPORT const std::string OPEN_COPYPASTE;
+extern DAXEN_EXPORT const std::string OPEN_DIR;
+extern DAXEN_EXPORT const std::string OPEN_FILES;
+extern DAXEN_EXPORT const std::string OPEN_MASK;
+extern DAXEN_EXPORT const std::string PATH;
+extern DAXEN_EXPORT const std::string RECENT_PROJECTS;
+extern DAXEN_EXPORT const std::string SAVE_MASK;
+extern DAXEN_EXPORT const std::string STATE;
+extern DAXEN_EXPORT const std::string VALUE;
+extern DAXEN_EXPORT const std::string WIDTH;
 
 } // namespace Settings
 } // namespace Daxen

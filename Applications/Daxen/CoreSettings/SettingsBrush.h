@@ -2,6 +2,7 @@
 // by the engine and stored in the session.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IDaxenBrush.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Quessa/Serializer.h"
@@ -12,9 +13,9 @@
 namespace Kelvor {
 namespace Daxen {
 
-class SettingsBrush : public virtual IRefCountable,
-                      public virtual Quessa::ISerializable,
-                      public RefCountImpl {
+class DAXEN_EXPORT SettingsBrush : public virtual IRefCountable,
+                                   public virtual Quessa::ISerializable,
+                                   public RefCountImpl {
 public:
     KELVOR_SP_ALIASES(SettingsBrush);
 

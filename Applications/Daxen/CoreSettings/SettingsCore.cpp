@@ -69,18 +69,6 @@ PixFmt ReadPixFmt(const Quessa::ISerializer& node, const std::string& key, PixFm
 
 // --- PassThroughSettings
 
-PassThroughSettings::PassThroughSettings(const PassThroughSettings& other)
-    : IRefCountable(), Quessa::ISerializableBase(), Quessa::ISerializable(), RefCountImpl(),
-      resolution(other.resolution)
-{
-}
-
-PassThroughSettings& PassThroughSettings::operator=(const PassThroughSettings& other)
-{
-    resolution = other.resolution;
-    return *this;
-}
-
 SP<PassThroughSettings> PassThroughSettings::Clone() const
 {
     return MakeSP<PassThroughSettings>(*this);
@@ -117,18 +105,6 @@ void PassThroughSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
 
 GeneralFrameSettings::GeneralFrameSettings(const std::string& name) : fileName(name) {}
 
-GeneralFrameSettings::GeneralFrameSettings(const GeneralFrameSettings& other)
-    : IRefCountable(), Quessa::ISerializableBase(), Quessa::ISerializable(), RefCountImpl(),
-      fileName(other.fileName)
-{
-}
-
-GeneralFrameSettings& GeneralFrameSettings::operator=(const GeneralFrameSettings& other)
-{
-    fileName = other.fileName;
-    return *this;
-}
-
 void GeneralFrameSettings::Serialize(SP<Quessa::ISerializer> serializer) const
 {
     serializer->WriteString(GENERAL_FILENAME, fileName.utf8string());
@@ -140,23 +116,6 @@ void GeneralFrameSettings::Deserialize(SP<const Quessa::ISerializer> serializer)
 }
 
 // --- BackgroundSettings
-
-BackgroundSettings::BackgroundSettings(const BackgroundSettings& other)
-    : IRefCountable(), Quessa::ISerializableBase(), Quessa::ISerializable(), RefCountImpl(),
-      fileName(other.fileName), color(other.color), limitSize(other.limitSize),
-      maxWidth(other.maxWidth), maxHeight(other.maxHeight)
-{
-}
-
-BackgroundSettings& BackgroundSettings::operator=(const BackgroundSettings& other)
-{
-    fileName = other.fileName;
-    color = other.color;
-    limitSize = other.limitSize;
-    maxWidth = other.maxWidth;
-    maxHeight = other.maxHeight;
-    return *this;
-}
 
 SP<BackgroundSettings> BackgroundSettings::Clone() const
 {
@@ -195,23 +154,6 @@ CustomFrameSettings::CustomFrameSettings(PixFmt format, const Conf::FrameInfo& i
                                          const std::string& file)
     : pixFmt(format), frameInfo(info), color(fill), settingsName(name), fileName(file)
 {
-}
-
-CustomFrameSettings::CustomFrameSettings(const CustomFrameSettings& other)
-    : IRefCountable(), Quessa::ISerializableBase(), Quessa::ISerializable(), RefCountImpl(),
-      pixFmt(other.pixFmt), frameInfo(other.frameInfo), color(other.color),
-      settingsName(other.settingsName), fileName(other.fileName)
-{
-}
-
-CustomFrameSettings& CustomFrameSettings::operator=(const CustomFrameSettings& other)
-{
-    pixFmt = other.pixFmt;
-    frameInfo = other.frameInfo;
-    color = other.color;
-    settingsName = other.settingsName;
-    fileName = other.fileName;
-    return *this;
 }
 
 SP<CustomFrameSettings> CustomFrameSettings::Clone() const

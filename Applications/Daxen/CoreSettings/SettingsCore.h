@@ -7,13 +7,14 @@
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
 #include "Applications/Daxen/CoreSettings/GeneralFrameSettings.h"
 #include "Applications/Daxen/CoreSettings/PassThroughSettings.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Platform/Quessa/Serializer.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class SettingsCore : public virtual Quessa::ISerializable {
+class DAXEN_EXPORT SettingsCore : public virtual Quessa::ISerializable {
 public:
     SettingsCore();
     // Deep: the effects, background and custom frame are clones.

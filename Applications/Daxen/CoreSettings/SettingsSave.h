@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/MetadataSettings.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/Settings.h"
 #include "Platform/Quessa/Serializer.h"
 
@@ -16,7 +17,7 @@ namespace Daxen {
 // Copies copy every field; the two lists share their objects and metadataSettings clones its
 // metadata. fileName is the user's own path: whoever logs a request should reduce it to its
 // file name. Nothing secret belongs in a request, since the session stores it as plain text.
-class SettingsSave : public virtual Quessa::ISerializable {
+class DAXEN_EXPORT SettingsSave : public virtual Quessa::ISerializable {
 public:
     SettingsSave() = default;
     SettingsSave(const SettingsSave&) = default;

@@ -2,6 +2,8 @@
 // tool sends. Never stored.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -9,7 +11,7 @@
 namespace Kelvor {
 namespace Daxen {
 
-class StatisticSettings {
+class DAXEN_EXPORT StatisticSettings {
 public:
     StatisticSettings(const std::string& name, const std::map<std::string, std::string>& params);
 

@@ -26,12 +26,12 @@ double Rim(double t)
 
 SP<IDaxenBrush> DaxenBrush::Create(const SettingsBrush& settings)
 {
-    return SP<IDaxenBrush>(new DaxenBrush(settings));
+    return MakeSP<DaxenBrush>(settings);
 }
 
 SP<IDaxenBrush> DaxenBrush::Create(const SP<Proc::IDataVideo>& stamp)
 {
-    return SP<IDaxenBrush>(new DaxenBrush(stamp));
+    return MakeSP<DaxenBrush>(stamp);
 }
 
 DaxenBrush::DaxenBrush(const SettingsBrush& settings) : m_settings(settings)

@@ -38,6 +38,7 @@ protected:
     ~DaxenBrush() override = default;
 
 private:
+    KELVOR_MAKE_SP_FRIEND;
     explicit DaxenBrush(const SettingsBrush& settings);
     explicit DaxenBrush(const SP<Proc::IDataVideo>& stamp);
 

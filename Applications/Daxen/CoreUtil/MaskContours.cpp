@@ -79,14 +79,14 @@ MaskContours::~MaskContours() = default;
 SP<IMaskContours> MaskContours::Create(IDaxenDrawer& drawer, const SP<const Proc::IDataVideo>& mask,
                                        const std::vector<unsigned char>& values)
 {
-    SP<MaskContours> contours(new MaskContours(drawer));
+    const SP<MaskContours> contours = MakeSP<MaskContours>(drawer);
     contours->m_contours = FindContours(mask, values);
     return contours;
 }
 
 SP<IMaskContours> MaskContours::Create(IDaxenDrawer& drawer, const Proc::CropInfo& /*rect*/)
 {
-    return SP<MaskContours>(new MaskContours(drawer));
+    return MakeSP<MaskContours>(drawer);
 }
 
 void MaskContours::SetMask(const SP<Proc::IDataVideo>& mask, const Proc::CropInfo& rect)

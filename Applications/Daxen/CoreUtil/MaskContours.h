@@ -55,6 +55,7 @@ protected:
     ~MaskContours() override;
 
 private:
+    KELVOR_MAKE_SP_FRIEND;
     explicit MaskContours(IDaxenDrawer& drawer);
 
     enum Visibility : int { UNKNOWN = 0, VISIBLE = 1, HIDDEN = 2 };

@@ -159,7 +159,7 @@ public:
             ThrowSystem("cannot create " + Printable(fileName), errno);
         m_files.push_back(fileName);
         try {
-            const SP<Core::IDataOutput> output(new DescriptorOutput(file));
+            const SP<Core::IDataOutput> output = MakeSP<DescriptorOutput>(file);
             fill(*output);
         } catch (...) {
             ::close(file);

@@ -6,7 +6,7 @@ namespace CoreUtil {
 
 SP<const ISettingsSave> SettingsSaveWrapper::Create(const SettingsSave& settings)
 {
-    return SP<const ISettingsSave>(new SettingsSaveWrapper(settings));
+    return MakeSP<SettingsSaveWrapper>(settings);
 }
 
 SettingsSaveWrapper::SettingsSaveWrapper(const SettingsSave& settings) : m_settings(settings) {}

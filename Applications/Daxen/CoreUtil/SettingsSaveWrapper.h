@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/Interfaces/ISettingsSave.h"
+#include "Platform/Core/RefCount.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -18,6 +19,7 @@ public:
     const SettingsSave& GetSettings() const override;
 
 private:
+    KELVOR_MAKE_SP_FRIEND;
     explicit SettingsSaveWrapper(const SettingsSave& settings);
     ~SettingsSaveWrapper() override;
 

@@ -1,6 +1,7 @@
 // The engine's exception types, their error information and the codes they carry.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/Exception.h"
 
 #include <cstdint>
@@ -35,7 +36,7 @@ using TagLevelID = boost::error_info<struct TagLevelID_, MessageLevelID>;
 using Kelvor::TagCallStack;
 using Kelvor::TagDescription;
 
-class DaxenException : public virtual Exception {
+class DAXEN_EXPORT DaxenException : public virtual Exception {
 public:
     DaxenException() = default;
     explicit DaxenException(const std::string& description) : Exception(description) {}
@@ -47,25 +48,25 @@ public:
 };
 
 // An input file or folder that cannot be read or written.
-class IOExceptionGrelvin : public virtual DaxenException {
+class DAXEN_EXPORT IOExceptionGrelvin : public virtual DaxenException {
 public:
     using DaxenException::DaxenException;
 };
 
 // An input that cannot be opened.
-class OpenExceptionGrelvin : public virtual DaxenException {
+class DAXEN_EXPORT OpenExceptionGrelvin : public virtual DaxenException {
 public:
     using DaxenException::DaxenException;
 };
 
 // A shape handle asked for a shape kind it does not hold.
-class DaxenShapeInfoBadCast : public virtual DaxenException {
+class DAXEN_EXPORT DaxenShapeInfoBadCast : public virtual DaxenException {
 public:
     using DaxenException::DaxenException;
 };
 
 // The code carried by any exception, or 0.
-DaxenError ErrorCodeOf(const std::exception& error);
+DAXEN_EXPORT DaxenError ErrorCodeOf(const std::exception& error);
 
 } // namespace Daxen
 } // namespace Kelvor

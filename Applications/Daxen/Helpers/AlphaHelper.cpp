@@ -36,7 +36,7 @@ void AlphaHelper::ConvertFormat(SP<Proc::IDataVideo>& frame, PixFmt format)
 
 SP<IApplyEffectHelper> AlphaHelper::Create(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)
 {
-    return SP<IApplyEffectHelper>(new AlphaHelper(timer, undo));
+    return MakeSP<AlphaHelper>(timer, undo);
 }
 
 AlphaHelper::AlphaHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)

@@ -9,7 +9,7 @@ namespace Helpers {
 SP<IApplyEffectHelper> ApplyEffectCopySettingsHelper::Create(Core::PerformanceTimer& timer,
                                                              SP<IDaxenUndo>& undo)
 {
-    return SP<IApplyEffectHelper>(new ApplyEffectCopySettingsHelper(timer, undo));
+    return MakeSP<ApplyEffectCopySettingsHelper>(timer, undo);
 }
 
 ApplyEffectCopySettingsHelper::ApplyEffectCopySettingsHelper(Core::PerformanceTimer& timer,

@@ -13,7 +13,7 @@ SP<IApplyEffectHelper> ApplyEffectHelper::Create(Core::PerformanceTimer& timer,
                                                  SP<IDaxenUndo>& undo,
                                                  HelperSettings::ApplySettings applySettings)
 {
-    return SP<IApplyEffectHelper>(new ApplyEffectHelper(timer, undo, applySettings));
+    return MakeSP<ApplyEffectHelper>(timer, undo, applySettings);
 }
 
 ApplyEffectHelper::ApplyEffectHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo,

@@ -11,7 +11,7 @@ namespace Helpers {
 
 SP<IApplyEffectHelper> BlendHelper::Create(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)
 {
-    return SP<IApplyEffectHelper>(new BlendHelper(timer, undo));
+    return MakeSP<BlendHelper>(timer, undo);
 }
 
 BlendHelper::BlendHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)

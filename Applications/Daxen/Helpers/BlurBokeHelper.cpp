@@ -8,7 +8,7 @@ namespace Helpers {
 
 SP<IApplyEffectHelper> BlurBokeHelper::Create(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)
 {
-    return SP<IApplyEffectHelper>(new BlurBokeHelper(timer, undo));
+    return MakeSP<BlurBokeHelper>(timer, undo);
 }
 
 BlurBokeHelper::BlurBokeHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)

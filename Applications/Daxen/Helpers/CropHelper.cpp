@@ -9,7 +9,7 @@ namespace Helpers {
 
 SP<IApplyEffectHelper> CropHelper::Create(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)
 {
-    return SP<IApplyEffectHelper>(new CropHelper(timer, undo));
+    return MakeSP<CropHelper>(timer, undo);
 }
 
 CropHelper::CropHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)

@@ -14,7 +14,7 @@ constexpr std::uint64_t DenoiseOvercompleteWaveletHelper::BYTES_PER_PIXEL;
 SP<IApplyEffectHelper> DenoiseOvercompleteWaveletHelper::Create(Core::PerformanceTimer& timer,
                                                                 SP<IDaxenUndo>& undo)
 {
-    return SP<IApplyEffectHelper>(new DenoiseOvercompleteWaveletHelper(timer, undo));
+    return MakeSP<DenoiseOvercompleteWaveletHelper>(timer, undo);
 }
 
 DenoiseOvercompleteWaveletHelper::DenoiseOvercompleteWaveletHelper(Core::PerformanceTimer& timer,

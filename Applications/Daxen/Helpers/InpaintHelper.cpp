@@ -23,7 +23,7 @@ constexpr std::uint64_t MAX_SELECTION_PERCENT = 40;
 
 SP<IApplyEffectHelper> InpaintHelper::Create(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)
 {
-    return SP<IApplyEffectHelper>(new InpaintHelper(timer, undo));
+    return MakeSP<InpaintHelper>(timer, undo);
 }
 
 InpaintHelper::InpaintHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)

@@ -16,7 +16,7 @@ constexpr std::int32_t MIN_SIDE = 8;
 
 SP<IApplyEffectHelper> PopArtHelper::Create(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)
 {
-    return SP<IApplyEffectHelper>(new PopArtHelper(timer, undo));
+    return MakeSP<PopArtHelper>(timer, undo);
 }
 
 PopArtHelper::PopArtHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)

@@ -10,7 +10,7 @@ namespace Helpers {
 SP<IApplyEffectHelper> RemoveBackgroundHelper::Create(Core::PerformanceTimer& timer,
                                                       SP<IDaxenUndo>& undo)
 {
-    return SP<IApplyEffectHelper>(new RemoveBackgroundHelper(timer, undo));
+    return MakeSP<RemoveBackgroundHelper>(timer, undo);
 }
 
 RemoveBackgroundHelper::RemoveBackgroundHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)

@@ -16,7 +16,7 @@ constexpr double MIN_RESOLUTION = 1e-5;
 
 SP<IApplyEffectHelper> ResizeHelper::Create(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)
 {
-    return SP<IApplyEffectHelper>(new ResizeHelper(timer, undo));
+    return MakeSP<ResizeHelper>(timer, undo);
 }
 
 ResizeHelper::ResizeHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)

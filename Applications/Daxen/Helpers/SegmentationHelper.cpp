@@ -22,8 +22,8 @@ constexpr std::uint8_t AUTO_SELECTED = 255;
 
 SP<SettingsPainterSelBrushBackgroundRemoveBackground> MakePainter(IToolsId::Value tool)
 {
-    SP<SettingsPainterSelBrushBackgroundRemoveBackground> painter(
-        new SettingsPainterSelBrushBackgroundRemoveBackground());
+    const SP<SettingsPainterSelBrushBackgroundRemoveBackground> painter =
+        MakeSP<SettingsPainterSelBrushBackgroundRemoveBackground>();
     painter->SetSmoothBoundary(0);
     painter->SetCurrentTool(tool);
     return painter;
@@ -258,7 +258,7 @@ private:
 SP<IApplyEffectHelper> SegmentationHelper::Create(Core::PerformanceTimer& timer,
                                                   SP<IDaxenUndo>& undo)
 {
-    return SP<IApplyEffectHelper>(new SegmentationHelper(timer, undo));
+    return MakeSP<SegmentationHelper>(timer, undo);
 }
 
 SegmentationHelper::SegmentationHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)

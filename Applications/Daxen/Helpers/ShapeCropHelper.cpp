@@ -11,7 +11,7 @@ namespace Helpers {
 SP<IApplyEffectHelper> ShapeCropHelper::Create(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo,
                                                HelperSettings::ApplySettings applySettings)
 {
-    return SP<IApplyEffectHelper>(new ShapeCropHelper(timer, undo, applySettings));
+    return MakeSP<ShapeCropHelper>(timer, undo, applySettings);
 }
 
 ShapeCropHelper::ShapeCropHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo,

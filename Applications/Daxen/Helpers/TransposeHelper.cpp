@@ -8,7 +8,7 @@ namespace Helpers {
 
 SP<IApplyEffectHelper> TransposeHelper::Create(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)
 {
-    return SP<IApplyEffectHelper>(new TransposeHelper(timer, undo));
+    return MakeSP<TransposeHelper>(timer, undo);
 }
 
 TransposeHelper::TransposeHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)

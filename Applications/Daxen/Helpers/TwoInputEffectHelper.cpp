@@ -10,7 +10,7 @@ namespace Helpers {
 SP<IApplyEffectHelper> TwoInputEffectHelper::Create(Core::PerformanceTimer& timer,
                                                     SP<IDaxenUndo>& undo)
 {
-    return SP<IApplyEffectHelper>(new TwoInputEffectHelper(timer, undo));
+    return MakeSP<TwoInputEffectHelper>(timer, undo);
 }
 
 TwoInputEffectHelper::TwoInputEffectHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo,

@@ -2,6 +2,7 @@
 // (ThrowEvent) and a save job that finished (SavedEvent).
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/Blob.h"
 #include "Platform/Core/RefCount.h"
 
@@ -14,7 +15,7 @@ namespace Daxen {
 
 class ISettingsSave;
 
-class ICoreEventHandler {
+class DAXEN_EXPORT ICoreEventHandler {
 public:
     // A command caught a failure and did not let it reach the host.
     struct ThrowEvent {

@@ -2,6 +2,7 @@
 // fills to create it and the merge of editing states that every asynchronous application uses.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
 #include "Applications/Daxen/Interfaces/IDaxenEventHandlerRegistrator.h"
 #include "Applications/Daxen/Interfaces/IDaxenUndoBase.h"
@@ -27,9 +28,9 @@ class SettingsCore;
 
 // The registration operations are reached through GetEventHandlerRegistrator, hence the
 // non-public primary base.
-class IDaxen : protected IDaxenEventHandlerRegistrator,
-               public virtual IDaxenDrawer,
-               public virtual IDaxenUndoBase {
+class DAXEN_EXPORT IDaxen : protected IDaxenEventHandlerRegistrator,
+                            public virtual IDaxenDrawer,
+                            public virtual IDaxenUndoBase {
 public:
     KELVOR_SP_ALIASES(IDaxen);
 

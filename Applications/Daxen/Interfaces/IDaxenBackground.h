@@ -2,6 +2,7 @@
 // picture; implemented by the engine and by the undo store that keeps the images.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/Path.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/DataVideo.h"
@@ -10,7 +11,7 @@ namespace Kelvor {
 namespace Daxen {
 
 // Not reference-counted: reached through the object that implements it.
-class IDaxenBackground {
+class DAXEN_EXPORT IDaxenBackground {
 public:
     // Makes the composition of the foreground item over the picture a new step.
     virtual void ApplyForeground() = 0;

@@ -2,6 +2,7 @@
 // (palette indices) that the tools write.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/Color.h"
 #include "Platform/Proc/DataVideo.h"
@@ -14,7 +15,7 @@ namespace Daxen {
 
 class SettingsBrush;
 
-class IDaxenBrush : public virtual IRefCountable {
+class DAXEN_EXPORT IDaxenBrush : public virtual IRefCountable {
 public:
     KELVOR_SP_ALIASES(IDaxenBrush);
 

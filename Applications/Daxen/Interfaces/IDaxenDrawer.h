@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawerContour.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawerCopyPaste.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawerPainter.h"
@@ -33,12 +34,12 @@ class SettingsCore;
 
 // Step indices are unsigned; 0xFFFFFFFF stands for the current step. The tool operations come
 // from the primary base IToolsId and lead the slot order after the destructors.
-class IDaxenDrawer : public IToolsId,
-                     public virtual IDaxenVideoProvider,
-                     public virtual IDaxenShape,
-                     public virtual IDaxenDrawerContour,
-                     public virtual IDaxenDrawerCopyPaste,
-                     public virtual IDaxenDrawerPainter {
+class DAXEN_EXPORT IDaxenDrawer : public IToolsId,
+                                  public virtual IDaxenVideoProvider,
+                                  public virtual IDaxenShape,
+                                  public virtual IDaxenDrawerContour,
+                                  public virtual IDaxenDrawerCopyPaste,
+                                  public virtual IDaxenDrawerPainter {
 protected:
     ~IDaxenDrawer() override = default;
 

@@ -1,6 +1,7 @@
 // IDaxenDrawerContour: selection outlines of the current mask, of a polygon or of a rectangle.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IMaskContours.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/CropInfo.h"
@@ -11,7 +12,7 @@
 namespace Kelvor {
 namespace Daxen {
 
-class IDaxenDrawerContour {
+class DAXEN_EXPORT IDaxenDrawerContour {
 public:
     // The outline of the current mask's pixels that carry one of values.
     virtual SP<IMaskContours> GetMaskContours(const std::vector<unsigned char>& values) const = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/DataVideo.h"
@@ -11,7 +12,7 @@ namespace Daxen {
 
 class IShapeRenderer;
 
-class IDaxenDrawerCopyPaste {
+class DAXEN_EXPORT IDaxenDrawerCopyPaste {
 public:
     // settings must be cut settings; anything else is a bad cast.
     virtual void Cut(SP<const IEffectSettings> settings) = 0;

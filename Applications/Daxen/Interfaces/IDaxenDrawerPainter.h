@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/SettingsBrush.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/Color.h"
@@ -17,7 +18,7 @@ class EffectsSettings;
 class IDaxenBrush;
 class MaskInfo;
 
-class IDaxenDrawerPainter {
+class DAXEN_EXPORT IDaxenDrawerPainter {
 public:
     // Either coordinate at MAX_POS means that no point is given.
     static constexpr int MAX_POS = 0x7FFFFFFF;

@@ -1,13 +1,15 @@
 // IDaxenEventHandlerRegistrator: how the host subscribes to the engine's core and drawer events.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
+
 namespace Kelvor {
 namespace Daxen {
 
 class ICoreEventHandler;
 class IDrawerEventHandler;
 
-class IDaxenEventHandlerRegistrator {
+class DAXEN_EXPORT IDaxenEventHandlerRegistrator {
 public:
     // The handlers are borrowed: the host keeps them alive until it unregisters them.
     virtual void RegisterCoreEventHandler(ICoreEventHandler* handler) = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IDrawableItemHandler.h"
 #include "Platform/Proc/DataVideo.h"
 
@@ -12,7 +13,7 @@ namespace Daxen {
 
 // Item ids and step indices are unsigned; 0xFFFFFFFF as a step is the current one. ShapeType
 // arguments are bit masks of shape kinds (0x7FFF selects every kind).
-class IDaxenShape : public IDrawableItemHandler {
+class DAXEN_EXPORT IDaxenShape : public IDrawableItemHandler {
 protected:
     ~IDaxenShape() override = default;
 

@@ -1,6 +1,7 @@
 // IDaxenUndoBase: the host's view of the edit history (undo, redo, reset and adding steps).
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/DataVideo.h"
 
@@ -12,7 +13,7 @@ class MaskInfo;
 class ResetSettings;
 class SettingsCore;
 
-class IDaxenUndoBase : public virtual IRefCountable {
+class DAXEN_EXPORT IDaxenUndoBase : public virtual IRefCountable {
 protected:
     // Declared first: the destructors lead the slot order.
     ~IDaxenUndoBase() override = default;

@@ -1,6 +1,7 @@
 // IDaxenVideoProvider: the pictures the host shows: original, current, rendered and previews.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IDaxenVideoInfoProvider.h"
 #include "Platform/Conf/FrameInfo.h"
 #include "Platform/Core/RefCount.h"
@@ -16,7 +17,8 @@ class EffectsSettings;
 class MaskedVideoSettings;
 class PreviewPolicy;
 
-class IDaxenVideoProvider : public virtual IRefCountable, public virtual IDaxenVideoInfoProvider {
+class DAXEN_EXPORT IDaxenVideoProvider : public virtual IRefCountable,
+                                         public virtual IDaxenVideoInfoProvider {
 protected:
     ~IDaxenVideoProvider() override = default;
 

@@ -1,12 +1,13 @@
 // IDrawableItemHandler: the size at which shape items are drawn.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Conf/FrameInfo.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class IDrawableItemHandler {
+class DAXEN_EXPORT IDrawableItemHandler {
 protected:
     virtual ~IDrawableItemHandler() = default;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IToolsId.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/DataVideo.h"
@@ -16,7 +17,7 @@ namespace Daxen {
 
 // Not reference-counted: handlers are registered as borrowed pointers and the registrant keeps
 // each alive until it has unregistered it.
-class IDrawerEventHandler {
+class DAXEN_EXPORT IDrawerEventHandler {
 public:
     // Why the current frame or a shape item changed.
     enum EventFrameReason : std::int32_t {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/HelperSettings.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/Settings.h"
 #include "Platform/Quessa/Serializer.h"
@@ -15,7 +16,8 @@
 namespace Kelvor {
 namespace Daxen {
 
-class IEffectSettings : public virtual IRefCountable, public virtual Quessa::ISerializableBase {
+class DAXEN_EXPORT IEffectSettings : public virtual IRefCountable,
+                                     public virtual Quessa::ISerializableBase {
 protected:
     ~IEffectSettings() override = default;
 

@@ -2,6 +2,7 @@
 // host's drawing, moving, hit-testing and cutting of the selected area.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/CropInfo.h"
 #include "Platform/Proc/DataVideo.h"
@@ -12,7 +13,7 @@
 namespace Kelvor {
 namespace Daxen {
 
-class IMaskContours : public virtual IRefCountable {
+class DAXEN_EXPORT IMaskContours : public virtual IRefCountable {
 protected:
     // Declared first: the destructors lead the slot order.
     ~IMaskContours() override = default;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/StatisticSettings.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IToolsId.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Quessa/Serializer.h"
@@ -16,9 +17,9 @@ namespace Blender {
 class IBlenderSettingsSetter;
 }
 
-class ISettingsPainter : public virtual IRefCountable,
-                         public virtual Quessa::ISerializableBase,
-                         public virtual IToolsId {
+class DAXEN_EXPORT ISettingsPainter : public virtual IRefCountable,
+                                      public virtual Quessa::ISerializableBase,
+                                      public virtual IToolsId {
 public:
     KELVOR_SP_ALIASES(ISettingsPainter);
 

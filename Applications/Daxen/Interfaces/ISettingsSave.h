@@ -3,12 +3,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/RefCount.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class ISettingsSave : public virtual IRefCountable {
+class DAXEN_EXPORT ISettingsSave : public virtual IRefCountable {
 public:
     KELVOR_SP_ALIASES(ISettingsSave);
 

@@ -2,13 +2,15 @@
 // the words of that channel (event names, parameter keys and values) shared by both.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
+
 #include <map>
 #include <string>
 
 namespace Kelvor {
 namespace Daxen {
 
-class IStatisticsEventHandler {
+class DAXEN_EXPORT IStatisticsEventHandler {
 public:
     // Track and TrackOnce come first among the virtual functions: hosts rely on that order.
     // One statistics event: its name and its parameters, all strings.

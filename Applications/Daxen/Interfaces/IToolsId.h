@@ -1,13 +1,15 @@
 // IToolsId: the tool of the host application that produced an edit, with its stored name.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
+
 #include <cstdint>
 #include <string>
 
 namespace Kelvor {
 namespace Daxen {
 
-class IToolsId {
+class DAXEN_EXPORT IToolsId {
 public:
     // Stored by name, never by number; NONE is all bits set.
     enum Value : std::int32_t {

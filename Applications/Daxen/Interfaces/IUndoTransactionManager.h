@@ -2,6 +2,8 @@
 // opens such a transaction for a block of code.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
+
 #include <memory>
 
 namespace Kelvor {
@@ -10,7 +12,7 @@ namespace Daxen {
 class IDrawerEventHandler;
 
 // Not reference-counted; reached through the history that owns it.
-class IUndoTransactionManager {
+class DAXEN_EXPORT IUndoTransactionManager {
 public:
     // Changes made until the commit become one undo step. A start while a transaction is open
     // joins it: only the outermost commit or rollback closes it.
@@ -36,7 +38,7 @@ namespace RAII {
 // does nothing at either end). At the end of the scope it commits when commit is true and the
 // scope is left normally; it rolls back when commit is false or an exception leaves the scope.
 // It never throws: a failure while closing is logged.
-class UniqueUndoTransactionGuard {
+class DAXEN_EXPORT UniqueUndoTransactionGuard {
 public:
     UniqueUndoTransactionGuard(IUndoTransactionManager& manager, bool commit);
     ~UniqueUndoTransactionGuard();

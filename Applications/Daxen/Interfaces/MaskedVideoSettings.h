@@ -1,6 +1,7 @@
 // MaskedVideoSettings: what IDaxenVideoProvider::GetVideoMasked is asked to render.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/CropInfo.h"
 #include "Platform/Proc/DataVideo.h"
@@ -11,7 +12,7 @@ namespace Kelvor {
 namespace Daxen {
 
 // What GetVideoMasked renders: the selected part of a picture, transparent elsewhere.
-class MaskedVideoSettings {
+class DAXEN_EXPORT MaskedVideoSettings {
 public:
     // The picture to cut from; null: the engine renders it.
     SP<Proc::IDataVideo> video;

@@ -2,6 +2,7 @@
 // its properties with their value conversions, and the container of every metaclass.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/ReflectionConversions.h"
 #include "Platform/Proc/Settings.h"
 
@@ -17,7 +18,7 @@ namespace Reflection {
 
 // The metaclass of one settings class. The by-name accessors look the name up first, so an
 // unknown name is std::invalid_argument "Invalid property" whatever the settings object is.
-class IMetaClass {
+class DAXEN_EXPORT IMetaClass {
 public:
     virtual ~IMetaClass() = default;
     virtual std::string GetClassId() const = 0;
@@ -43,7 +44,7 @@ public:
 // (std::bad_cast), then checks the member pointer it is about to call (std::runtime_error
 // "Trying to call null function"), then converts; a setter is called only after its value was
 // converted, so a failed conversion leaves the object as it was.
-class MetaPropertyAbstract {
+class DAXEN_EXPORT MetaPropertyAbstract {
 public:
     MetaPropertyAbstract(const std::string& name, TypeHint hint) : m_name(name), m_hint(hint) {}
     virtual ~MetaPropertyAbstract() = default;
@@ -226,7 +227,7 @@ private:
 };
 
 // The metaclasses by class id, as the host and the settings storage read them.
-class IMetaClassContainer {
+class DAXEN_EXPORT IMetaClassContainer {
 public:
     virtual ~IMetaClassContainer() = default;
     // Null when nothing is filed under classId.
@@ -237,7 +238,7 @@ public:
 };
 
 // The one registry of metaclasses. Add runs only while the library loads, so reads need no lock.
-class MetaClassContainer : public IMetaClassContainer {
+class DAXEN_EXPORT MetaClassContainer : public IMetaClassContainer {
 public:
     std::shared_ptr<IMetaClass> GetMetaClass(const std::string& classId) const override;
     std::string FindMetaClass(const Proc::Settings& settings) const override;

@@ -1,6 +1,7 @@
 // The one process-wide container of metaclasses, and the load-time registration into it.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/Reflection.h"
 
 #include <memory>
@@ -11,10 +12,10 @@ namespace Daxen {
 // The container, created empty on the first call (thread-safe, as a function-local static)
 // and released at process exit; every call returns the same one. Registrations call it from
 // their static initialisers, which is safe in any order because nothing else is touched.
-std::shared_ptr<Reflection::MetaClassContainer> GetReflectionContainerPrivate();
+DAXEN_EXPORT std::shared_ptr<Reflection::MetaClassContainer> GetReflectionContainerPrivate();
 
 // The same container for the host and the settings storage, which only read it.
-std::shared_ptr<Reflection::IMetaClassContainer> GetReflectionContainer();
+DAXEN_EXPORT std::shared_ptr<Reflection::IMetaClassContainer> GetReflectionContainer();
 
 namespace Reflection {
 

@@ -3,6 +3,7 @@
 // and none leaves a value to an undefined or implementation-defined cast.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/Color.h"
 
 #include <cmath>
@@ -34,9 +35,9 @@ constexpr TypeHint STRING = 14;
 namespace Detail {
 // The errors of the reflection layer. what() is exactly the message, since callers compare
 // it; the call stack travels beside it as TagCallStack error information.
-[[noreturn]] void ThrowInvalidArgument(const char* message);
-[[noreturn]] void ThrowOutOfRange(const char* message);
-[[noreturn]] void ThrowRuntimeError(const char* message);
+[[noreturn]] DAXEN_EXPORT void ThrowInvalidArgument(const char* message);
+[[noreturn]] DAXEN_EXPORT void ThrowOutOfRange(const char* message);
+[[noreturn]] DAXEN_EXPORT void ThrowRuntimeError(const char* message);
 } // namespace Detail
 
 namespace Conversion {
@@ -71,15 +72,15 @@ constexpr std::int32_t BitsAsInt32(std::uint32_t bits)
 // text is ignored. std::invalid_argument when no number starts there, std::out_of_range when
 // the number does not fit the result type. ParseDouble also reads inf, infinity, nan and
 // hexadecimal numbers, as std::stod does.
-int ParseInt(const std::string& text);
-long long ParseInt64(const std::string& text);
-double ParseDouble(const std::string& text);
+DAXEN_EXPORT int ParseInt(const std::string& text);
+DAXEN_EXPORT long long ParseInt64(const std::string& text);
+DAXEN_EXPORT double ParseDouble(const std::string& text);
 
 // What std::to_string gives, independent of the locale: fixed notation with six digits after
 // the point for a double, the shortest decimal text for an integer.
-std::string DoubleToText(double value);
-std::string Int64ToText(long long value);
-std::string UnsignedToText(unsigned int value);
+DAXEN_EXPORT std::string DoubleToText(double value);
+DAXEN_EXPORT std::string Int64ToText(long long value);
+DAXEN_EXPORT std::string UnsignedToText(unsigned int value);
 
 // One specialization per supported value type V. Each gives the type hint of V and the six
 // conversions: To* read a property's value out, From* build the value a setter receives.

@@ -3,6 +3,7 @@
 // static functions only.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/CropInfo.h"
 #include "Platform/Proc/Face.h"
@@ -15,7 +16,7 @@ namespace Kelvor {
 namespace Daxen {
 namespace CoreUtil {
 
-class SerializerHelper {
+class DAXEN_EXPORT SerializerHelper {
 public:
     SerializerHelper() = delete;
 

@@ -76,7 +76,7 @@ IDaxenUndo::Ptr IDaxenUndo::Create(const ioPath& tempDir,
                                    std::function<std::string()> frameNameGenerator,
                                    ErrorCallback errorCallback)
 {
-    return Ptr(new DaxenUndo(tempDir, std::move(frameNameGenerator), std::move(errorCallback)));
+    return MakeSP<DaxenUndo>(tempDir, std::move(frameNameGenerator), std::move(errorCallback));
 }
 
 DaxenUndo::DaxenUndo(const ioPath& tempDir, std::function<std::string()> frameNameGenerator,

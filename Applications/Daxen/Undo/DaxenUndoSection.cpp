@@ -59,7 +59,7 @@ void DaxenUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
         // The sub-records keep what they read before a failure, and shape items stay
         // registered with the undo manager: a trial read into a scratch store finds bad input
         // while this store is untouched.
-        const SP<DaxenUndo> scratch(new DaxenUndo(m_tempDir, m_frameNameGenerator));
+        const SP<DaxenUndo> scratch = MakeSP<DaxenUndo>(m_tempDir, m_frameNameGenerator);
         scratch->ReadStored(serializer);
     }
     ReadStored(serializer);

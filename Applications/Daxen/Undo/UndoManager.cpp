@@ -31,7 +31,7 @@ IDrawerEventHandler::DrawerEventUndo UndoEvent(std::int32_t line)
 SP<IUndoManager> UndoManager::Create(FrameStorage& storage, ErrorCallback onError,
                                      const std::string& failureAction)
 {
-    return SP<IUndoManager>(new UndoManager(storage, std::move(onError), failureAction));
+    return MakeSP<UndoManager>(storage, std::move(onError), failureAction);
 }
 
 UndoManager::UndoManager(FrameStorage& storage, ErrorCallback onError,

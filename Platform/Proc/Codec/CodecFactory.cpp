@@ -67,7 +67,7 @@ private:
 
 SP<ICodecFactory> CreateCodecFactory()
 {
-    const SP<ICodecFactory> factory(new CodecFactoryImpl());
+    const SP<ICodecFactory> factory = MakeSP<CodecFactoryImpl>();
     RegisterImageEncoders(*factory);
     return factory;
 }

@@ -90,9 +90,8 @@ private:
 
 void RegisterVideoIOEffect(IEffectFactory& factory)
 {
-    factory.RegisterOneInput(
-        SettingsEffectVideoIO::CLASS_ID, ImplNames::DEFAULT,
-        [](const EffectArgument&) { return SP<IOneInputEffectVideo>(new EffectVideoIOImpl()); });
+    factory.RegisterOneInput(SettingsEffectVideoIO::CLASS_ID, ImplNames::DEFAULT,
+                             [](const EffectArgument&) { return MakeSP<EffectVideoIOImpl>(); });
 }
 
 } // namespace Proc

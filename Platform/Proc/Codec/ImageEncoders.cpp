@@ -138,7 +138,7 @@ public:
                               .count();
         ++m_frames;
         m_bytes += static_cast<std::int64_t>(blob->GetSize());
-        return SP<IPacket>(new PacketImpl(blob, frame->GetStart()));
+        return MakeSP<PacketImpl>(blob, frame->GetStart());
     }
 
     Core::Property GetStatistics() const override
@@ -202,7 +202,7 @@ void RegisterImageEncoders(ICodecFactory& factory)
             codecId, [codecId](const SP<IVideoStream>& stream, const Core::Property& description) {
                 // Parameters are checked now, so a bad description fails at creation.
                 EncodeParameters(codecId, description);
-                return SP<IEncoderVideo>(new ImageEncoder(stream, codecId, description));
+                return MakeSP<ImageEncoder>(stream, codecId, description);
             });
     }
 }

@@ -65,7 +65,7 @@ public:
         if (!source)
             BOOST_THROW_EXCEPTION(
                 AddStack(std::invalid_argument("CreateVideoFilter: null source stream")));
-        return SP<IVideoFilter>(new VideoFilterImpl(m_effects, source, implName));
+        return MakeSP<VideoFilterImpl>(m_effects, source, implName);
     }
 
 private:
@@ -78,7 +78,7 @@ SP<IFilterFactory> CreateFilterFactory(const SP<IEffectFactory>& effects)
 {
     if (!effects)
         BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("CreateFilterFactory: null effects")));
-    return SP<IFilterFactory>(new FilterFactoryImpl(effects));
+    return MakeSP<FilterFactoryImpl>(effects);
 }
 
 } // namespace Proc

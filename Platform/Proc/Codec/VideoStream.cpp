@@ -43,7 +43,7 @@ SP<IVideoStream> StreamOneFrameVideo::Create(const SP<IDataVideo>& frame)
 {
     if (!frame)
         BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("StreamOneFrameVideo: null frame")));
-    return SP<IVideoStream>(new StreamOneFrameVideoImpl(frame));
+    return MakeSP<StreamOneFrameVideoImpl>(frame);
 }
 
 } // namespace Proc

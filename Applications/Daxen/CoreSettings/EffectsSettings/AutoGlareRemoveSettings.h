@@ -3,12 +3,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class AutoGlareRemoveSettings
+class DAXEN_EXPORT AutoGlareRemoveSettings
     : public EffectSettingsOneInputReflection<Proc::SettingsEffectAutoGlareRemove,
                                               AutoGlareRemoveSettings> {
 public:

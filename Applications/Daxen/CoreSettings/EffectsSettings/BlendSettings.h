@@ -3,12 +3,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class BlendSettings
+class DAXEN_EXPORT BlendSettings
     : public EffectSettingsTwoInput<Proc::SettingsEffectImageBlender, BlendSettings> {
 public:
     KELVOR_SP_ALIASES(BlendSettings);

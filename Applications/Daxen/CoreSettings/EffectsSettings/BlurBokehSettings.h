@@ -3,12 +3,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class BlurBokehSettings
+class DAXEN_EXPORT BlurBokehSettings
     : public EffectSettingsOneInput<Proc::SettingsEffectBlurBokeh, BlurBokehSettings> {
 public:
     KELVOR_SP_ALIASES(BlurBokehSettings);

@@ -4,6 +4,7 @@
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
 #include "Applications/Daxen/CoreSettings/EffectSettingsSimple.h"
+#include "Applications/Daxen/Foundation/Export.h"
 // The classes with code of their own.
 #include "Applications/Daxen/CoreSettings/EffectsSettings/AutoGlareRemoveSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/BlendSettings.h"
@@ -36,7 +37,7 @@
 // One row as a class: the layer over P and the class itself, its constructors (default and from
 // a P), and its own IsEmpty where the row gives one.
 #define DAXEN_FX_CLASS(Name, P, Layer, Empty)                                                      \
-    class Name : public Layer<P, Name> {                                                           \
+    class DAXEN_EXPORT Name : public Layer<P, Name> {                                              \
     public:                                                                                        \
         KELVOR_SP_ALIASES(Name);                                                                   \
         using Layer<P, Name>::Layer;                                                               \

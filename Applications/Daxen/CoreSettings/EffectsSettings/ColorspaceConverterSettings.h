@@ -3,13 +3,15 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class ColorspaceConverterSettings : public EffectSettingsOneInput<Proc::SettingsColorspaceConverter,
-                                                                  ColorspaceConverterSettings> {
+class DAXEN_EXPORT ColorspaceConverterSettings
+    : public EffectSettingsOneInput<Proc::SettingsColorspaceConverter,
+                                    ColorspaceConverterSettings> {
 public:
     KELVOR_SP_ALIASES(ColorspaceConverterSettings);
     using EffectSettingsOneInput<Proc::SettingsColorspaceConverter,

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class CropSettings
+class DAXEN_EXPORT CropSettings
     : public EffectSettingsOneInputReflection<Proc::SettingsEffectCrop, CropSettings> {
     using Layer = EffectSettingsOneInputReflection<Proc::SettingsEffectCrop, CropSettings>;
 

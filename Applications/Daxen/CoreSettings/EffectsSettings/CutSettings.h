@@ -4,12 +4,13 @@
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/CutSettingsStub.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IMaskContours.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class CutSettings : public EffectSettingsOneInput<CutSettingsStub, CutSettings> {
+class DAXEN_EXPORT CutSettings : public EffectSettingsOneInput<CutSettingsStub, CutSettings> {
 public:
     KELVOR_SP_ALIASES(CutSettings);
 
@@ -17,10 +18,10 @@ public:
     explicit CutSettings(const SP<const IMaskContours>& contours) : m_contours(contours) {}
 
     // The registry's creator: a cut without an outline.
-    static SP<IEffectSettings> CreateBase() { return SP<IEffectSettings>(new CutSettings()); }
+    static SP<IEffectSettings> CreateBase() { return MakeSP<CutSettings>(); }
     static SP<IEffectSettings> Create(const SP<const IMaskContours>& contours)
     {
-        return SP<IEffectSettings>(new CutSettings(contours));
+        return MakeSP<CutSettings>(contours);
     }
 
     // The outline to cut along, without a reference taken; null when none was given (also

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class DeepRestorerExSettings
+class DAXEN_EXPORT DeepRestorerExSettings
     : public EffectSettingsOneInput<Proc::SettingsEffectDeepRestorerEx, DeepRestorerExSettings> {
 public:
     KELVOR_SP_ALIASES(DeepRestorerExSettings);

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class DeepRestorerSettings
+class DAXEN_EXPORT DeepRestorerSettings
     : public EffectSettingsOneInput<Proc::SettingsEffectDeepRestorer, DeepRestorerSettings> {
 public:
     KELVOR_SP_ALIASES(DeepRestorerSettings);

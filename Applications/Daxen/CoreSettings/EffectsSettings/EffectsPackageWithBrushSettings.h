@@ -4,11 +4,12 @@
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/SettingsEffectMaskBlender.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class EffectsPackageWithBrushSettings
+class DAXEN_EXPORT EffectsPackageWithBrushSettings
     : public EffectSettingsOneInput<SettingsEffectMaskBlender, EffectsPackageWithBrushSettings> {
 public:
     KELVOR_SP_ALIASES(EffectsPackageWithBrushSettings);

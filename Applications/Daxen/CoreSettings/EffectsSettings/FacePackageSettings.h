@@ -4,12 +4,13 @@
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/SettingsEffectFacePackage.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class FacePackageSettings
+class DAXEN_EXPORT FacePackageSettings
     : public EffectSettingsOneInputReflection<SettingsEffectFacePackage, FacePackageSettings> {
 public:
     KELVOR_SP_ALIASES(FacePackageSettings);

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class FaceThinningSettings
+class DAXEN_EXPORT FaceThinningSettings
     : public EffectSettingsOneInputReflection<Proc::SettingsEffectFaceThinning,
                                               FaceThinningSettings> {
 public:

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class FlipSettings
+class DAXEN_EXPORT FlipSettings
     : public EffectSettingsOneInputReflection<Proc::SettingsEffectFlip, FlipSettings> {
     using Layer = EffectSettingsOneInputReflection<Proc::SettingsEffectFlip, FlipSettings>;
 

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class GradientSettings
+class DAXEN_EXPORT GradientSettings
     : public EffectSettingsOneInput<Proc::SettingsEffectGradient, GradientSettings> {
 public:
     KELVOR_SP_ALIASES(GradientSettings);

@@ -3,13 +3,15 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class RemoveBackgroundSettings : public EffectSettingsVarInput<Proc::SettingsEffectRemoveBackground,
-                                                               RemoveBackgroundSettings> {
+class DAXEN_EXPORT RemoveBackgroundSettings
+    : public EffectSettingsVarInput<Proc::SettingsEffectRemoveBackground,
+                                    RemoveBackgroundSettings> {
 public:
     KELVOR_SP_ALIASES(RemoveBackgroundSettings);
     using EffectSettingsVarInput<Proc::SettingsEffectRemoveBackground,

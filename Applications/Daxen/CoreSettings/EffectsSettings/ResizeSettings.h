@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 namespace Kelvor {
 namespace Daxen {
 
-class ResizeSettings : public EffectSettingsOneInput<Proc::SettingsResizer, ResizeSettings> {
+class DAXEN_EXPORT ResizeSettings
+    : public EffectSettingsOneInput<Proc::SettingsResizer, ResizeSettings> {
     using Layer = EffectSettingsOneInput<Proc::SettingsResizer, ResizeSettings>;
 
 public:

@@ -2,6 +2,7 @@
 // per detected face, and the index of the face being edited.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Platform/Proc/Face.h"
 #include "Platform/Proc/Settings.h"
@@ -13,7 +14,7 @@
 namespace Kelvor {
 namespace Daxen {
 
-class SettingsEffectFacePackage : public Proc::SettingsT<SettingsEffectFacePackage> {
+class DAXEN_EXPORT SettingsEffectFacePackage : public Proc::SettingsT<SettingsEffectFacePackage> {
 public:
     static const std::string CLASS_ID;
 

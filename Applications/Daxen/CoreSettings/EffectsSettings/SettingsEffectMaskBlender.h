@@ -3,6 +3,7 @@
 // the painter.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Proc/Settings.h"
@@ -16,7 +17,8 @@ namespace Daxen {
 // The painters read and write the members directly. Entries of the two lists are shared between
 // copies and never modified once listed; a null entry that reaches a list through the public
 // members is passed over by every operation here.
-class SettingsEffectMaskBlender : public Proc::SettingsCopyT<SettingsEffectMaskBlender> {
+class DAXEN_EXPORT SettingsEffectMaskBlender
+    : public Proc::SettingsCopyT<SettingsEffectMaskBlender> {
 public:
     static const std::string CLASS_ID;
     // backgroundIndex when no history step serves as the background source.

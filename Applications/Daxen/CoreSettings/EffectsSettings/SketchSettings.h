@@ -2,12 +2,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class SketchSettings
+class DAXEN_EXPORT SketchSettings
     : public EffectSettingsOneInputReflection<Proc::SettingsEffectSketch, SketchSettings> {
 public:
     KELVOR_SP_ALIASES(SketchSettings);

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class TextureSettings
+class DAXEN_EXPORT TextureSettings
     : public EffectSettingsOneInput<Proc::SettingsEffectTexture, TextureSettings> {
 public:
     KELVOR_SP_ALIASES(TextureSettings);

@@ -5,6 +5,7 @@
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/TileSettingsStub.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 #include <cstddef>
 #include <string>
@@ -13,7 +14,7 @@
 namespace Kelvor {
 namespace Daxen {
 
-class TileSettings : public EffectSettingsOneInput<TileSettingsStub, TileSettings> {
+class DAXEN_EXPORT TileSettings : public EffectSettingsOneInput<TileSettingsStub, TileSettings> {
     using Layer = EffectSettingsOneInput<TileSettingsStub, TileSettings>;
 
 public:

@@ -2,6 +2,7 @@
 // applies effects cell by cell; it holds no values.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/Settings.h"
 
 #include <string>
@@ -11,7 +12,7 @@ namespace Daxen {
 
 // IsEqualTo of SettingsT: another settings class is a std::bad_cast, and two stubs are always
 // equal. IsEmpty (false) and the text reader (refused) are those of Proc::Settings.
-class TileSettingsStub : public Proc::SettingsT<TileSettingsStub> {
+class DAXEN_EXPORT TileSettingsStub : public Proc::SettingsT<TileSettingsStub> {
 public:
     // The class id of the effect, its registry key and its stored class name.
     static const std::string CLASS_ID;

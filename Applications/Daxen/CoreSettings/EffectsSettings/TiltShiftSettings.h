@@ -2,12 +2,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class TiltShiftSettings
+class DAXEN_EXPORT TiltShiftSettings
     : public EffectSettingsOneInput<Proc::SettingsEffectTiltShift, TiltShiftSettings> {
 public:
     KELVOR_SP_ALIASES(TiltShiftSettings);

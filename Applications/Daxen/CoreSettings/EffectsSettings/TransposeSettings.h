@@ -3,12 +3,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class TransposeSettings
+class DAXEN_EXPORT TransposeSettings
     : public EffectSettingsOneInput<Proc::SettingsEffectTranspose, TransposeSettings> {
     using Layer = EffectSettingsOneInput<Proc::SettingsEffectTranspose, TransposeSettings>;
 

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/EffectSettingsImpl.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class VignetteSettings
+class DAXEN_EXPORT VignetteSettings
     : public EffectSettingsOneInput<Proc::SettingsEffectVignette, VignetteSettings> {
 public:
     KELVOR_SP_ALIASES(VignetteSettings);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/LineInfo.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 #include <cstdint>
 
@@ -9,7 +10,7 @@ namespace Kelvor {
 namespace Daxen {
 namespace ArrowInfoDetails {
 
-class RenderingType : public LineInfoDetails::RenderingType {
+class DAXEN_EXPORT RenderingType : public LineInfoDetails::RenderingType {
 public:
     // The line's keys, then "ArrowTypeHead" and "ArrowTypeTail", always written.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
@@ -35,7 +36,7 @@ struct ShapeKind<ArrowInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::ARROW;
 };
 
-class ArrowInfo : public ShapeInfoT<ArrowInfoDetails::RenderingType> {
+class DAXEN_EXPORT ArrowInfo : public ShapeInfoT<ArrowInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(ArrowInfo);
 };
 

@@ -6,6 +6,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeRectangleBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/Color.h"
 
 #include <string>
@@ -14,7 +15,7 @@ namespace Kelvor {
 namespace Daxen {
 namespace BalloonInfoDetails {
 
-class RenderingType
+class DAXEN_EXPORT RenderingType
     : public RenderingTypeBaseToolIdRemovable,
       public RectangleInfoDetailsBase::RenderingTypeRectangleBaseT<Proc::Z<double, -1, 1>,
                                                                    Proc::Z<double, -1, 1>> {
@@ -42,7 +43,7 @@ private:
 
 // The colour a preset gave a balloon in the older stored form; null for another preset id
 // (compared whole and case-sensitively).
-const Proc::Color* FindLegacyColor(const std::string& presetId);
+DAXEN_EXPORT const Proc::Color* FindLegacyColor(const std::string& presetId);
 
 } // namespace BalloonInfoDetails
 
@@ -51,7 +52,7 @@ struct ShapeKind<BalloonInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::BALLOON;
 };
 
-class BalloonInfo : public ShapeInfoT<BalloonInfoDetails::RenderingType> {
+class DAXEN_EXPORT BalloonInfo : public ShapeInfoT<BalloonInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(BalloonInfo);
 
 public:

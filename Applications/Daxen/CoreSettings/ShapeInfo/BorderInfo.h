@@ -3,6 +3,7 @@
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 #include <cstdint>
 #include <string>
@@ -25,11 +26,11 @@ enum class BorderShapeType : std::int32_t {
 };
 
 // The stored name of a shape; null for a value outside the nine.
-const char* GetShapeName(BorderShapeType shape);
+DAXEN_EXPORT const char* GetShapeName(BorderShapeType shape);
 // The shape of exactly that name (case-sensitive); false when no shape has it.
-bool FindShape(const std::string& name, BorderShapeType& shape);
+DAXEN_EXPORT bool FindShape(const std::string& name, BorderShapeType& shape);
 
-class RenderingType : public RenderingTypeBase {
+class DAXEN_EXPORT RenderingType : public RenderingTypeBase {
 public:
     // After the common keys: "BorderShape" by name, always; "Radius", "Width" and
     // "WidthExtra" only when not zero, unless the write-defaults flag is set.
@@ -64,7 +65,7 @@ struct ShapeKind<BorderInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::BORDER;
 };
 
-class BorderInfo : public ShapeInfoT<BorderInfoDetails::RenderingType> {
+class DAXEN_EXPORT BorderInfo : public ShapeInfoT<BorderInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(BorderInfo);
 };
 

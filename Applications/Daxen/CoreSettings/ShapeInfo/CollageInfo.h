@@ -3,6 +3,7 @@
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,7 +12,7 @@ namespace Kelvor {
 namespace Daxen {
 namespace CollageInfoDetails {
 
-struct CollageGridInfo {
+struct DAXEN_EXPORT CollageGridInfo {
     std::int32_t rows = 0;
     std::int32_t cols = 0;
     std::int32_t cellWidth = 0;
@@ -26,7 +27,7 @@ struct CollageGridInfo {
     bool operator!=(const CollageGridInfo& other) const { return !(*this == other); }
 };
 
-class RenderingType : public RenderingTypeBase {
+class DAXEN_EXPORT RenderingType : public RenderingTypeBase {
 public:
     // After the common keys: "Radius", "Width", "Cols", "Rows", "CellWidth", each only when
     // not zero unless the write-defaults flag is set; then the "Cells" array, always, with
@@ -60,7 +61,7 @@ struct ShapeKind<CollageInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::COLLAGE;
 };
 
-class CollageInfo : public ShapeInfoT<CollageInfoDetails::RenderingType> {
+class DAXEN_EXPORT CollageInfo : public ShapeInfoT<CollageInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(CollageInfo);
 };
 

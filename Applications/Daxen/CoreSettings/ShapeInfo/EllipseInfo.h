@@ -5,14 +5,15 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeLineBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeRectangleBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 namespace Kelvor {
 namespace Daxen {
 namespace EllipseInfoDetails {
 
-class RenderingType : public RenderingTypeBaseToolIdRemovable,
-                      public LineInfoBaseDetails::RenderingTypeLineBase,
-                      public RectangleInfoDetailsBase::RenderingTypeRectangleBase {
+class DAXEN_EXPORT RenderingType : public RenderingTypeBaseToolIdRemovable,
+                                   public LineInfoBaseDetails::RenderingTypeLineBase,
+                                   public RectangleInfoDetailsBase::RenderingTypeRectangleBase {
 public:
     // The common keys, the stroke, "Width", "Height".
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
@@ -36,7 +37,7 @@ struct ShapeKind<EllipseInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::ELLIPSE;
 };
 
-class EllipseInfo : public ShapeInfoT<EllipseInfoDetails::RenderingType> {
+class DAXEN_EXPORT EllipseInfo : public ShapeInfoT<EllipseInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(EllipseInfo);
 };
 

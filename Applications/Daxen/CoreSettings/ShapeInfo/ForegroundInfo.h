@@ -4,6 +4,7 @@
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 #include <cstdint>
 
@@ -11,7 +12,7 @@ namespace Kelvor {
 namespace Daxen {
 namespace ForegroundInfoDetails {
 
-class RenderingType : public RenderingTypeBase {
+class DAXEN_EXPORT RenderingType : public RenderingTypeBase {
 public:
     // After the common keys "Smooth", "Morph", "Adapt" and "InUse", always written.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
@@ -45,7 +46,7 @@ struct ShapeKind<ForegroundInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::FOREGROUND;
 };
 
-class ForegroundInfo : public ShapeInfoT<ForegroundInfoDetails::RenderingType> {
+class DAXEN_EXPORT ForegroundInfo : public ShapeInfoT<ForegroundInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(ForegroundInfo);
 };
 

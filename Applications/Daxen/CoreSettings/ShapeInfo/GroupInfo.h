@@ -5,6 +5,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 #include <cstddef>
 #include <vector>
@@ -13,7 +14,7 @@ namespace Kelvor {
 namespace Daxen {
 namespace GroupInfoDetails {
 
-class RenderingType : public RenderingTypeBase {
+class DAXEN_EXPORT RenderingType : public RenderingTypeBase {
 public:
     RenderingType() = default;
     // Deep: every child is cloned, so no item is shared with the source.
@@ -66,7 +67,7 @@ struct ShapeKind<GroupInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::GROUP;
 };
 
-class GroupInfo : public ShapeInfoT<GroupInfoDetails::RenderingType> {
+class DAXEN_EXPORT GroupInfo : public ShapeInfoT<GroupInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(GroupInfo);
 
 public:

@@ -4,6 +4,7 @@
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/PositionType.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ROI.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Conf/FrameInfo.h"
 
 namespace Kelvor {
@@ -13,7 +14,7 @@ class SettingsEffectTranspose;
 
 namespace Daxen {
 
-class IRenderingType {
+class DAXEN_EXPORT IRenderingType {
 public:
     // frame is the frame before the turn.
     virtual void Transpose(const Conf::FrameInfo& frame,

@@ -1,6 +1,7 @@
 // InfoTypeBase: the identity and bookkeeping of a shape item, stored without its defaults.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IToolsId.h"
 #include "Platform/Quessa/Serializer.h"
 
@@ -10,7 +11,7 @@
 namespace Kelvor {
 namespace Daxen {
 
-class InfoTypeBase : public virtual Quessa::ISerializable {
+class DAXEN_EXPORT InfoTypeBase : public virtual Quessa::ISerializable {
 public:
     // The range of z values the shape history gives new items.
     static constexpr double ZValueMin = 100.0;

@@ -4,6 +4,7 @@
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,7 +13,7 @@ namespace Kelvor {
 namespace Daxen {
 namespace LassoInfoDetails {
 
-struct Point {
+struct DAXEN_EXPORT Point {
     std::int32_t x = 0;
     std::int32_t y = 0;
     bool isButton = false;
@@ -25,7 +26,7 @@ struct Point {
     bool operator!=(const Point& other) const { return !(*this == other); }
 };
 
-struct Lasso {
+struct DAXEN_EXPORT Lasso {
     std::vector<Point> points;
     bool isMinus = false;
 
@@ -36,7 +37,7 @@ struct Lasso {
     bool operator!=(const Lasso& other) const { return !(*this == other); }
 };
 
-class RenderingType : public RenderingTypeBase {
+class DAXEN_EXPORT RenderingType : public RenderingTypeBase {
 public:
     // After the common keys "ActiveLasso", "ActivePoint" and the "LassoItems" array, always.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
@@ -71,7 +72,7 @@ struct ShapeKind<LassoInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::LASSO;
 };
 
-class LassoInfo : public ShapeInfoT<LassoInfoDetails::RenderingType> {
+class DAXEN_EXPORT LassoInfo : public ShapeInfoT<LassoInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(LassoInfo);
 };
 

@@ -4,13 +4,14 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeLineBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 namespace Kelvor {
 namespace Daxen {
 namespace LineInfoDetails {
 
-class RenderingType : public RenderingTypeBaseToolIdRemovable,
-                      public LineInfoBaseDetails::RenderingTypeLineBase {
+class DAXEN_EXPORT RenderingType : public RenderingTypeBaseToolIdRemovable,
+                                   public LineInfoBaseDetails::RenderingTypeLineBase {
 public:
     // The common keys, the stroke, then "Length"; the line keys are written whatever the
     // write-defaults flag says.
@@ -44,7 +45,7 @@ struct ShapeKind<LineInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::LINE;
 };
 
-class LineInfo : public ShapeInfoT<LineInfoDetails::RenderingType> {
+class DAXEN_EXPORT LineInfo : public ShapeInfoT<LineInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(LineInfo);
 };
 

@@ -4,13 +4,14 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeRectangleBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 namespace Kelvor {
 namespace Daxen {
 namespace MarkerInfoDetails {
 
-class RenderingType : public RenderingTypeBaseToolIdRemovable,
-                      public RectangleInfoDetailsBase::RenderingTypeRectangleBase {
+class DAXEN_EXPORT RenderingType : public RenderingTypeBaseToolIdRemovable,
+                                   public RectangleInfoDetailsBase::RenderingTypeRectangleBase {
 public:
     // The common keys, "Width", "Height".
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
@@ -33,7 +34,7 @@ struct ShapeKind<MarkerInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::MARKER;
 };
 
-class MarkerInfo : public ShapeInfoT<MarkerInfoDetails::RenderingType> {
+class DAXEN_EXPORT MarkerInfo : public ShapeInfoT<MarkerInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(MarkerInfo);
 };
 

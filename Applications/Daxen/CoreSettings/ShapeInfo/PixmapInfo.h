@@ -5,6 +5,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeLineBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/Color.h"
 
 #include <cstdint>
@@ -13,7 +14,8 @@ namespace Kelvor {
 namespace Daxen {
 namespace PixmapInfoDetails {
 
-class RenderingType : public RenderingTypeBase, public LineInfoBaseDetails::RenderingTypeLineBase {
+class DAXEN_EXPORT RenderingType : public RenderingTypeBase,
+                                   public LineInfoBaseDetails::RenderingTypeLineBase {
 public:
     // After the common keys the stroke and every picture field, always written.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
@@ -59,7 +61,7 @@ struct ShapeKind<PixmapInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::PIXMAP;
 };
 
-class PixmapInfo : public ShapeInfoT<PixmapInfoDetails::RenderingType> {
+class DAXEN_EXPORT PixmapInfo : public ShapeInfoT<PixmapInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(PixmapInfo);
 };
 

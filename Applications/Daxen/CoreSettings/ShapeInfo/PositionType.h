@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ROI.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Conf/FrameInfo.h"
 #include "Platform/Proc/Geometry.h"
 #include "Platform/Quessa/Serializer.h"
@@ -13,7 +14,7 @@ class SettingsEffectTranspose;
 
 namespace Daxen {
 
-class PositionType : public virtual Quessa::ISerializable {
+class DAXEN_EXPORT PositionType : public virtual Quessa::ISerializable {
 public:
     // Angle 0, still the initial position.
     PositionType(double x, double y);
@@ -63,7 +64,8 @@ private:
 };
 
 // Both coordinates differ by strictly less than 1e-5.
-bool IsEqual(const Proc::Geometry::Point<double>& a, const Proc::Geometry::Point<double>& b);
+DAXEN_EXPORT bool IsEqual(const Proc::Geometry::Point<double>& a,
+                          const Proc::Geometry::Point<double>& b);
 
 } // namespace Daxen
 } // namespace Kelvor

@@ -1,12 +1,14 @@
 // Daxen::ROI: the integer rectangle that crops and shape bounds are given in.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
+
 #include <cstdint>
 
 namespace Kelvor {
 namespace Daxen {
 
-struct ROI {
+struct DAXEN_EXPORT ROI {
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t width = 0;

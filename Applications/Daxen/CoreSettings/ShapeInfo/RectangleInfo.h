@@ -6,14 +6,15 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeLineBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeRectangleBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 namespace Kelvor {
 namespace Daxen {
 namespace RectangleInfoDetails {
 
-class RenderingType : public RenderingTypeBaseToolIdRemovable,
-                      public LineInfoBaseDetails::RenderingTypeLineBase,
-                      public RectangleInfoDetailsBase::RenderingTypeRectangleBase {
+class DAXEN_EXPORT RenderingType : public RenderingTypeBaseToolIdRemovable,
+                                   public LineInfoBaseDetails::RenderingTypeLineBase,
+                                   public RectangleInfoDetailsBase::RenderingTypeRectangleBase {
 public:
     // The common keys, the stroke, "Width", "Height", "Radius".
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
@@ -43,7 +44,7 @@ struct ShapeKind<RectangleInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::RECTANGLE;
 };
 
-class RectangleInfo : public ShapeInfoT<RectangleInfoDetails::RenderingType> {
+class DAXEN_EXPORT RectangleInfo : public ShapeInfoT<RectangleInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(RectangleInfo);
 };
 

@@ -4,6 +4,7 @@
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/IRenderingType.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/XYType.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/Color.h"
 #include "Platform/Quessa/Serializer.h"
 
@@ -12,7 +13,8 @@ namespace Daxen {
 
 class ShapeInfoBase;
 
-class RenderingTypeBase : public virtual Quessa::ISerializable, public virtual IRenderingType {
+class DAXEN_EXPORT RenderingTypeBase : public virtual Quessa::ISerializable,
+                                       public virtual IRenderingType {
 public:
     // The constructor colours, which the writer compares against: Proc::Color::White(0) and
     // Proc::Color::Black(1).
@@ -73,7 +75,7 @@ private:
     double m_projectionFactor = 1.0;
 };
 
-class RenderingTypeBaseToolIdRemovable : public RenderingTypeBase {
+class DAXEN_EXPORT RenderingTypeBaseToolIdRemovable : public RenderingTypeBase {
 public:
     // Hides item, clears its saved mark and, when clearTool is set, sets its tool to NONE
     // (which also makes its preserve flag true).

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/IRenderingType.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Quessa/Serializer.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@ namespace Kelvor {
 namespace Daxen {
 namespace LineInfoBaseDetails {
 
-class RenderingTypeLineBase : public virtual IRenderingType {
+class DAXEN_EXPORT RenderingTypeLineBase : public virtual IRenderingType {
 public:
     // Thickness equal, outline thickness within 1e-5, style equal.
     bool operator==(const RenderingTypeLineBase& other) const;

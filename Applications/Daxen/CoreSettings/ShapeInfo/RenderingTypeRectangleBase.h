@@ -4,6 +4,7 @@
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/IRenderingType.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 #include "Platform/Proc/Geometry.h"
 #include "Platform/Quessa/Serializer.h"
@@ -76,7 +77,7 @@ private:
 };
 
 // The quarter-frame box of ellipses, rectangles and markers.
-class RenderingTypeRectangleBase
+class DAXEN_EXPORT RenderingTypeRectangleBase
     : public RenderingTypeRectangleBaseT<Proc::Z<double, 1, 4>, Proc::Z<double, 1, 4>> {};
 
 } // namespace RectangleInfoDetailsBase

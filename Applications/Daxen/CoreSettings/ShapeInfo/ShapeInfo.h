@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoBase.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Quessa/Serializer.h"
 
 #include <string>
@@ -12,7 +13,7 @@
 namespace Kelvor {
 namespace Daxen {
 
-class ShapeInfo : public virtual Quessa::ISerializableBase {
+class DAXEN_EXPORT ShapeInfo : public virtual Quessa::ISerializableBase {
 public:
     // Empty.
     ShapeInfo() = default;

@@ -9,6 +9,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeKinds.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeType.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ToolsId.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/RefCount.h"
 
 #include <functional>
@@ -24,7 +25,9 @@ DAXEN_SHAPE_KINDS(DAXEN_SHAPE_FORWARD)
 
 // The item holds two tools: its ToolsId part is the tool the undo history reports for a change
 // of the item (NONE on every new item); the info record's creating tool is the one that made it.
-class ShapeInfoBase : public virtual IRefCountable, public ToolsId, public InfoTypeBase {
+class DAXEN_EXPORT ShapeInfoBase : public virtual IRefCountable,
+                                   public ToolsId,
+                                   public InfoTypeBase {
 public:
     KELVOR_SP_ALIASES(ShapeInfoBase);
 

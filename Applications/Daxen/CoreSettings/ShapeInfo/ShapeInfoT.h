@@ -64,7 +64,7 @@ public:
     }
 
     ShapeType GetShapeType() const override { return ShapeKind<R>::TYPE; }
-    SP<ShapeInfoBase> Clone() const override { return SP<ShapeInfoBase>(new ShapeInfoT(*this)); }
+    SP<ShapeInfoBase> Clone() const override { return MakeSP<ShapeInfoT>(*this); }
     const IRenderingType& RenderingSettings() const override { return m_rendering; }
     IRenderingType& RenderingSettings() override { return m_rendering; }
     bool IsSaved() const override { return m_rendering.IsSaved(GetSaved()); }
@@ -124,9 +124,9 @@ public:                                                                         
     }                                                                                              \
     SP<ShapeInfoBase> Class::Clone() const                                                         \
     {                                                                                              \
-        return SP<ShapeInfoBase>(new Class(*this));                                                \
+        return MakeSP<Class>(*this);                                                               \
     }                                                                                              \
     SP<Class> Class::Create(IToolsId::Value tool)                                                  \
     {                                                                                              \
-        return SP<Class>(new Class(tool));                                                         \
+        return MakeSP<Class>(tool);                                                                \
     }

@@ -1,6 +1,7 @@
 // The comparison tolerance of shape values and the checked reads of the doubles they store.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Quessa/Serializer.h"
 
 #include <cmath>
@@ -32,11 +33,12 @@ inline bool IsNearZero(double value)
 
 // Reads key as a double; an absent key gives current. A stored NaN or infinity is a
 // DaxenException naming the key: shape geometry has no meaning for it.
-double ReadStoredDouble(const Quessa::ISerializer& node, const std::string& key, double current);
+DAXEN_EXPORT double ReadStoredDouble(const Quessa::ISerializer& node, const std::string& key,
+                                     double current);
 
 // The same, but a stored NaN is kept: for values where NaN means "not set".
-double ReadStoredDoubleOrNaN(const Quessa::ISerializer& node, const std::string& key,
-                             double current);
+DAXEN_EXPORT double ReadStoredDoubleOrNaN(const Quessa::ISerializer& node, const std::string& key,
+                                          double current);
 
 } // namespace Daxen
 } // namespace Kelvor

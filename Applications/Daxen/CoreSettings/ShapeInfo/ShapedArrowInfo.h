@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/LineInfo.h"
+#include "Applications/Daxen/Foundation/Export.h"
 
 #include <cstdint>
 
@@ -10,7 +11,7 @@ namespace Kelvor {
 namespace Daxen {
 namespace ShapedArrowInfoDetails {
 
-class RenderingType : public LineInfoDetails::RenderingType {
+class DAXEN_EXPORT RenderingType : public LineInfoDetails::RenderingType {
 public:
     // The line's keys, then "ArrowShape", always written.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
@@ -33,7 +34,7 @@ struct ShapeKind<ShapedArrowInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::SHAPED_ARROW;
 };
 
-class ShapedArrowInfo : public ShapeInfoT<ShapedArrowInfoDetails::RenderingType> {
+class DAXEN_EXPORT ShapedArrowInfo : public ShapeInfoT<ShapedArrowInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(ShapedArrowInfo);
 };
 

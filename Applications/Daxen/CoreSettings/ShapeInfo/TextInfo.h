@@ -4,6 +4,7 @@
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/Color.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace Kelvor {
 namespace Daxen {
 namespace TextInfoDetails {
 
-class RenderingType : public RenderingTypeBaseToolIdRemovable {
+class DAXEN_EXPORT RenderingType : public RenderingTypeBaseToolIdRemovable {
 public:
     // After the common keys every field but the pixel size, whatever the write-defaults flag
     // says; the dash pattern only when it is not empty.
@@ -103,7 +104,7 @@ struct ShapeKind<TextInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::TEXT;
 };
 
-class TextInfo : public ShapeInfoT<TextInfoDetails::RenderingType> {
+class DAXEN_EXPORT TextInfo : public ShapeInfoT<TextInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(TextInfo);
 };
 

@@ -1,13 +1,14 @@
 // ToolsId: the tool id and preserve-on-undo flag that records derive from, with its stored form.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IToolsId.h"
 #include "Platform/Quessa/Serializer.h"
 
 namespace Kelvor {
 namespace Daxen {
 
-class ToolsId : public virtual IToolsId, public virtual Quessa::ISerializable {
+class DAXEN_EXPORT ToolsId : public virtual IToolsId, public virtual Quessa::ISerializable {
 public:
     // The flag starts as DefaultPreserveToolIdOnUndo(value).
     explicit ToolsId(IToolsId::Value value);

@@ -4,6 +4,7 @@
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/Geometry.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace Kelvor {
 namespace Daxen {
 namespace TranscalableImageInfoDetails {
 
-class RenderingType : public RenderingTypeBase {
+class DAXEN_EXPORT RenderingType : public RenderingTypeBase {
 public:
     // After the common keys "ImageScale" and "ImageIndex", always, and the "ImageCenterPoint"
     // child with "x" and "y" only when both coordinates are set.
@@ -50,7 +51,8 @@ struct ShapeKind<TranscalableImageInfoDetails::RenderingType> {
     static constexpr ShapeType TYPE = ShapeType::TRANSCALABLE_IMAGE;
 };
 
-class TranscalableImageInfo : public ShapeInfoT<TranscalableImageInfoDetails::RenderingType> {
+class DAXEN_EXPORT TranscalableImageInfo
+    : public ShapeInfoT<TranscalableImageInfoDetails::RenderingType> {
     DAXEN_SHAPE_INFO_MEMBERS(TranscalableImageInfo);
 };
 

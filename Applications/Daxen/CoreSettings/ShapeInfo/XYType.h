@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/Geometry.h"
 #include "Platform/Quessa/Serializer.h"
 
@@ -59,7 +60,7 @@ private:
 
 // Each pair passes its own name, which prefixes its child keys.
 #define DAXEN_XY_TYPE(Class, N, NAME)                                                              \
-    class Class : public XYTypeT<Proc::Z<double, N, 1>> {                                          \
+    class DAXEN_EXPORT Class : public XYTypeT<Proc::Z<double, N, 1>> {                             \
     public:                                                                                        \
         using XYTypeT::XYTypeT;                                                                    \
         void Serialize(SP<Quessa::ISerializer> serializer) const override                          \

@@ -1,6 +1,7 @@
 // Blenders: how a selection mask shows in the picture, and how an overlay is mixed in through it.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Core/Property.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/Color.h"
@@ -14,7 +15,7 @@ namespace Kelvor {
 namespace Daxen {
 namespace Blender {
 
-class IBlender : public virtual IRefCountable {
+class DAXEN_EXPORT IBlender : public virtual IRefCountable {
 public:
     KELVOR_SP_ALIASES(IBlender);
 
@@ -68,7 +69,7 @@ public:
     virtual Core::Property GetStatistic() const = 0;
 };
 
-class IBlendersFactory : public virtual IRefCountable {
+class DAXEN_EXPORT IBlendersFactory : public virtual IRefCountable {
 public:
     KELVOR_SP_ALIASES(IBlendersFactory);
     virtual SP<IBlender> CreateBlender(const IBlender::Initializer& initializer) const = 0;

@@ -20,7 +20,7 @@ SettingsPainter::~SettingsPainter() = default;
 
 SP<ISettingsPainter> SettingsPainter::Clone() const
 {
-    return SP<ISettingsPainter>(new SettingsPainter(*this));
+    return MakeSP<SettingsPainter>(*this);
 }
 
 const std::string& SettingsPainter::GetClassId() const

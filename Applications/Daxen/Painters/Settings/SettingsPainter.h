@@ -88,7 +88,7 @@ public:
     const std::string Class::CLASS_ID = classId;                                                   \
     ::Kelvor::SP<::Kelvor::Daxen::ISettingsPainter> Class::CreateBase()                            \
     {                                                                                              \
-        return ::Kelvor::SP<::Kelvor::Daxen::ISettingsPainter>(new Class());                       \
+        return ::Kelvor::MakeSP<Class>();                                                          \
     }                                                                                              \
     const std::string& Class::GetClassId() const                                                   \
     {                                                                                              \
@@ -96,7 +96,7 @@ public:
     }                                                                                              \
     ::Kelvor::SP<::Kelvor::Daxen::ISettingsPainter> Class::Clone() const                           \
     {                                                                                              \
-        return ::Kelvor::SP<::Kelvor::Daxen::ISettingsPainter>(new Class(*this));                  \
+        return ::Kelvor::MakeSP<Class>(*this);                                                     \
     }                                                                                              \
     void Class::AssignFrom(const ::Kelvor::Daxen::SettingsPainter& source)                         \
     {                                                                                              \

@@ -60,8 +60,8 @@ void SettingsPainterEffectsPackageWithBrush::ReadOwnKeys(
         // is read into a new one.
         const SettingsEffectMaskBlender start =
             m_initialSettings ? m_initialSettings->GetTypedSettings() : SettingsEffectMaskBlender();
-        const SP<EffectsPackageWithBrushSettings> initial(
-            new EffectsPackageWithBrushSettings(start));
+        const SP<EffectsPackageWithBrushSettings> initial =
+            MakeSP<EffectsPackageWithBrushSettings>(start);
         serializer->ReadObject(INITIAL_SETTINGS, *initial);
         m_initialSettings = initial;
     }

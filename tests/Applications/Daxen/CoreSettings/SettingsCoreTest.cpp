@@ -253,6 +253,32 @@ TEST(SettingsCoreCopy, CopyAndAssignmentShareNothing)
     EXPECT_EQ(self.effects.effects[0], effect);
 }
 
+// The four part records copy member by member with their defaulted copy members: the fields
+// travel, the count never does.
+template <class Record>
+void ExpectCountStaysWithItsObject(const SP<Record>& source)
+{
+    const SP<Record> secondOwner = source;
+    const Record copy(*source);
+    EXPECT_EQ(copy.GetRefCount(), 0);
+    EXPECT_EQ(DaxenTest::Write(copy), DaxenTest::Write(*source));
+
+    const SP<Record> target = MakeSP<Record>();
+    *target = *source;
+    EXPECT_EQ(target->GetRefCount(), 1);
+    EXPECT_EQ(source->GetRefCount(), 2);
+    EXPECT_EQ(DaxenTest::Write(*target), DaxenTest::Write(*source));
+}
+
+TEST(SettingsCoreCopy, PartRecordsCopyTheirFieldsButNotTheirCount)
+{
+    const SettingsCore state = Changed();
+    ExpectCountStaysWithItsObject(MakeSP<PassThroughSettings>(state.passThrough));
+    ExpectCountStaysWithItsObject(MakeSP<GeneralFrameSettings>(state.generalFrame));
+    ExpectCountStaysWithItsObject(state.background->Clone());
+    ExpectCountStaysWithItsObject(state.customFrame->Clone());
+}
+
 TEST(SettingsCoreCopy, ConstructionFromOneEffect)
 {
     const IEffectSettings::Ptr effect = Acid(5);

@@ -183,11 +183,12 @@ TEST_F(ProjectArchiveWriterTest, FrameFileThatCannotBeWrittenFailsTheSave)
         explicit RefuseSecond(FrameStorage& storage) : m_storage(storage) {}
         void SetDataOutputCreator(DataOutputCreator creator) override
         {
-            m_storage.SetDataOutputCreator([creator](const ioPath& directory, const ioPath& name) {
-                if (name.utf8string() == "frame_2.raw")
-                    return SP<Core::IDataOutput>(new RefusingOutput());
-                return creator(directory, name);
-            });
+            m_storage.SetDataOutputCreator(
+                [creator](const ioPath& directory, const ioPath& name) -> SP<Core::IDataOutput> {
+                    if (name.utf8string() == "frame_2.raw")
+                        return MakeSP<RefusingOutput>();
+                    return creator(directory, name);
+                });
         }
         void SetSyncMode(bool sync) override { m_storage.SetSyncMode(sync); }
 

@@ -126,7 +126,7 @@ public:
         const SP<Proc::IDataVideo> frame = m_stream->GetNextFrame();
         if (!frame)
             return nullptr;
-        return SP<Proc::IPacket>(new Packet(m_hook(frame)));
+        return MakeSP<Packet>(m_hook(frame));
     }
     Core::Property GetStatistics() const override { return Core::Property(); }
 
@@ -148,7 +148,7 @@ private:
 inline Proc::ICodecFactory::EncoderCreator FakeEncoderCreator(FakeEncoder::Hook hook)
 {
     return [hook](const SP<Proc::IVideoStream>& stream, const Core::Property&) {
-        return SP<Proc::IEncoderVideo>(new FakeEncoder(stream, hook));
+        return MakeSP<FakeEncoder>(stream, hook);
     };
 }
 
@@ -193,9 +193,10 @@ public:
     {
         const std::set<std::string> failing = failingNames;
         m_storage.SetDataOutputCreator(
-            [creator, failing](const ioPath& directory, const ioPath& name) {
+            [creator, failing](const ioPath& directory,
+                               const ioPath& name) -> SP<Core::IDataOutput> {
                 if (failing.count(name.utf8string()))
-                    return SP<Core::IDataOutput>(new RefusingOutput());
+                    return MakeSP<RefusingOutput>();
                 return creator(directory, name);
             });
     }

@@ -353,7 +353,7 @@ protected:
 
     SP<ProjectUndoStore> StoreWithFrames(int count)
     {
-        const SP<ProjectUndoStore> store(new ProjectUndoStore(m_directory));
+        const SP<ProjectUndoStore> store = MakeSP<ProjectUndoStore>(m_directory);
         for (int index = 0; index < count; ++index)
             store->Storage().AddFrame(GradientFrame(PIX_FMT_BGRA, 4 + index, 3));
         return store;

@@ -220,9 +220,7 @@ protected:
     {
         m_recording = std::make_unique<Proc::ScopedEffectRegistration>(
             Proc::EffectInputKind::ONE, ClassId(), Proc::ImplNames::DEFAULT,
-            [this](const Proc::EffectArgument&) {
-                return SP<Proc::IOneInputEffectVideo>(new RecordingResizer(runs));
-            });
+            [this](const Proc::EffectArgument&) { return MakeSP<RecordingResizer>(runs); });
     }
 
     void TearDown() override { m_recording.reset(); }

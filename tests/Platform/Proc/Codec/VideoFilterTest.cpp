@@ -65,9 +65,8 @@ std::uint8_t FirstByte(const Proc::IDataVideo& frame)
 TEST(VideoFilter, RunsStepsInOrderOnACopyEachTimeTheStreamIsRewound)
 {
     const auto registration = Proc::ScopedEffectRegistration::One(
-        AddSettings::CLASS_ID, Proc::ImplNames::DEFAULT, [](const Proc::EffectArgument&) {
-            return SP<Proc::IOneInputEffectVideo>(new DoubleAndAdd());
-        });
+        AddSettings::CLASS_ID, Proc::ImplNames::DEFAULT,
+        [](const Proc::EffectArgument&) { return MakeSP<DoubleAndAdd>(); });
     const SP<Proc::IDataVideo> frame =
         Proc::DataVideoFF::Create(PIX_FMT_GRAY8, Conf::FrameInfo(2, 2));
     frame->FillPlane(0, 5);

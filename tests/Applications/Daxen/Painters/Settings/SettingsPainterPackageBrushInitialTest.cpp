@@ -21,7 +21,7 @@ SP<EffectsPackageWithBrushSettings> Package(std::int32_t blendingStrength)
     package.blendingStrength = blendingStrength;
     package.backgroundIndex = 4;
     package.foregroundEffects = {SepiaSettings::CreateBase()};
-    return SP<EffectsPackageWithBrushSettings>(new EffectsPackageWithBrushSettings(package));
+    return MakeSP<EffectsPackageWithBrushSettings>(package);
 }
 
 } // namespace
