@@ -172,24 +172,7 @@ TEST(ZipArchive, EntriesAreAes256AndHideTheirPlaintext)
 
 TEST(ZipArchive, UnencryptedEntriesAreNotExtracted)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* raw = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    zip_source_keep(target);
-    static const char TEXT[] = "plain";
-    zip_file_add(raw, "plain", zip_source_buffer(raw, TEXT, 5, 0), 0);
-    ASSERT_EQ(zip_close(raw), 0);
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    zip_source_stat(target, &stat);
-    std::string bytes(stat.size, '\0');
-    zip_source_open(target);
-    zip_source_read(target, &bytes[0], stat.size);
-    zip_source_close(target);
-    zip_source_free(target);
-    zip_error_fini(&error);
-
+    std::string bytes = Testing::LibzipArchive({{"plain", "plain"}}, ZIP_CM_DEFLATE, "");
     const auto reader =
         Quessa::BlobDeserializerZip::Create(Const(Blob::Create(std::move(bytes))), PASSWORD);
     ASSERT_EQ(reader->GetEntries().at(0).encryption, Quessa::ZipEncryption::None);

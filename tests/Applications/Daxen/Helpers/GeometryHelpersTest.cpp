@@ -18,18 +18,6 @@ namespace {
 using Helpers::ApplyEffectHelper;
 
 // Runs body and returns the DaxenException it threw; fails the test when it threw none.
-template <class Body>
-DaxenException CaughtDaxenError(Body body)
-{
-    try {
-        body();
-    } catch (const DaxenException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no DaxenException";
-    return DaxenException();
-}
-
 bool HasLevel(const DaxenException& e)
 {
     return boost::get_error_info<TagLevelID>(e) != nullptr;

@@ -180,6 +180,19 @@ public:
 };
 
 // A frame of the format filled with value in every byte of every plane.
+// The DaxenException that body raises; a test failure when it raises none.
+template <class Body>
+DaxenException CaughtDaxenError(Body body)
+{
+    try {
+        body();
+    } catch (const DaxenException& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no DaxenException";
+    return DaxenException();
+}
+
 inline SP<Proc::IDataVideo> MakeFrame(PixFmt format, int width, int height, std::uint8_t value = 0)
 {
     return Testing::FilledFrame(format, width, height, value);

@@ -12,18 +12,6 @@
 namespace DaxenTest {
 namespace {
 
-template <class Body>
-DaxenException CaughtDaxenError(Body body)
-{
-    try {
-        body();
-    } catch (const DaxenException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no DaxenException";
-    return DaxenException();
-}
-
 MessageLevelID LevelOf(const DaxenException& e)
 {
     const MessageLevelID* level = boost::get_error_info<TagLevelID>(e);
