@@ -10,6 +10,7 @@
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/PixFmtDescription.h"
 #include "Platform/Quessa/ImageLoader.h"
+#include "tests/Support/Gate.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -81,35 +82,7 @@ inline std::string BytesOf(const SP<IBlob>& blob)
                        static_cast<std::size_t>(blob->GetSize()));
 }
 
-// Opens when the test says so; work that passes it waits until then.
-class Gate {
-public:
-    void Open()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    void Pass()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        ++m_waiting;
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_open; });
-    }
-    // Returns once count callers have reached Pass.
-    void WaitForArrivals(int count)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_waiting >= count; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-    int m_waiting = 0;
-};
+using Testing::Gate;
 
 // An encoder that hands out the bytes it is told, after running hooks on the frame it reads.
 class FakeEncoder : public Proc::IEncoderVideo, public RefCountImpl {

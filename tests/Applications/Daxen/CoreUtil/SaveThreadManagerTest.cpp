@@ -132,7 +132,7 @@ protected:
     void OccupyWorker()
     {
         SaveImage("blocked", false);
-        m_gate.WaitForArrivals(1);
+        ASSERT_TRUE(m_gate.WaitForArrivals(1));
     }
 
     const SP<Core::PerformanceTimer> m_timer = Core::PerformanceTimer::Create();
