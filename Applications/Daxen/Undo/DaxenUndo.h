@@ -15,6 +15,7 @@
 #include "Applications/Daxen/Undo/MaskUndo.h"
 #include "Applications/Daxen/Undo/ShapeUndo.h"
 #include "Applications/Daxen/Undo/TUndoImpl.h"
+#include "Applications/Daxen/Undo/UndoManager.h"
 
 #include <cstdint>
 #include <functional>
@@ -62,7 +63,8 @@ public:
     // DaxenException that changes nothing.
     void Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
              const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override;
-    // Replaces the current step; the frames only the replaced step named are freed.
+    // Replaces the current step, with a fresh mask history: the undo steps of the replaced
+    // mask's changes go with it, and the frames only the replaced step named are freed.
     void Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
              const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override;
     std::uint64_t GetVideoCount() const override;
@@ -182,7 +184,7 @@ private:
     std::function<std::string()> m_frameNameGenerator;
     ErrorCallback m_errorCallback;
     FrameStorage m_frames;
-    SP<IUndoManager> m_undoManager;
+    SP<UndoManager> m_undoManager;
     std::unique_ptr<ShapeUndo> m_shapes;
     std::unique_ptr<BackgroundStorage> m_backgrounds;
     Conf::FrameInfo m_drawableFrameInfo;
