@@ -571,14 +571,25 @@ void DaxenUndo::PushMaskChange(const MaskInfo& maskInfo, const SP<Proc::IDataVid
 
 void DaxenUndo::ResetMask(Index index)
 {
+    ResetCurrentMask(index);
+}
+
+void DaxenUndo::ResetCurrentMask(Index index)
+{
+    MaskUndo& mask = CurrentMask();
+    // Taken before the reset: it walks the undone changes, then drops them as any new change
+    // does, and the truncation after it no longer sees them.
+    std::vector<Index> undone;
+    AppendMaskFrames(mask, std::size_t(mask.GetCurrentIndexImpl()) + 1, undone);
     ResetSettings settings;
     settings.index = index;
-    if (CurrentMask().ResetImpl(settings)) {
-        m_undoManager->Truncate();
-        CheckForSize();
-        Notify(IDrawerEventHandler::REASON_ADD);
-        m_undoManager->AddItem(Participant());
-    }
+    if (!mask.ResetImpl(settings))
+        return;
+    m_undoManager->Truncate();
+    ReleaseUnnamed(undone);
+    CheckForSize();
+    Notify(IDrawerEventHandler::REASON_ADD);
+    m_undoManager->AddItem(Participant());
 }
 
 void DaxenUndo::Reset(const ResetSettings& settings)
@@ -596,17 +607,8 @@ bool DaxenUndo::ResetImpl(const ResetSettings& settings)
     const bool saved = targetStep.GetMask()->IsSaved();
 
     if (target == m_currentIndex) {
-        MaskUndo& mask = CurrentMask();
-        if (HasSelection(mask) && !settings.keepMasks) {
-            ResetSettings toBase;
-            toBase.index = 0;
-            if (mask.ResetImpl(toBase)) {
-                m_undoManager->Truncate();
-                CheckForSize();
-                Notify(IDrawerEventHandler::REASON_ADD);
-                m_undoManager->AddItem(Participant());
-            }
-        }
+        if (HasSelection(CurrentMask()) && !settings.keepMasks)
+            ResetCurrentMask(0);
     } else {
         const SettingsCore& source = targetStep.GetInfo();
         SettingsCore state;

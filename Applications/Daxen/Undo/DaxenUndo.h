@@ -169,6 +169,9 @@ private:
                       const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo);
     // Records one change of the current mask as an undo step, and announces it.
     void PushMaskChange(const MaskInfo& maskInfo, const SP<Proc::IDataVideo>& mask);
+    // Makes the current mask what it was at entry index, as one new change; the undone changes
+    // this drops take their frames with them. Nothing when there is nothing to record.
+    void ResetCurrentMask(Index index);
     void Notify(IDrawerEventHandler::EventFrameReason reason);
     void SendTool(IToolsId::Value tool);
     void SendChangeToSave();

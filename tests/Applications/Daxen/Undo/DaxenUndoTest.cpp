@@ -408,6 +408,61 @@ TEST_F(DaxenUndoTest, ResetMaskGoesBackToAnEarlierMaskAsANewChange)
     EXPECT_EQ(store->GetMaskPixelCount({}), 16u);
 }
 
+TEST_F(DaxenUndoTest, ResettingTheMaskFreesTheUndoneChangesItDrops)
+{
+    // Every frame but the current step's goes to a file at once, so the files are the frames
+    // the history still holds. A store that never had the undone changes is the measure.
+    struct Case {
+        const char* name;
+        std::function<void(DaxenUndo&)> reset;
+    };
+    const Case cases[] = {
+        {"ResetMask", [](DaxenUndo& undo) { undo.ResetMask(0); }},
+        {"Reset to the current step",
+         [](DaxenUndo& undo) {
+             ResetSettings reset;
+             reset.index = undo.GetCurrentIndex();
+             undo.Reset(reset);
+         }},
+    };
+    const auto filesIn = [](const std::string& dir) {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            count += entry.is_regular_file() ? 1 : 0;
+        return count;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::string measureDir = Dir().utf8string() + "/measure";
+        std::filesystem::create_directory(measureDir);
+        const SP<DaxenUndo> measure(new DaxenUndo(
+            ioPath(measureDir), [n = 0]() mutable { return "m" + std::to_string(n++) + ".raw"; }));
+        for (DaxenUndo* undo : {store.get(), measure.get()}) {
+            undo->SetSyncMode(true);
+            undo->SetSwapThreshold(1);
+            undo->Add(Step(1), Picture(W, H, 10), nullptr, MaskInfo());
+            undo->AddMask(Mask(W, H, 0, 2, 0, 2), RectInfo(0, 2, 0, 2));
+        }
+        store->AddMask(Mask(W, H, 0, 4, 0, 4), RectInfo(0, 4, 0, 4));
+        store->AddMask(Mask(W, H, 0, 6, 0, 4), RectInfo(0, 6, 0, 4));
+        store->Undo();
+        store->Undo();
+        for (DaxenUndo* undo : {store.get(), measure.get()})
+            c.reset(*undo);
+        EXPECT_EQ(store->GetCurrentMaskIndex(), measure->GetCurrentMaskIndex());
+        EXPECT_EQ(Bytes(store->GetMask(INDEX_NONE)), Bytes(measure->GetMask(INDEX_NONE)));
+        EXPECT_EQ(filesIn(Dir().utf8string()), filesIn(measureDir));
+        // The reset itself is one undoable change, and nothing is left to redo past it.
+        store->Undo();
+        EXPECT_EQ(Bytes(store->GetMask(INDEX_NONE)), Bytes(Mask(W, H, 0, 2, 0, 2)));
+        store->Redo();
+        EXPECT_EQ(store->GetMaskPixelCount({}), 0u);
+        EXPECT_FALSE(store->IsRedoEnabled());
+    }
+}
+
 TEST_F(DaxenUndoTest, HasChangeFollowsResetStepsToTheirSource)
 {
     struct Case {
