@@ -291,7 +291,7 @@ void FrameItem::SetFrameLocked(const SP<Proc::IDataVideo>& frame)
 
 void FrameItem::DiscardFileLocked()
 {
-    if (!m_fileName.empty())
+    if (m_owned && !m_fileName.empty())
         RemoveQuietly(m_directory / m_fileName);
     m_fileName.clear();
     m_complete = false;

@@ -42,9 +42,10 @@ public:
     // Bytes of plane 0 of frame; 0 for null.
     static std::uint64_t MemorySize(const SP<Proc::IDataVideo>& frame);
 
-    // Drops the file (removed from disk) and sets the frame; a null frame keeps the frame info.
+    // Drops the file and sets the frame; a null frame keeps the frame info. The file is removed
+    // from disk only when this storage wrote it.
     SP<Proc::IDataVideo> Reset(const SP<Proc::IDataVideo>& frame);
-    // Drops the file (removed from disk) and the frame.
+    // Drops the file, on the same terms as Reset, and the frame.
     void Discard();
 
     // The swap decision: true when the item joins the batch under newName.
@@ -56,8 +57,8 @@ public:
     // Loads a swapped-out frame; raises DaxenException when the file cannot be read.
     void LoadFrame();
 
-    // Removes the file when this storage wrote it; for the cleanup after a failed reload,
-    // which must leave the host's own files alone.
+    // Removes the file when this storage wrote it; for the cleanup after a failed reload. A
+    // store never removes a file it did not write: a stored session's files belong to the host.
     void RemoveOwnedFile() const;
     ioPath GetFileName() const;
 
@@ -70,6 +71,8 @@ public:
 private:
     // Every change of the frame goes through here, so the storage's total stays exact.
     void SetFrameLocked(const SP<Proc::IDataVideo>& frame);
+    // Forgets the file; removes it only when owned. A file still being written is removed by
+    // Save once it finds its name gone.
     void DiscardFileLocked();
 
     const ioPath& m_directory;
@@ -80,7 +83,8 @@ private:
     ioPath m_fileName;
     // The file under m_fileName is fully written (a named item that is not complete is queued).
     bool m_complete = false;
-    // This storage wrote the file, so cleanup after a fatal error may remove it.
+    // This storage wrote the file, so dropping the item, or cleanup after a fatal error, may
+    // remove it.
     bool m_owned = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 
 using namespace DaxenTest;
 
@@ -132,6 +133,44 @@ TEST_F(DaxenUndoSessionTest, ReadingGivesAnEqualStore)
     read->SetSyncMode(true);
     store->Undo();
     EXPECT_EQ(Write(*read).Find("Items")->GetChildCount(), 3u);
+}
+
+TEST_F(DaxenUndoSessionTest, AResumedStoreLeavesTheSessionsFrameFilesAlone)
+{
+    const Core::Property tree = WriteTypical();
+    std::set<std::string> sessionFiles;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir().utf8string()))
+        sessionFiles.insert(entry.path().filename().string());
+    ASSERT_FALSE(sessionFiles.empty());
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<std::vector<std::uint8_t>> masks;
+    for (Index i = 0; i < 3; ++i) {
+        frames.push_back(Bytes(store->GetVideo(i)));
+        masks.push_back(Bytes(store->GetMask(i)));
+    }
+
+    {
+        // Every change a stored frame can see: mask patches swapped back and forth, steps
+        // walked, a new step that cuts the redo steps, and the store's end.
+        const SP<DaxenUndo> read = ReadFresh(tree);
+        read->SetSwapThreshold(1);
+        read->Undo();
+        read->Undo();
+        read->Redo();
+        read->AddMask(Mask(W, H, 0, 1, 0, 1), RectInfo(0, 1, 0, 1));
+        read->ResetMask(0);
+        read->Add(Step(4), Picture(W, H, 40), nullptr, MaskInfo());
+    }
+    for (const std::string& name : sessionFiles)
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(Dir().utf8string()) / name))
+            << name;
+    // The store that wrote the session still reads its frames back.
+    store->SetSwapThreshold(1);
+    store->CheckForSize();
+    for (Index i = 0; i < 3; ++i) {
+        EXPECT_EQ(Bytes(store->GetVideo(i)), frames[i]);
+        EXPECT_EQ(Bytes(store->GetMask(i)), masks[i]);
+    }
 }
 
 TEST_F(DaxenUndoSessionTest, BadStoredSectionsAreRejectedAndLeaveTheStoreAsItWas)

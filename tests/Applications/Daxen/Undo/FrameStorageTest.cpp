@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -155,6 +157,25 @@ protected:
     {
         std::lock_guard<std::mutex> lock(m_errorsMutex);
         return m_errors;
+    }
+
+    // Frames written by a storage that is gone, as the files of a stored session that the host
+    // keeps: the stored list, and each file's bytes.
+    Core::Property WriteSession(int count, std::map<std::string, std::string>& files)
+    {
+        Core::Property tree;
+        FrameStorage& writer = Storage();
+        writer.SetSyncMode(true);
+        for (int i = 0; i < count; ++i)
+            writer.AddFrame(MakeFrame(4, 4, i));
+        writer.Serialize(Quessa::SerializerProperty::Create(tree));
+        m_storage.reset();
+        for (const std::string& name : Files()) {
+            std::ifstream in(m_dir + "/" + name, std::ios::binary);
+            files[name].assign(std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>());
+        }
+        return tree;
     }
 
     // Waits until the worker has dropped every frame, i.e. written every queued batch.
@@ -452,6 +473,74 @@ TEST_F(FrameStorageTest, FailedReloadIsFatalAndCleanupRemovesOnlyOwnFiles)
 
         m_storage.reset();
         EXPECT_EQ((std::set<std::string>{"host-file.txt"}), Files());
+        fs::remove_all(m_dir);
+        fs::create_directory(m_dir);
+    }
+}
+
+TEST_F(FrameStorageTest, FilesOfAStoredSessionOutliveEveryWayOfDroppingTheirItems)
+{
+    struct Case {
+        const char* path;
+        std::function<void(FrameStorage&)> act;
+        // Removed by the case itself, not by the storage.
+        std::set<std::string> removedHere;
+    };
+    const Case cases[] = {
+        {"reset to a new frame, swapped out",
+         [](FrameStorage& storage) {
+             storage.Reset(0, MakeFrame(4, 4, 9));
+             storage.SwapExcept({});
+         },
+         {}},
+        {"reset to nothing", [](FrameStorage& storage) { storage.Reset(1, nullptr); }, {}},
+        {"reset after a reload",
+         [](FrameStorage& storage) {
+             storage.GetFrame(0);
+             storage.Reset(0, MakeFrame(4, 4, 9));
+         },
+         {}},
+        {"reloaded, swapped again onto its file, then reset",
+         [](FrameStorage& storage) {
+             storage.GetFrame(2);
+             storage.SwapExcept({});
+             storage.Reset(2, nullptr);
+         },
+         {}},
+        {"truncation of the last", [](FrameStorage& storage) { storage.Truncate(2); }, {}},
+        {"truncation of everything", [](FrameStorage& storage) { storage.Truncate(0); }, {}},
+        {"teardown", [](FrameStorage&) {}, {}},
+        {"teardown after a failed reload",
+         [this](FrameStorage& storage) {
+             fs::remove(m_dir + "/frame_1.raw");
+             EXPECT_EQ(Daxen::DAXEN_ERROR_FRAME_STORAGE, CodeOf([&] { storage.GetFrame(1); }));
+         },
+         {"frame_1.raw"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        m_names = 0;
+        std::map<std::string, std::string> session;
+        const Core::Property tree = WriteSession(3, session);
+        ASSERT_EQ(3u, session.size());
+        FrameStorage& storage = Storage();
+        storage.SetSyncMode(true);
+        storage.Deserialize(
+            Quessa::SerializerProperty::Create(static_cast<const Core::Property&>(tree)));
+        c.act(storage);
+        m_storage.reset();
+        for (const auto& file : session) {
+            if (c.removedHere.count(file.first))
+                continue;
+            std::ifstream in(m_dir + "/" + file.first, std::ios::binary);
+            if (!in) {
+                ADD_FAILURE() << file.first << " was removed";
+                continue;
+            }
+            const std::string bytes{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+            EXPECT_TRUE(bytes == file.second) << file.first << " was changed";
+        }
         fs::remove_all(m_dir);
         fs::create_directory(m_dir);
     }
