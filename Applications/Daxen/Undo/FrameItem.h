@@ -65,7 +65,8 @@ public:
     // The file name and the frame info.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     // Only into a fresh item. Checks what was read; bad input raises DaxenException
-    // (DAXEN_ERROR_FRAME_STORAGE) and changes nothing.
+    // (DAXEN_ERROR_FRAME_STORAGE) that names what is wrong, and changes nothing. The file read
+    // is not owned: no later call removes it.
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;
 
 private:

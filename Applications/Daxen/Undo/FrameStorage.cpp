@@ -1,6 +1,7 @@
 #include "Applications/Daxen/Undo/FrameStorage.h"
 
 #include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Undo/FrameItem.h"
 #include "Applications/Daxen/Undo/FrameSwapWorker.h"
 #include "Platform/Core/Files.h"
@@ -189,7 +190,7 @@ private:
             item->Deserialize(node);
         const ioPath fileName = item->GetFileName();
         if (!fileName.empty() && !names.insert(fileName.utf8string()).second)
-            ThrowStorageError("Frame file named twice: " + fileName.utf8string());
+            ThrowStorageError("Frame file named twice: " + QuoteStoredText(fileName.utf8string()));
         return item;
     }
 

@@ -686,6 +686,24 @@ TEST_F(FrameStorageTest, BadStoredListRaisesAndAppendsNothing)
     }
 }
 
+TEST_F(FrameStorageTest, AMissingStoredFrameFileIsNamedQuoted)
+{
+    // A backslash and a control byte: the message shows both escaped.
+    Core::Property tree;
+    WriteItems(tree, {{std::string("gone\\") + '\x01' + ".raw", 4, 4}});
+    std::string description;
+    FrameStorage& storage = Storage();
+    EXPECT_EQ(Daxen::DAXEN_ERROR_FRAME_STORAGE,
+              CodeOf(
+                  [&] {
+                      storage.Deserialize(Quessa::SerializerProperty::Create(
+                          static_cast<const Core::Property&>(tree)));
+                  },
+                  &description));
+    EXPECT_NE(std::string::npos, description.find("gone\\\\\\x01.raw")) << description;
+    EXPECT_EQ(0u, storage.GetCount());
+}
+
 TEST_F(FrameStorageTest, DestructionWritesEveryQueuedBatch)
 {
     FrameStorage& storage = Storage();
