@@ -137,9 +137,11 @@ public:
     // The undo section, in DaxenUndoSection.cpp: "Shape", "UndoManager", "Frames",
     // "Background", then "Index" and "Items" with a "Mask" in each step's element.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
-    // Only into a store without steps, frames or shapes. The stored form is read first into a
-    // scratch store and checked there, so that bad input (a DaxenException, mostly
-    // DAXEN_ERROR_FRAME_STORAGE) leaves this store as it was. Sends no drawer event.
+    // Only into a store without steps, frames or shapes. The stored form is read once, into a
+    // scratch store, and checked there; then the scratch store's content is moved in. So bad
+    // input leaves this store as it was: a DaxenException (mostly DAXEN_ERROR_FRAME_STORAGE),
+    // or a SerializerException naming the key of a value of the wrong kind. Sends no drawer
+    // event but the undo manager's one undo event per step read.
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;
 
     bool ResetImpl(const ResetSettings& settings) override;

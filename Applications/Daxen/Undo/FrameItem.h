@@ -25,8 +25,8 @@ namespace Daxen {
 // callers never wait for the disk. The frame info changes only on the caller's thread.
 class FrameItem : public virtual Quessa::ISerializable {
 public:
-    // directory: the storage's swap directory, which outlives the item. bytesInMemory: the
-    // storage's running total of the frames its items hold in memory, kept exact by the item.
+    // directory: the storage's swap directory. bytesInMemory: the running total of the frames
+    // held in memory of the storage the item belongs to, kept exact by the item.
     FrameItem(const ioPath& directory, const SP<Proc::IDataVideo>& frame,
               std::shared_ptr<std::atomic<std::uint64_t>> bytesInMemory);
     ~FrameItem() override;
@@ -76,7 +76,9 @@ private:
     // Save once it finds its name gone.
     void DiscardFileLocked();
 
-    const ioPath& m_directory;
+    // A copy: the item may move to another storage over the same directory
+    // (FrameStorage::ExchangeItems).
+    const ioPath m_directory;
     const std::shared_ptr<std::atomic<std::uint64_t>> m_bytesInMemory;
     Conf::FrameInfo m_frameInfo;
     mutable std::mutex m_mutex; // guards m_frame, m_fileName, m_complete, m_owned

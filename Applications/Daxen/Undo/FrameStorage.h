@@ -59,6 +59,11 @@ public:
     void Truncate(Index count);
     // The number of items.
     Index GetCount() const;
+    // Exchanges the items, with their files and their bytes-in-memory total, with other, a
+    // storage over the same directory; so a history read into a scratch store moves in whole.
+    // The workers and their settings stay; a batch already handed over is still written by
+    // the worker it went to.
+    void ExchangeItems(FrameStorage& other);
 
     // Bytes of the frames held in memory (plane 0 of each).
     std::uint64_t GetSize() const;

@@ -129,6 +129,32 @@ void UndoManager::Deserialize(SP<const Quessa::ISerializer> serializer)
         HandleUndo(UndoEvent(LINE_ADD_BATCHED));
 }
 
+void UndoManager::TakeSteps(UndoManager& source)
+{
+    std::vector<Step> steps;
+    steps.reserve(source.m_steps.size());
+    for (const Step& stored : source.m_steps) {
+        Step step;
+        step.reserve(stored.size());
+        for (const IMultiUndoItem* item : stored) {
+            const auto found = m_availableItems.find(item->GetMultiName());
+            if (found == m_availableItems.end())
+                DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE,
+                                           "No participant named " + item->GetMultiName()));
+            step.push_back(found->second);
+        }
+        steps.push_back(std::move(step));
+    }
+
+    static_cast<ToolsId&>(*this) = static_cast<const ToolsId&>(source);
+    m_steps.swap(steps);
+    m_currentIndex = source.m_currentIndex;
+    source.m_steps.clear();
+    source.m_currentIndex = NO_STEP;
+    for (std::size_t s = 0; s < m_steps.size(); ++s)
+        HandleUndo(UndoEvent(LINE_ADD_BATCHED));
+}
+
 bool UndoManager::IsUndoEnabled() const
 {
     return m_currentIndex != NO_STEP && m_currentIndex > 0 && m_currentIndex < m_steps.size();

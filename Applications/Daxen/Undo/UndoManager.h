@@ -69,6 +69,11 @@ public:
     // that names no rebuilt step (0xFFFFFFFF only with none) is a DaxenException
     // (DAXEN_ERROR_FRAME_STORAGE); every failure leaves the manager as it was.
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;
+    // Takes source's steps, current index and tool, with one undo event per step as Deserialize
+    // raises; source keeps no step. Each participant is named by its multi name among this
+    // manager's known ones, as stored steps are read. A participant unknown here is a
+    // DaxenException (DAXEN_ERROR_FRAME_STORAGE) that changes nothing.
+    void TakeSteps(UndoManager& source);
 
     bool IsUndoEnabled() const override;
     bool IsRedoEnabled() const override;

@@ -7,7 +7,9 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
+#include <stdexcept>
 
 using namespace DaxenTest;
 
@@ -43,6 +45,68 @@ void WriteBmp(const std::string& path, int width, int height, std::uint8_t value
         for (int x = 0; x < rowBytes; ++x)
             out.put(x < width * 3 ? char(value) : 0);
 }
+
+// The section's node, passing every call on and counting, per key, the records and lists it
+// hands out to be read.
+class CountingSection : public virtual Quessa::ISerializer, public RefCountImpl {
+public:
+    CountingSection(SP<const Quessa::ISerializer> inner, std::map<std::string, int>& reads)
+        : m_inner(std::move(inner)), m_reads(reads)
+    {
+    }
+
+    void WriteString(const std::string&, const std::string&) override { Unused(); }
+    void WriteInt(const std::string&, std::int64_t) override { Unused(); }
+    void WriteBool(const std::string&, bool) override { Unused(); }
+    void WriteDouble(const std::string&, double) override { Unused(); }
+    void WriteObject(const std::string&, const Quessa::ISerializableBase&) override { Unused(); }
+    SP<Quessa::ISerializer> CreateChild(const std::string&) override { Unused(); }
+    SP<Quessa::ISerializerArray> CreateArray(const std::string&) override { Unused(); }
+    SP<Quessa::ISerializer> GetChild(const std::string&) override { Unused(); }
+    SP<Quessa::ISerializerArray> GetArray(const std::string&) override { Unused(); }
+    bool& WriteDefaultsFlag() override { Unused(); }
+
+    bool HasKey(const std::string& key) const override { return m_inner->HasKey(key); }
+    std::string ReadString(const std::string& key, const std::string& value) const override
+    {
+        return m_inner->ReadString(key, value);
+    }
+    std::int64_t ReadInt(const std::string& key, std::int64_t value) const override
+    {
+        return m_inner->ReadInt(key, value);
+    }
+    bool ReadBool(const std::string& key, bool value) const override
+    {
+        return m_inner->ReadBool(key, value);
+    }
+    double ReadDouble(const std::string& key, double value) const override
+    {
+        return m_inner->ReadDouble(key, value);
+    }
+    void ReadObject(const std::string& key, Quessa::ISerializableBase& object) const override
+    {
+        ++m_reads[key];
+        m_inner->ReadObject(key, object);
+    }
+    SP<const Quessa::ISerializer> GetChild(const std::string& key) const override
+    {
+        ++m_reads[key];
+        return m_inner->GetChild(key);
+    }
+    SP<const Quessa::ISerializerArray> GetArray(const std::string& key) const override
+    {
+        ++m_reads[key];
+        return m_inner->GetArray(key);
+    }
+    std::string GetClassName() const override { return m_inner->GetClassName(); }
+    bool WriteDefaultsFlag() const override { return m_inner->WriteDefaultsFlag(); }
+
+private:
+    [[noreturn]] static void Unused() { throw std::logic_error("the section is only read"); }
+
+    SP<const Quessa::ISerializer> m_inner;
+    std::map<std::string, int>& m_reads;
+};
 
 class DaxenUndoSessionTest : public UndoStoreFixture {
 protected:
@@ -133,6 +197,39 @@ TEST_F(DaxenUndoSessionTest, ReadingGivesAnEqualStore)
     read->SetSyncMode(true);
     store->Undo();
     EXPECT_EQ(Write(*read).Find("Items")->GetChildCount(), 3u);
+}
+
+TEST_F(DaxenUndoSessionTest, ReadingTakesEachRecordOnceAndMovesTheCheckedContentIn)
+{
+    const Core::Property tree = ThroughText(WriteTypical());
+    const std::size_t storedSteps = tree.Find("UndoManager")->Find("Storage")->GetChildCount();
+    events.Take();
+    std::map<std::string, int> reads;
+    const SP<DaxenUndo> read = MakeStore();
+    read->Deserialize(SP<const Quessa::ISerializer>(
+        new CountingSection(Quessa::SerializerProperty::Create(tree), reads)));
+    EXPECT_EQ(
+        reads,
+        (std::map<std::string, int>{
+            {"Shape", 1}, {"UndoManager", 1}, {"Frames", 1}, {"Background", 1}, {"Items", 1}}));
+    // One undo event per stored step; nothing else.
+    EXPECT_EQ(events.Take(), (std::vector<std::string>(storedSteps, "Undo@172")));
+
+    // What was read into the scratch store now answers here: its frames, its mask histories,
+    // its shape items (with their events) and the undo steps naming them.
+    EXPECT_EQ(Bytes(read->GetMask(1)), Bytes(store->GetMask(1)));
+    read->Redo();
+    const std::vector<std::string> heard = events.Take();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "Shape:4"), heard.end());
+    EXPECT_EQ(read->GetShapeActiveItemCount(ShapeType::ALL), 1u);
+    read->SetShape(NewLine(), nullptr);
+    EXPECT_EQ(read->GetShapeItemCount(ShapeType::ALL), 2u);
+    read->Undo();
+    read->Undo();
+    read->Undo();
+    EXPECT_EQ(read->GetCurrentIndex(), 1u);
+    EXPECT_EQ(read->GetMaskPixelCount({}), 0u);
+    read->UnregisterEventHandler(&events);
 }
 
 TEST_F(DaxenUndoSessionTest, AResumedStoreLeavesTheSessionsFrameFilesAlone)

@@ -546,6 +546,33 @@ TEST_F(FrameStorageTest, FilesOfAStoredSessionOutliveEveryWayOfDroppingTheirItem
     }
 }
 
+TEST_F(FrameStorageTest, ExchangedItemsKeepTheirFilesAndTotalsInAStorageThatOutlivesTheOther)
+{
+    FrameStorage& kept = Storage();
+    const SP<Proc::IDataVideo> own = MakeFrame(2, 2, 5);
+    kept.AddFrame(own);
+    std::vector<SP<Proc::IDataVideo>> frames = {MakeFrame(4, 4, 1), MakeFrame(6, 2, 2)};
+    auto other =
+        std::make_unique<FrameStorage>(ioPath(m_dir), [] { return std::string("other.raw"); });
+    other->SetSyncMode(true);
+    other->AddFrame(frames[0]);
+    other->AddFrame(frames[1]);
+    other->Swap({0});
+    const std::uint64_t otherBytes = other->GetSize();
+
+    kept.ExchangeItems(*other);
+    EXPECT_EQ(2u, kept.GetCount());
+    EXPECT_EQ(otherBytes, kept.GetSize());
+    EXPECT_EQ(1u, other->GetCount());
+    EXPECT_EQ(Plane0Size(own), other->GetSize());
+    other.reset();
+    // Item 0 comes back from the file the other storage wrote.
+    EXPECT_TRUE(SamePixels(*frames[0], *kept.GetFrame(0)));
+    EXPECT_EQ(frames[1], kept.GetFrame(1));
+    kept.Reset(1, nullptr);
+    EXPECT_EQ(Plane0Size(frames[0]), kept.GetSize());
+}
+
 TEST_F(FrameStorageTest, StoredFormRoundTripsThroughAFreshStorage)
 {
     Core::Property tree;

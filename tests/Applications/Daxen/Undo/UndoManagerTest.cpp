@@ -423,6 +423,52 @@ TEST_F(UndoManagerTest, DroppedPositionsTakeTheirStepsAndMoveTheCurrentIndexBack
     }
 }
 
+TEST_F(UndoManagerTest, TakenStepsNameThisManagersParticipantsOrAreRefused)
+{
+    manager->SetAvailableItem(&a);
+    manager->SetAvailableItem(&b);
+    a.Change(*manager);
+    host.Take();
+    struct Case {
+        const char* name;
+        const char* sourceNames;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"an unknown name", "AZ", false},
+        {"known names", "AB", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SP<IUndoManager> source = UndoManager::Create(storage);
+        std::vector<std::unique_ptr<LoggingParticipant>> others;
+        source->SetCurrentTool(IToolsId::CROP);
+        for (const char* name = c.sourceNames; *name; ++name) {
+            others.push_back(std::make_unique<LoggingParticipant>(std::string(1, *name), log));
+            others.back()->Change(*source);
+        }
+        source->Undo();
+        const auto before = Stored();
+        UndoManager& target = dynamic_cast<UndoManager&>(*manager);
+        if (!c.taken) {
+            EXPECT_THROW(target.TakeSteps(dynamic_cast<UndoManager&>(*source)), DaxenException);
+            EXPECT_EQ(Stored(), before);
+            EXPECT_EQ(manager->GetCurrentToolID(), IToolsId::NONE);
+            EXPECT_TRUE(host.Take().empty());
+            continue;
+        }
+        target.TakeSteps(dynamic_cast<UndoManager&>(*source));
+        EXPECT_EQ(Stored(), std::make_pair(std::int64_t(0), std::vector<Strings>{{"A"}, {"B"}}));
+        EXPECT_EQ(manager->GetCurrentToolID(), IToolsId::CROP);
+        EXPECT_EQ(host.Take(), (Strings{UNDO_BATCHED, UNDO_BATCHED}));
+        EXPECT_EQ(StoredSteps(*source).second, std::vector<Strings>{});
+        // The steps now step this manager's participants.
+        TakeLog();
+        manager->Redo();
+        EXPECT_EQ(TakeLog(), (Strings{"B.redo"}));
+    }
+}
+
 TEST_F(UndoManagerTest, TheRecordListsEachStepsParticipantsAndReadsBack)
 {
     manager->SetCurrentTool(IToolsId::CROP);
