@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -323,6 +324,70 @@ TEST_F(DaxenUndoSessionTest, BadStoredSectionsAreRejectedAndLeaveTheStoreAsItWas
         Read(*fresh, good);
         EXPECT_EQ(fresh->GetVideoCount(), 3u);
         EXPECT_EQ(fresh->GetShapeItemCount(ShapeType::ALL), 1u);
+    }
+}
+
+// The node at path (keys, or element positions as digits) made an array holding it: stored
+// text may hold a list where a record is expected.
+void WrapInArray(Core::Property& tree, const std::vector<std::string>& path)
+{
+    Core::Property* node = &tree;
+    for (const std::string& step : path)
+        node = std::isdigit(static_cast<unsigned char>(step[0])) ? &node->GetChild(std::stoul(step))
+                                                                 : node->Find(step);
+    const Core::Property element = *node;
+    Core::Property list(node->GetName());
+    list.MakeArray();
+    list.AddChild() = element;
+    *node = list;
+}
+
+TEST_F(DaxenUndoSessionTest, AnArrayWhereARecordIsExpectedIsAStoredInputErrorNamingTheKey)
+{
+    const Core::Property good = WriteTypical();
+    struct Case {
+        const char* record;
+        std::vector<std::string> path;
+        // The key the error names: the first one read from the array.
+        const char* key;
+    };
+    const Case cases[] = {
+        {"the section, holding the step list", {}, "Index"},
+        {"a step", {"Items", "1"}, "FrameIndex"},
+        {"a step's settings", {"Items", "1", "Info"}, "tagPassThroughSettings"},
+        {"a mask", {"Items", "1", "Mask"}, "MaskInfo"},
+        {"a mask change", {"Items", "1", "Mask", "Items", "1"}, "FrameIndex"},
+        {"the shape list", {"Shape"}, "Items"},
+        {"a shape item", {"Shape", "Items", "0"}, "Name"},
+        {"the undo manager's record", {"UndoManager"}, "ToolName"},
+        {"an undo manager step", {"UndoManager", "Storage", "0"}, "ItemList"},
+        {"the frame list", {"Frames"}, "StorageItems"},
+        {"a frame", {"Frames", "StorageItems", "0"}, "StorageItem"},
+        {"the background list", {"Background"}, "Items"},
+    };
+    const Core::Property empty = Write(*MakeStore(false));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        Core::Property bad = good;
+        WrapInArray(bad, c.path);
+        const SP<DaxenUndo> fresh = MakeStore(false);
+        std::string message;
+        try {
+            Read(*fresh, bad);
+            ADD_FAILURE() << "no exception";
+        } catch (const Quessa::SerializerException& error) {
+            message = error.what();
+        } catch (const DaxenException& error) {
+            message = error.what();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "neither a stored-input nor an engine error: " << error.what();
+        }
+        EXPECT_NE(message.find("'" + std::string(c.key) + "'"), std::string::npos) << message;
+        EXPECT_EQ(Write(*fresh), empty);
+        // Nothing of the bad read stayed registered either.
+        Read(*fresh, good);
+        EXPECT_EQ(fresh->GetShapeItemCount(ShapeType::ALL), 1u);
+        EXPECT_TRUE(fresh->IsRedoEnabled());
     }
 }
 
