@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace Kelvor {
 namespace Daxen {
@@ -101,6 +102,12 @@ void BackgroundStorage::KeepClosed(const std::vector<ioPath>& paths)
         if (!path.empty() && held.insert(path.utf8string()).second)
             added.push_back(Item{path, INDEX_NONE, true});
     m_items.insert(m_items.end(), added.begin(), added.end());
+}
+
+void BackgroundStorage::ExchangeItems(BackgroundStorage& other)
+{
+    m_items.swap(other.m_items);
+    std::swap(m_active, other.m_active);
 }
 
 void BackgroundStorage::Serialize(SP<Quessa::ISerializer> serializer) const

@@ -38,6 +38,10 @@ public:
     // the stored form keeps them; empty paths are skipped.
     void KeepClosed(const std::vector<ioPath>& paths);
 
+    // Exchanges the backgrounds with other's; for frame storages whose items were swapped
+    // (FrameStorage::ExchangeItems), so that the frame indices still name the same frames.
+    void ExchangeItems(BackgroundStorage& other);
+
     // The array "Items" with one element {"Path", "Index"} per background, in loading order.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     // Appends the stored items (no frame is loaded). An "Index" that is not an unsigned 32-bit

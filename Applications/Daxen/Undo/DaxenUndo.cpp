@@ -84,7 +84,7 @@ DaxenUndo::DaxenUndo(const ioPath& tempDir, std::function<std::string()> frameNa
     : History(&m_frames), m_tempDir(tempDir), m_frameNameGenerator(std::move(frameNameGenerator)),
       m_errorCallback(std::move(errorCallback)),
       m_frames(m_tempDir, m_frameNameGenerator, m_errorCallback),
-      m_undoManager(UndoManager::Create(m_frames, m_errorCallback)),
+      m_undoManager(new UndoManager(m_frames, m_errorCallback, std::string())),
       m_shapes(std::make_unique<ShapeUndo>(&m_frames, m_undoManager)),
       m_backgrounds(std::make_unique<BackgroundStorage>(&m_frames))
 {
@@ -507,12 +507,23 @@ void DaxenUndo::Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& fr
                                                static_cast<unsigned>(info.height), mask, maskInfo);
     UndoItem& step = Get(INDEX_NONE);
     std::vector<Index> replaced{step.GetFrameIndex()};
-    if (step.GetMask())
-        AppendMaskFrames(*step.GetMask(), 0, replaced);
+    // The undo steps of the replaced mask's changes, done and undone, name positions that the
+    // fresh mask history does not have.
+    std::uint32_t doneChanges = 0;
+    std::uint32_t undoneChanges = 0;
+    if (const std::shared_ptr<MaskUndo>& replacedMask = step.GetMask()) {
+        AppendMaskFrames(*replacedMask, 0, replaced);
+        if (replacedMask->GetItemCount() != 0) {
+            doneChanges = replacedMask->GetCurrentIndexImpl();
+            undoneChanges =
+                static_cast<std::uint32_t>(replacedMask->GetItemCount() - 1) - doneChanges;
+        }
+    }
     m_drawableFrameInfo = info;
     step.SetInfo(settings);
     step.SetFrameIndex(frameIndex);
     step.SetMask(stepMask);
+    m_undoManager->DropPositions(Participant(), doneChanges, undoneChanges);
     ReleaseUnnamed(replaced);
     Notify(IDrawerEventHandler::REASON_ADD);
     CheckForSize();
@@ -560,14 +571,25 @@ void DaxenUndo::PushMaskChange(const MaskInfo& maskInfo, const SP<Proc::IDataVid
 
 void DaxenUndo::ResetMask(Index index)
 {
+    ResetCurrentMask(index);
+}
+
+void DaxenUndo::ResetCurrentMask(Index index)
+{
+    MaskUndo& mask = CurrentMask();
+    // Taken before the reset: it walks the undone changes, then drops them as any new change
+    // does, and the truncation after it no longer sees them.
+    std::vector<Index> undone;
+    AppendMaskFrames(mask, std::size_t(mask.GetCurrentIndexImpl()) + 1, undone);
     ResetSettings settings;
     settings.index = index;
-    if (CurrentMask().ResetImpl(settings)) {
-        m_undoManager->Truncate();
-        CheckForSize();
-        Notify(IDrawerEventHandler::REASON_ADD);
-        m_undoManager->AddItem(Participant());
-    }
+    if (!mask.ResetImpl(settings))
+        return;
+    m_undoManager->Truncate();
+    ReleaseUnnamed(undone);
+    CheckForSize();
+    Notify(IDrawerEventHandler::REASON_ADD);
+    m_undoManager->AddItem(Participant());
 }
 
 void DaxenUndo::Reset(const ResetSettings& settings)
@@ -585,17 +607,8 @@ bool DaxenUndo::ResetImpl(const ResetSettings& settings)
     const bool saved = targetStep.GetMask()->IsSaved();
 
     if (target == m_currentIndex) {
-        MaskUndo& mask = CurrentMask();
-        if (HasSelection(mask) && !settings.keepMasks) {
-            ResetSettings toBase;
-            toBase.index = 0;
-            if (mask.ResetImpl(toBase)) {
-                m_undoManager->Truncate();
-                CheckForSize();
-                Notify(IDrawerEventHandler::REASON_ADD);
-                m_undoManager->AddItem(Participant());
-            }
-        }
+        if (HasSelection(CurrentMask()) && !settings.keepMasks)
+            ResetCurrentMask(0);
     } else {
         const SettingsCore& source = targetStep.GetInfo();
         SettingsCore state;

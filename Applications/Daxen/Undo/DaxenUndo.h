@@ -15,6 +15,7 @@
 #include "Applications/Daxen/Undo/MaskUndo.h"
 #include "Applications/Daxen/Undo/ShapeUndo.h"
 #include "Applications/Daxen/Undo/TUndoImpl.h"
+#include "Applications/Daxen/Undo/UndoManager.h"
 
 #include <cstdint>
 #include <functional>
@@ -62,7 +63,8 @@ public:
     // DaxenException that changes nothing.
     void Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
              const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override;
-    // Replaces the current step; the frames only the replaced step named are freed.
+    // Replaces the current step, with a fresh mask history: the undo steps of the replaced
+    // mask's changes go with it, and the frames only the replaced step named are freed.
     void Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
              const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override;
     std::uint64_t GetVideoCount() const override;
@@ -135,9 +137,11 @@ public:
     // The undo section, in DaxenUndoSection.cpp: "Shape", "UndoManager", "Frames",
     // "Background", then "Index" and "Items" with a "Mask" in each step's element.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
-    // Only into a store without steps, frames or shapes. The stored form is read first into a
-    // scratch store and checked there, so that bad input (a DaxenException, mostly
-    // DAXEN_ERROR_FRAME_STORAGE) leaves this store as it was. Sends no drawer event.
+    // Only into a store without steps, frames or shapes. The stored form is read once, into a
+    // scratch store, and checked there; then the scratch store's content is moved in. So bad
+    // input leaves this store as it was: a DaxenException (mostly DAXEN_ERROR_FRAME_STORAGE),
+    // or a SerializerException naming the key of a value of the wrong kind. Sends no drawer
+    // event but the undo manager's one undo event per step read.
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;
 
     bool ResetImpl(const ResetSettings& settings) override;
@@ -167,6 +171,9 @@ private:
                       const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo);
     // Records one change of the current mask as an undo step, and announces it.
     void PushMaskChange(const MaskInfo& maskInfo, const SP<Proc::IDataVideo>& mask);
+    // Makes the current mask what it was at entry index, as one new change; the undone changes
+    // this drops take their frames with them. Nothing when there is nothing to record.
+    void ResetCurrentMask(Index index);
     void Notify(IDrawerEventHandler::EventFrameReason reason);
     void SendTool(IToolsId::Value tool);
     void SendChangeToSave();
@@ -182,7 +189,7 @@ private:
     std::function<std::string()> m_frameNameGenerator;
     ErrorCallback m_errorCallback;
     FrameStorage m_frames;
-    SP<IUndoManager> m_undoManager;
+    SP<UndoManager> m_undoManager;
     std::unique_ptr<ShapeUndo> m_shapes;
     std::unique_ptr<BackgroundStorage> m_backgrounds;
     Conf::FrameInfo m_drawableFrameInfo;

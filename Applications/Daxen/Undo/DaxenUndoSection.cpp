@@ -4,6 +4,7 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Kelvor {
@@ -55,14 +56,23 @@ void DaxenUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
     if (!m_items.empty() || m_frames.GetCount() != 0 ||
         m_shapes->GetShapeItemCount(ShapeType::ALL) != 0)
         DAXEN_THROW(DaxenException("A stored history is read only into a new undo store"));
-    {
-        // The sub-records keep what they read before a failure, and shape items stay
-        // registered with the undo manager: a trial read into a scratch store finds bad input
-        // while this store is untouched.
-        const SP<DaxenUndo> scratch = MakeSP<DaxenUndo>(m_tempDir, m_frameNameGenerator);
-        scratch->ReadStored(serializer);
-    }
-    ReadStored(serializer);
+    // The sub-records keep what they read before a failure, and shape items stay registered
+    // with the undo manager: the section is read once, into a scratch store, and checked there
+    // while this store is untouched.
+    const SP<DaxenUndo> scratch = MakeSP<DaxenUndo>(m_tempDir, m_frameNameGenerator);
+    scratch->ReadStored(serializer);
+
+    // Read and checked: what follows only moves the scratch store's content in. The frame
+    // storages swap their items, so every frame index read names the same frame here.
+    m_shapes->TakeItems(*scratch->m_shapes);
+    m_undoManager->TakeSteps(*scratch->m_undoManager);
+    m_frames.ExchangeItems(scratch->m_frames);
+    m_items.swap(scratch->m_items);
+    std::swap(m_currentIndex, scratch->m_currentIndex);
+    for (const UndoItem& step : m_items)
+        step.GetMask()->RebindStorage(&m_frames);
+    m_backgrounds->ExchangeItems(*scratch->m_backgrounds);
+    m_drawableFrameInfo = scratch->m_drawableFrameInfo;
 }
 
 void DaxenUndo::ReadStored(const SP<const Quessa::ISerializer>& serializer)

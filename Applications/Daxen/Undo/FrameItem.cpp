@@ -2,6 +2,7 @@
 
 #include "Applications/Daxen/CoreUtil/RawDataVideoStorage.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Conf/FormatFile.h"
 #include "Platform/Core/Files.h"
@@ -262,14 +263,15 @@ void FrameItem::Deserialize(SP<const Quessa::ISerializer> serializer)
 
     const std::string name = fileName.utf8string();
     if (name == "." || name == "..")
-        ThrowStorageError("Stored frame file name is not a file name: " + name);
+        ThrowStorageError("Stored frame file name is not a file name: " + QuoteStoredText(name));
     const std::int32_t minSide = fileName.empty() ? 0 : 1;
     if (frameInfo.width < minSide || frameInfo.height < minSide ||
         frameInfo.width > CoreUtil::RAW_FRAME_MAX_SIDE ||
         frameInfo.height > CoreUtil::RAW_FRAME_MAX_SIDE)
         ThrowStorageError("Stored frame size is out of range");
     if (!fileName.empty() && !IsRegularFile(m_directory / fileName))
-        ThrowStorageError();
+        ThrowStorageError("Stored frame file is missing or not a regular file: " +
+                          QuoteStoredText(name));
 
     m_fileName = fileName;
     m_frameInfo = frameInfo;
@@ -291,7 +293,7 @@ void FrameItem::SetFrameLocked(const SP<Proc::IDataVideo>& frame)
 
 void FrameItem::DiscardFileLocked()
 {
-    if (!m_fileName.empty())
+    if (m_owned && !m_fileName.empty())
         RemoveQuietly(m_directory / m_fileName);
     m_fileName.clear();
     m_complete = false;

@@ -25,8 +25,8 @@ namespace Daxen {
 // callers never wait for the disk. The frame info changes only on the caller's thread.
 class FrameItem : public virtual Quessa::ISerializable {
 public:
-    // directory: the storage's swap directory, which outlives the item. bytesInMemory: the
-    // storage's running total of the frames its items hold in memory, kept exact by the item.
+    // directory: the storage's swap directory. bytesInMemory: the running total of the frames
+    // held in memory of the storage the item belongs to, kept exact by the item.
     FrameItem(const ioPath& directory, const SP<Proc::IDataVideo>& frame,
               std::shared_ptr<std::atomic<std::uint64_t>> bytesInMemory);
     ~FrameItem() override;
@@ -42,9 +42,10 @@ public:
     // Bytes of plane 0 of frame; 0 for null.
     static std::uint64_t MemorySize(const SP<Proc::IDataVideo>& frame);
 
-    // Drops the file (removed from disk) and sets the frame; a null frame keeps the frame info.
+    // Drops the file and sets the frame; a null frame keeps the frame info. The file is removed
+    // from disk only when this storage wrote it.
     SP<Proc::IDataVideo> Reset(const SP<Proc::IDataVideo>& frame);
-    // Drops the file (removed from disk) and the frame.
+    // Drops the file, on the same terms as Reset, and the frame.
     void Discard();
 
     // The swap decision: true when the item joins the batch under newName.
@@ -56,23 +57,28 @@ public:
     // Loads a swapped-out frame; raises DaxenException when the file cannot be read.
     void LoadFrame();
 
-    // Removes the file when this storage wrote it; for the cleanup after a failed reload,
-    // which must leave the host's own files alone.
+    // Removes the file when this storage wrote it; for the cleanup after a failed reload. A
+    // store never removes a file it did not write: a stored session's files belong to the host.
     void RemoveOwnedFile() const;
     ioPath GetFileName() const;
 
     // The file name and the frame info.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     // Only into a fresh item. Checks what was read; bad input raises DaxenException
-    // (DAXEN_ERROR_FRAME_STORAGE) and changes nothing.
+    // (DAXEN_ERROR_FRAME_STORAGE) that names what is wrong, and changes nothing. The file read
+    // is not owned: no later call removes it.
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;
 
 private:
     // Every change of the frame goes through here, so the storage's total stays exact.
     void SetFrameLocked(const SP<Proc::IDataVideo>& frame);
+    // Forgets the file; removes it only when owned. A file still being written is removed by
+    // Save once it finds its name gone.
     void DiscardFileLocked();
 
-    const ioPath& m_directory;
+    // A copy: the item may move to another storage over the same directory
+    // (FrameStorage::ExchangeItems).
+    const ioPath m_directory;
     const std::shared_ptr<std::atomic<std::uint64_t>> m_bytesInMemory;
     Conf::FrameInfo m_frameInfo;
     mutable std::mutex m_mutex; // guards m_frame, m_fileName, m_complete, m_owned
@@ -80,7 +86,8 @@ private:
     ioPath m_fileName;
     // The file under m_fileName is fully written (a named item that is not complete is queued).
     bool m_complete = false;
-    // This storage wrote the file, so cleanup after a fatal error may remove it.
+    // This storage wrote the file, so dropping the item, or cleanup after a fatal error, may
+    // remove it.
     bool m_owned = false;
 };
 

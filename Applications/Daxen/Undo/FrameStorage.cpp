@@ -1,6 +1,7 @@
 #include "Applications/Daxen/Undo/FrameStorage.h"
 
 #include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Undo/FrameItem.h"
 #include "Applications/Daxen/Undo/FrameSwapWorker.h"
 #include "Platform/Core/Files.h"
@@ -96,6 +97,16 @@ public:
 
     Index GetCount() const { return static_cast<Index>(m_items.size()); }
 
+    void ExchangeItems(Impl& other)
+    {
+        m_items.swap(other.m_items);
+        // The items keep adding to the total they were made with.
+        m_bytesInMemory.swap(other.m_bytesInMemory);
+        const bool failed = m_failed.load();
+        m_failed = other.m_failed.load();
+        other.m_failed = failed;
+    }
+
     // A running total kept by the items, so the check after every change costs nothing per
     // item and never waits on an item's lock.
     std::uint64_t GetSize() const { return m_bytesInMemory->load(std::memory_order_relaxed); }
@@ -189,12 +200,12 @@ private:
             item->Deserialize(node);
         const ioPath fileName = item->GetFileName();
         if (!fileName.empty() && !names.insert(fileName.utf8string()).second)
-            ThrowStorageError("Frame file named twice: " + fileName.utf8string());
+            ThrowStorageError("Frame file named twice: " + QuoteStoredText(fileName.utf8string()));
         return item;
     }
 
     // Shared with the items, which keep it exact and may outlive a batch in the worker.
-    const std::shared_ptr<std::atomic<std::uint64_t>> m_bytesInMemory =
+    std::shared_ptr<std::atomic<std::uint64_t>> m_bytesInMemory =
         std::make_shared<std::atomic<std::uint64_t>>(0);
     std::vector<FrameItemPtr> m_items;
     const ioPath m_directory;
@@ -241,6 +252,11 @@ void FrameStorage::Truncate(Index count)
 Index FrameStorage::GetCount() const
 {
     return m_impl->GetCount();
+}
+
+void FrameStorage::ExchangeItems(FrameStorage& other)
+{
+    m_impl->ExchangeItems(*other.m_impl);
 }
 
 std::uint64_t FrameStorage::GetSize() const

@@ -23,6 +23,10 @@ using Index = std::uint32_t;
 // No frame.
 constexpr Index INDEX_NONE = 0xFFFFFFFFu;
 
+// Files: the storage removes only the files it wrote itself, whichever call drops them (Reset,
+// Truncate, the cleanup after a failed reload); the files of a stored session it read stay, as
+// they belong to the host.
+//
 // Threads: the calls below run on the caller's thread and must not run on two threads at once;
 // the undo store's callers keep them apart. The swap worker (FrameSwapWorker) writes the chosen
 // items on its own thread and reaches them only through its batches, under each item's own
@@ -49,12 +53,17 @@ public:
     SP<Proc::IDataVideo> GetFrame(Index index) const;
     // Appends an item (frame may be null) and returns its index.
     Index AddFrame(const SP<Proc::IDataVideo>& frame);
-    // Replaces the item's frame (null allowed) and discards its file; returns the new frame.
+    // Replaces the item's frame (null allowed) and drops its file; returns the new frame.
     SP<Proc::IDataVideo> Reset(Index index, const SP<Proc::IDataVideo>& frame);
-    // Keeps the first count items and discards the others with their files.
+    // Keeps the first count items and drops the others with their files.
     void Truncate(Index count);
     // The number of items.
     Index GetCount() const;
+    // Exchanges the items, with their files and their bytes-in-memory total, with other, a
+    // storage over the same directory; so a history read into a scratch store moves in whole.
+    // The workers and their settings stay; a batch already handed over is still written by
+    // the worker it went to.
+    void ExchangeItems(FrameStorage& other);
 
     // Bytes of the frames held in memory (plane 0 of each).
     std::uint64_t GetSize() const;

@@ -385,5 +385,18 @@ void ShapeUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
     }
 }
 
+void ShapeUndo::TakeItems(ShapeUndo& source)
+{
+    if (!m_shapeItems.empty())
+        FailStored("items are taken only into a history without items");
+    m_shapeItems.swap(source.m_shapeItems);
+    for (const auto& history : m_shapeItems) {
+        history->UnregisterEventHandler(static_cast<IDrawerEventHandler*>(&source));
+        history->RegisterEventHandler(static_cast<IDrawerEventHandler*>(this));
+        history->RebindStorage(m_storage);
+        m_undoManager->SetAvailableItem(history.get());
+    }
+}
+
 } // namespace Daxen
 } // namespace Kelvor

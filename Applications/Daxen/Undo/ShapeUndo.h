@@ -99,6 +99,11 @@ public:
     // storage. Bad input is a DaxenException (DAXEN_ERROR_FRAME_STORAGE); that and any failure
     // while reading leave the shape history as it was.
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;
+    // Takes source's items, whose frames moved index for index into this history's storage
+    // (FrameStorage::ExchangeItems), and registers them with this history's undo manager, as
+    // Deserialize does; source keeps none. Only into a history without items: otherwise a
+    // DaxenException (DAXEN_ERROR_FRAME_STORAGE) that changes nothing.
+    void TakeItems(ShapeUndo& source);
 
 private:
     ShapeUndoItem& ItemAt(unsigned int id) const;

@@ -209,6 +209,10 @@ public:
         }
     }
 
+    // For a history whose frames moved, index for index, into storage
+    // (FrameStorage::ExchangeItems).
+    void RebindStorage(FrameStorage* storage) { m_storage = storage; }
+
     // Bytes of plane 0 of frame; 0 for no frame.
     static std::uint64_t GetFrameSize(const SP<Proc::IDataVideo>& frame)
     {

@@ -26,6 +26,30 @@ IDrawerEventHandler::DrawerEventUndo UndoEvent(std::int32_t line)
     return IDrawerEventHandler::DrawerEventUndo(IDrawerEventHandler::DrawerEvent(__FILE__, line));
 }
 
+// Erases up to count entries of item from step, the newest first when fromBack; returns how
+// many went.
+std::uint32_t EraseFrom(std::vector<IMultiUndoItem*>& step, IMultiUndoItem* item,
+                        std::uint32_t count, bool fromBack)
+{
+    std::uint32_t erased = 0;
+    if (fromBack) {
+        for (std::size_t i = step.size(); i-- > 0 && erased < count;)
+            if (step[i] == item) {
+                step.erase(step.begin() + std::ptrdiff_t(i));
+                ++erased;
+            }
+    } else {
+        for (std::size_t i = 0; i < step.size() && erased < count;)
+            if (step[i] == item) {
+                step.erase(step.begin() + std::ptrdiff_t(i));
+                ++erased;
+            } else {
+                ++i;
+            }
+    }
+    return erased;
+}
+
 } // namespace
 
 SP<IUndoManager> UndoManager::Create(FrameStorage& storage, ErrorCallback onError,
@@ -102,6 +126,32 @@ void UndoManager::Deserialize(SP<const Quessa::ISerializer> serializer)
     m_currentIndex = currentIndex;
     // One undo event for each stored step rebuilt, as if each had been committed anew.
     for (std::size_t s = 0; s < rebuilt; ++s)
+        HandleUndo(UndoEvent(LINE_ADD_BATCHED));
+}
+
+void UndoManager::TakeSteps(UndoManager& source)
+{
+    std::vector<Step> steps;
+    steps.reserve(source.m_steps.size());
+    for (const Step& stored : source.m_steps) {
+        Step step;
+        step.reserve(stored.size());
+        for (const IMultiUndoItem* item : stored) {
+            const auto found = m_availableItems.find(item->GetMultiName());
+            if (found == m_availableItems.end())
+                DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE,
+                                           "No participant named " + item->GetMultiName()));
+            step.push_back(found->second);
+        }
+        steps.push_back(std::move(step));
+    }
+
+    static_cast<ToolsId&>(*this) = static_cast<const ToolsId&>(source);
+    m_steps.swap(steps);
+    m_currentIndex = source.m_currentIndex;
+    source.m_steps.clear();
+    source.m_currentIndex = NO_STEP;
+    for (std::size_t s = 0; s < m_steps.size(); ++s)
         HandleUndo(UndoEvent(LINE_ADD_BATCHED));
 }
 
@@ -220,6 +270,31 @@ void UndoManager::Truncate()
     if (lastFrame != INDEX_NONE)
         m_storage.Truncate(lastFrame + 1);
     CutAfterCurrent();
+}
+
+void UndoManager::DropPositions(IMultiUndoItem* item, std::uint32_t done, std::uint32_t undone)
+{
+    if (!item)
+        return;
+    // The open transaction's changes are newer than every committed step.
+    std::uint32_t erased = EraseFrom(m_pendingItems, item, done, true);
+    // Steps before firstUndone are done: the current one and those below it.
+    const std::size_t firstUndone = m_currentIndex == NO_STEP ? 0 : std::size_t(m_currentIndex) + 1;
+    for (std::size_t s = firstUndone; s-- > 0 && erased < done;)
+        erased += EraseFrom(m_steps[s], item, done - erased, true);
+    std::uint32_t erasedUndone = 0;
+    for (std::size_t s = firstUndone; s < m_steps.size() && erasedUndone < undone; ++s)
+        erasedUndone += EraseFrom(m_steps[s], item, undone - erasedUndone, false);
+    if (erased == 0 && erasedUndone == 0)
+        return;
+
+    const auto isEmpty = [](const Step& step) { return step.empty(); };
+    const std::size_t doneLeft =
+        firstUndone - std::size_t(std::count_if(
+                          m_steps.begin(), m_steps.begin() + std::ptrdiff_t(firstUndone), isEmpty));
+    m_steps.erase(std::remove_if(m_steps.begin(), m_steps.end(), isEmpty), m_steps.end());
+    m_currentIndex = doneLeft == 0 ? NO_STEP : static_cast<std::uint32_t>(doneLeft - 1);
+    HandleUndo(UndoEvent(LINE_DROP));
 }
 
 void UndoManager::TransactionStart()

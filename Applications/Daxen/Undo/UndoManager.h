@@ -50,6 +50,8 @@ public:
     static constexpr std::int32_t LINE_REDO = 72;
     static constexpr std::int32_t LINE_ADD_BATCHED = 172;
     static constexpr std::int32_t LINE_ADD = 179;
+    // Steps were dropped by DropPositions.
+    static constexpr std::int32_t LINE_DROP = 190;
 
     // A manager without steps, bound to storage, which must outlive it.
     static SP<IUndoManager> Create(FrameStorage& storage, ErrorCallback onError = ErrorCallback(),
@@ -67,6 +69,11 @@ public:
     // that names no rebuilt step (0xFFFFFFFF only with none) is a DaxenException
     // (DAXEN_ERROR_FRAME_STORAGE); every failure leaves the manager as it was.
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;
+    // Takes source's steps, current index and tool, with one undo event per step as Deserialize
+    // raises; source keeps no step. Each participant is named by its multi name among this
+    // manager's known ones, as stored steps are read. A participant unknown here is a
+    // DaxenException (DAXEN_ERROR_FRAME_STORAGE) that changes nothing.
+    void TakeSteps(UndoManager& source);
 
     bool IsUndoEnabled() const override;
     bool IsRedoEnabled() const override;
@@ -84,6 +91,12 @@ public:
     void SetAvailableItem(IMultiUndoItem* item) override;
     void AddItem(IMultiUndoItem* item) override;
     void Truncate() override;
+    // For a participant whose own history lost positions in place (a step replaced with its
+    // mask changes): drops its newest `done` positions up to the current step, those of the
+    // open transaction first, and its oldest `undone` positions after the current step. Steps
+    // left without participants go, and the current index moves back by those at or before
+    // it. Then, when a position went, it raises an undo event.
+    void DropPositions(IMultiUndoItem* item, std::uint32_t done, std::uint32_t undone);
 
     void TransactionStart() override;
     void TransactionCommit() override;

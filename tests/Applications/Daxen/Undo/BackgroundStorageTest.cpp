@@ -87,13 +87,30 @@ protected:
         pathB = ioPath(directory / "b.bmp");
         WriteBmp(pathA.path(), 4, 3, 200, 0, 0);
         WriteBmp(pathB.path(), 5, 2, 0, 0, 210);
-        storage = std::make_unique<FrameStorage>(
-            ioPath(directory), [this] { return "f" + std::to_string(++names) + ".raw"; });
+        storage = MakeStorage();
     }
     ~Backgrounds() override
     {
         storage.reset();
+        warnings.reset();
         Core::RemoveDir(ioPath(directory));
+    }
+
+    std::unique_ptr<FrameStorage> MakeStorage()
+    {
+        return std::make_unique<FrameStorage>(
+            ioPath(directory), [this] { return "f" + std::to_string(++names) + ".raw"; });
+    }
+
+    // The WARNING lines of BackgroundStorage.cpp from now on, over a fresh storage: the log
+    // flags change before its swap worker starts and are put back once it is joined, so the
+    // worker never reads them while they change.
+    const Testing::WarningLog& CaptureWarnings()
+    {
+        storage.reset();
+        warnings = std::make_unique<Testing::WarningLog>("BackgroundStorage.cpp");
+        storage = MakeStorage();
+        return *warnings;
     }
 
     // True once the frames held in memory take exactly size bytes.
@@ -106,6 +123,8 @@ protected:
     ioPath pathA;
     ioPath pathB;
     int names = 0;
+    // Declared before the storage: it outlives the storage's worker.
+    std::unique_ptr<Testing::WarningLog> warnings;
     std::unique_ptr<FrameStorage> storage;
 };
 
@@ -196,6 +215,7 @@ TEST_F(Backgrounds, TheStoredFormReadsBackTheSamePathsAndIndices)
 // A stored session is outside input: a path it names is never opened on disk.
 TEST_F(Backgrounds, AStoredPathWithoutAStoredFrameIsNotOpened)
 {
+    const Testing::WarningLog& warnings = CaptureWarnings();
     const Index empty = storage->AddFrame(nullptr);
     Core::Property tree;
     Core::Property& items = tree["Items"];
@@ -215,7 +235,6 @@ TEST_F(Backgrounds, AStoredPathWithoutAStoredFrameIsNotOpened)
     DaxenTest::Read(read, tree);
     EXPECT_EQ(read.GetLastActiveFrameIndex(), 77u) << "none is not the largest index";
 
-    const Testing::WarningLog warnings("BackgroundStorage.cpp");
     for (const auto& entry : stored)
         EXPECT_FALSE(read.Get(entry.first)) << entry.first;
     EXPECT_EQ(warnings.Lines().size(), 3u);
@@ -254,6 +273,7 @@ TEST_F(Backgrounds, RefusesAStoredIndexThatIsNotAnIndexAndAppendsNothing)
 // registered once.
 TEST_F(Backgrounds, KeepClosedRegistersOnlyPathsNotHeldAndNeverOpensThem)
 {
+    const Testing::WarningLog& warnings = CaptureWarnings();
     BackgroundStorage backgrounds(storage.get());
     ASSERT_TRUE(backgrounds.Get(pathA));
     backgrounds.KeepClosed({pathB, pathA, ioPath(), pathB});
@@ -268,7 +288,7 @@ TEST_F(Backgrounds, KeepClosedRegistersOnlyPathsNotHeldAndNeverOpensThem)
     EXPECT_EQ(items->GetChild(1).Find("Index")->GetInt64(), Daxen::INDEX_NONE);
 
     EXPECT_EQ(FirstByte(backgrounds.Get(pathA)), 200) << "A still comes from its frame";
-    const Testing::WarningLog warnings("BackgroundStorage.cpp");
+    EXPECT_TRUE(warnings.Lines().empty());
     EXPECT_FALSE(backgrounds.Get(pathB)) << "B exists on disk but is never opened";
     EXPECT_EQ(warnings.Lines().size(), 1u);
     EXPECT_EQ(storage->GetCount(), 1u);

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
 
 using namespace DaxenTest;
 
@@ -42,6 +46,68 @@ void WriteBmp(const std::string& path, int width, int height, std::uint8_t value
         for (int x = 0; x < rowBytes; ++x)
             out.put(x < width * 3 ? char(value) : 0);
 }
+
+// The section's node, passing every call on and counting, per key, the records and lists it
+// hands out to be read.
+class CountingSection : public virtual Quessa::ISerializer, public RefCountImpl {
+public:
+    CountingSection(SP<const Quessa::ISerializer> inner, std::map<std::string, int>& reads)
+        : m_inner(std::move(inner)), m_reads(reads)
+    {
+    }
+
+    void WriteString(const std::string&, const std::string&) override { Unused(); }
+    void WriteInt(const std::string&, std::int64_t) override { Unused(); }
+    void WriteBool(const std::string&, bool) override { Unused(); }
+    void WriteDouble(const std::string&, double) override { Unused(); }
+    void WriteObject(const std::string&, const Quessa::ISerializableBase&) override { Unused(); }
+    SP<Quessa::ISerializer> CreateChild(const std::string&) override { Unused(); }
+    SP<Quessa::ISerializerArray> CreateArray(const std::string&) override { Unused(); }
+    SP<Quessa::ISerializer> GetChild(const std::string&) override { Unused(); }
+    SP<Quessa::ISerializerArray> GetArray(const std::string&) override { Unused(); }
+    bool& WriteDefaultsFlag() override { Unused(); }
+
+    bool HasKey(const std::string& key) const override { return m_inner->HasKey(key); }
+    std::string ReadString(const std::string& key, const std::string& value) const override
+    {
+        return m_inner->ReadString(key, value);
+    }
+    std::int64_t ReadInt(const std::string& key, std::int64_t value) const override
+    {
+        return m_inner->ReadInt(key, value);
+    }
+    bool ReadBool(const std::string& key, bool value) const override
+    {
+        return m_inner->ReadBool(key, value);
+    }
+    double ReadDouble(const std::string& key, double value) const override
+    {
+        return m_inner->ReadDouble(key, value);
+    }
+    void ReadObject(const std::string& key, Quessa::ISerializableBase& object) const override
+    {
+        ++m_reads[key];
+        m_inner->ReadObject(key, object);
+    }
+    SP<const Quessa::ISerializer> GetChild(const std::string& key) const override
+    {
+        ++m_reads[key];
+        return m_inner->GetChild(key);
+    }
+    SP<const Quessa::ISerializerArray> GetArray(const std::string& key) const override
+    {
+        ++m_reads[key];
+        return m_inner->GetArray(key);
+    }
+    std::string GetClassName() const override { return m_inner->GetClassName(); }
+    bool WriteDefaultsFlag() const override { return m_inner->WriteDefaultsFlag(); }
+
+private:
+    [[noreturn]] static void Unused() { throw std::logic_error("the section is only read"); }
+
+    SP<const Quessa::ISerializer> m_inner;
+    std::map<std::string, int>& m_reads;
+};
 
 class DaxenUndoSessionTest : public UndoStoreFixture {
 protected:
@@ -134,6 +200,77 @@ TEST_F(DaxenUndoSessionTest, ReadingGivesAnEqualStore)
     EXPECT_EQ(Write(*read).Find("Items")->GetChildCount(), 3u);
 }
 
+TEST_F(DaxenUndoSessionTest, ReadingTakesEachRecordOnceAndMovesTheCheckedContentIn)
+{
+    const Core::Property tree = ThroughText(WriteTypical());
+    const std::size_t storedSteps = tree.Find("UndoManager")->Find("Storage")->GetChildCount();
+    events.Take();
+    std::map<std::string, int> reads;
+    const SP<DaxenUndo> read = MakeStore();
+    read->Deserialize(SP<const Quessa::ISerializer>(
+        new CountingSection(Quessa::SerializerProperty::Create(tree), reads)));
+    EXPECT_EQ(
+        reads,
+        (std::map<std::string, int>{
+            {"Shape", 1}, {"UndoManager", 1}, {"Frames", 1}, {"Background", 1}, {"Items", 1}}));
+    // One undo event per stored step; nothing else.
+    EXPECT_EQ(events.Take(), (std::vector<std::string>(storedSteps, "Undo@172")));
+
+    // What was read into the scratch store now answers here: its frames, its mask histories,
+    // its shape items (with their events) and the undo steps naming them.
+    EXPECT_EQ(Bytes(read->GetMask(1)), Bytes(store->GetMask(1)));
+    read->Redo();
+    const std::vector<std::string> heard = events.Take();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "Shape:4"), heard.end());
+    EXPECT_EQ(read->GetShapeActiveItemCount(ShapeType::ALL), 1u);
+    read->SetShape(NewLine(), nullptr);
+    EXPECT_EQ(read->GetShapeItemCount(ShapeType::ALL), 2u);
+    read->Undo();
+    read->Undo();
+    read->Undo();
+    EXPECT_EQ(read->GetCurrentIndex(), 1u);
+    EXPECT_EQ(read->GetMaskPixelCount({}), 0u);
+    read->UnregisterEventHandler(&events);
+}
+
+TEST_F(DaxenUndoSessionTest, AResumedStoreLeavesTheSessionsFrameFilesAlone)
+{
+    const Core::Property tree = WriteTypical();
+    std::set<std::string> sessionFiles;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir().utf8string()))
+        sessionFiles.insert(entry.path().filename().string());
+    ASSERT_FALSE(sessionFiles.empty());
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<std::vector<std::uint8_t>> masks;
+    for (Index i = 0; i < 3; ++i) {
+        frames.push_back(Bytes(store->GetVideo(i)));
+        masks.push_back(Bytes(store->GetMask(i)));
+    }
+
+    {
+        // Every change a stored frame can see: mask patches swapped back and forth, steps
+        // walked, a new step that cuts the redo steps, and the store's end.
+        const SP<DaxenUndo> read = ReadFresh(tree);
+        read->SetSwapThreshold(1);
+        read->Undo();
+        read->Undo();
+        read->Redo();
+        read->AddMask(Mask(W, H, 0, 1, 0, 1), RectInfo(0, 1, 0, 1));
+        read->ResetMask(0);
+        read->Add(Step(4), Picture(W, H, 40), nullptr, MaskInfo());
+    }
+    for (const std::string& name : sessionFiles)
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(Dir().utf8string()) / name))
+            << name;
+    // The store that wrote the session still reads its frames back.
+    store->SetSwapThreshold(1);
+    store->CheckForSize();
+    for (Index i = 0; i < 3; ++i) {
+        EXPECT_EQ(Bytes(store->GetVideo(i)), frames[i]);
+        EXPECT_EQ(Bytes(store->GetMask(i)), masks[i]);
+    }
+}
+
 TEST_F(DaxenUndoSessionTest, BadStoredSectionsAreRejectedAndLeaveTheStoreAsItWas)
 {
     const Core::Property good = WriteTypical();
@@ -187,6 +324,70 @@ TEST_F(DaxenUndoSessionTest, BadStoredSectionsAreRejectedAndLeaveTheStoreAsItWas
         Read(*fresh, good);
         EXPECT_EQ(fresh->GetVideoCount(), 3u);
         EXPECT_EQ(fresh->GetShapeItemCount(ShapeType::ALL), 1u);
+    }
+}
+
+// The node at path (keys, or element positions as digits) made an array holding it: stored
+// text may hold a list where a record is expected.
+void WrapInArray(Core::Property& tree, const std::vector<std::string>& path)
+{
+    Core::Property* node = &tree;
+    for (const std::string& step : path)
+        node = std::isdigit(static_cast<unsigned char>(step[0])) ? &node->GetChild(std::stoul(step))
+                                                                 : node->Find(step);
+    const Core::Property element = *node;
+    Core::Property list(node->GetName());
+    list.MakeArray();
+    list.AddChild() = element;
+    *node = list;
+}
+
+TEST_F(DaxenUndoSessionTest, AnArrayWhereARecordIsExpectedIsAStoredInputErrorNamingTheKey)
+{
+    const Core::Property good = WriteTypical();
+    struct Case {
+        const char* record;
+        std::vector<std::string> path;
+        // The key the error names: the first one read from the array.
+        const char* key;
+    };
+    const Case cases[] = {
+        {"the section, holding the step list", {}, "Index"},
+        {"a step", {"Items", "1"}, "FrameIndex"},
+        {"a step's settings", {"Items", "1", "Info"}, "tagPassThroughSettings"},
+        {"a mask", {"Items", "1", "Mask"}, "MaskInfo"},
+        {"a mask change", {"Items", "1", "Mask", "Items", "1"}, "FrameIndex"},
+        {"the shape list", {"Shape"}, "Items"},
+        {"a shape item", {"Shape", "Items", "0"}, "Name"},
+        {"the undo manager's record", {"UndoManager"}, "ToolName"},
+        {"an undo manager step", {"UndoManager", "Storage", "0"}, "ItemList"},
+        {"the frame list", {"Frames"}, "StorageItems"},
+        {"a frame", {"Frames", "StorageItems", "0"}, "StorageItem"},
+        {"the background list", {"Background"}, "Items"},
+    };
+    const Core::Property empty = Write(*MakeStore(false));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        Core::Property bad = good;
+        WrapInArray(bad, c.path);
+        const SP<DaxenUndo> fresh = MakeStore(false);
+        std::string message;
+        try {
+            Read(*fresh, bad);
+            ADD_FAILURE() << "no exception";
+        } catch (const Quessa::SerializerException& error) {
+            message = error.what();
+        } catch (const DaxenException& error) {
+            message = error.what();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "neither a stored-input nor an engine error: " << error.what();
+        }
+        EXPECT_NE(message.find("'" + std::string(c.key) + "'"), std::string::npos) << message;
+        EXPECT_EQ(Write(*fresh), empty);
+        // Nothing of the bad read stayed registered either.
+        Read(*fresh, good);
+        EXPECT_EQ(fresh->GetShapeItemCount(ShapeType::ALL), 1u);
+        EXPECT_TRUE(fresh->IsRedoEnabled());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tests/Applications/Daxen/Undo/DaxenUndoTestSupport.h"
 
 #include "Applications/Daxen/CoreSettings/ResetSettings.h"
+#include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Undo/IUndoManager.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,141 @@ TEST_F(DaxenUndoTest, SetReplacesTheCurrentStepAndFreesTheFrameNobodyNames)
     EXPECT_EQ(Bytes(store->GetVideo(INDEX_NONE)).front(), 90);
 }
 
+TEST_F(DaxenUndoTest, SetDropsTheUndoStepsOfTheMaskChangesOfTheStepItReplaces)
+{
+    enum class Op { Add, AddMask, Set, Undo, Redo, Shape, Begin, Commit };
+    struct After {
+        Op op;
+        Index step;
+        Index maskIndex;
+        bool undo;
+        bool redo;
+    };
+    struct Case {
+        const char* name;
+        std::vector<After> calls;
+    };
+    const Case cases[] = {
+        {"mask changes of a later step",
+         {{Op::Add, 0, 0, false, false},
+          {Op::Add, 1, 0, true, false},
+          {Op::AddMask, 1, 1, true, false},
+          {Op::AddMask, 1, 2, true, false},
+          {Op::Set, 1, 0, true, false},
+          {Op::Undo, 0, 0, false, true},
+          {Op::Undo, 0, 0, false, true},
+          {Op::Redo, 1, 0, true, false},
+          {Op::Redo, 1, 0, true, false}}},
+        {"undone mask changes",
+         {{Op::Add, 0, 0, false, false},
+          {Op::Add, 1, 0, true, false},
+          {Op::AddMask, 1, 1, true, false},
+          {Op::AddMask, 1, 2, true, false},
+          {Op::Undo, 1, 1, true, true},
+          {Op::Set, 1, 0, true, false},
+          {Op::Undo, 0, 0, false, true},
+          {Op::Redo, 1, 0, true, false}}},
+        {"the first step",
+         {{Op::Add, 0, 0, false, false},
+          {Op::AddMask, 0, 1, true, false},
+          {Op::AddMask, 0, 2, true, false},
+          {Op::Set, 0, 0, false, false},
+          {Op::Undo, 0, 0, false, false}}},
+        {"an earlier step's mask changes stay",
+         {{Op::Add, 0, 0, false, false},
+          {Op::AddMask, 0, 1, true, false},
+          {Op::Add, 1, 0, true, false},
+          {Op::AddMask, 1, 1, true, false},
+          {Op::Set, 1, 0, true, false},
+          {Op::Undo, 0, 1, true, true},
+          {Op::Undo, 0, 0, false, true},
+          {Op::Redo, 0, 1, true, true},
+          {Op::Redo, 1, 0, true, false}}},
+        {"a step below a later one",
+         {{Op::Add, 0, 0, false, false},
+          {Op::Add, 1, 0, true, false},
+          {Op::AddMask, 1, 1, true, false},
+          {Op::Add, 2, 0, true, false},
+          {Op::Undo, 1, 1, true, true},
+          {Op::Set, 1, 0, true, true},
+          {Op::Redo, 2, 0, true, false},
+          {Op::Undo, 1, 0, true, true},
+          {Op::Undo, 0, 0, false, true}}},
+        {"shape changes between the mask changes stay",
+         {{Op::Add, 0, 0, false, false},
+          {Op::AddMask, 0, 1, true, false},
+          {Op::Shape, 0, 1, true, false},
+          {Op::AddMask, 0, 2, true, false},
+          {Op::Set, 0, 0, true, false},
+          {Op::Undo, 0, 0, false, true},
+          {Op::Redo, 0, 0, true, false}}},
+        {"a mask change of the open transaction",
+         {{Op::Add, 0, 0, false, false},
+          {Op::Add, 1, 0, true, false},
+          {Op::Begin, 1, 0, true, false},
+          {Op::AddMask, 1, 1, true, false},
+          {Op::Set, 1, 0, true, false},
+          {Op::Commit, 1, 0, true, false},
+          {Op::Undo, 0, 0, false, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::uint8_t value = 0;
+        int maskRow = 0;
+        for (std::size_t i = 0; i < c.calls.size(); ++i) {
+            const After& call = c.calls[i];
+            SCOPED_TRACE("call " + std::to_string(i));
+            switch (call.op) {
+            case Op::Add:
+                value += 10;
+                store->Add(Step(value), Picture(W, H, value), nullptr, MaskInfo());
+                break;
+            case Op::AddMask:
+                ++maskRow;
+                store->AddMask(Mask(W, H, 0, 2, 0, maskRow), RectInfo(0, 2, 0, maskRow));
+                break;
+            case Op::Set:
+                store->Set(Step(99), Picture(W, H, 99), nullptr, MaskInfo());
+                break;
+            case Op::Undo:
+                store->Undo();
+                break;
+            case Op::Redo:
+                store->Redo();
+                break;
+            case Op::Shape:
+                store->SetShape(NewLine(), nullptr);
+                break;
+            case Op::Begin:
+                store->GetTransactionManager().TransactionStart();
+                break;
+            case Op::Commit:
+                store->GetTransactionManager().TransactionCommit();
+                break;
+            }
+            EXPECT_EQ(store->GetCurrentIndex(), call.step);
+            EXPECT_EQ(store->GetCurrentMaskIndex(), call.maskIndex);
+            EXPECT_EQ(store->IsUndoEnabled(), call.undo);
+            EXPECT_EQ(store->IsRedoEnabled(), call.redo);
+        }
+    }
+}
+
+TEST_F(DaxenUndoTest, SetAfterMaskChangesFreesTheirFramesAndTellsTheHostOfTheLostSteps)
+{
+    AddSteps(2);
+    const std::uint64_t before = store->GetCoreSize();
+    store->AddMask(Mask(W, H, 0, 2, 0, 2), RectInfo(0, 2, 0, 2));
+    store->AddMask(Mask(W, H, 0, 4, 0, 4), RectInfo(0, 4, 0, 4));
+    events.Take();
+    store->Set(Step(9), Picture(W, H, 90), nullptr, MaskInfo());
+    EXPECT_EQ(store->GetCoreSize(), before);
+    // The host learns that undo steps went, before the frame of the replaced step.
+    EXPECT_EQ(events.Take(), (Events{"Undo@190", "Frame:5", "Save"}));
+}
+
 TEST_F(DaxenUndoTest, MaskChangesOfAnEarlierStepSurviveALaterChange)
 {
     // The frame storage is cut after every change; the frames of step 0's mask changes, undone
@@ -270,6 +406,61 @@ TEST_F(DaxenUndoTest, ResetMaskGoesBackToAnEarlierMaskAsANewChange)
     EXPECT_THROW(store->ResetMask(7), DaxenException);
     store->Undo();
     EXPECT_EQ(store->GetMaskPixelCount({}), 16u);
+}
+
+TEST_F(DaxenUndoTest, ResettingTheMaskFreesTheUndoneChangesItDrops)
+{
+    // Every frame but the current step's goes to a file at once, so the files are the frames
+    // the history still holds. A store that never had the undone changes is the measure.
+    struct Case {
+        const char* name;
+        std::function<void(DaxenUndo&)> reset;
+    };
+    const Case cases[] = {
+        {"ResetMask", [](DaxenUndo& undo) { undo.ResetMask(0); }},
+        {"Reset to the current step",
+         [](DaxenUndo& undo) {
+             ResetSettings reset;
+             reset.index = undo.GetCurrentIndex();
+             undo.Reset(reset);
+         }},
+    };
+    const auto filesIn = [](const std::string& dir) {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            count += entry.is_regular_file() ? 1 : 0;
+        return count;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::string measureDir = Dir().utf8string() + "/measure";
+        std::filesystem::create_directory(measureDir);
+        const SP<DaxenUndo> measure = MakeSP<DaxenUndo>(
+            ioPath(measureDir), [n = 0]() mutable { return "m" + std::to_string(n++) + ".raw"; });
+        for (DaxenUndo* undo : {store.get(), measure.get()}) {
+            undo->SetSyncMode(true);
+            undo->SetSwapThreshold(1);
+            undo->Add(Step(1), Picture(W, H, 10), nullptr, MaskInfo());
+            undo->AddMask(Mask(W, H, 0, 2, 0, 2), RectInfo(0, 2, 0, 2));
+        }
+        store->AddMask(Mask(W, H, 0, 4, 0, 4), RectInfo(0, 4, 0, 4));
+        store->AddMask(Mask(W, H, 0, 6, 0, 4), RectInfo(0, 6, 0, 4));
+        store->Undo();
+        store->Undo();
+        for (DaxenUndo* undo : {store.get(), measure.get()})
+            c.reset(*undo);
+        EXPECT_EQ(store->GetCurrentMaskIndex(), measure->GetCurrentMaskIndex());
+        EXPECT_EQ(Bytes(store->GetMask(INDEX_NONE)), Bytes(measure->GetMask(INDEX_NONE)));
+        EXPECT_EQ(filesIn(Dir().utf8string()), filesIn(measureDir));
+        // The reset itself is one undoable change, and nothing is left to redo past it.
+        store->Undo();
+        EXPECT_EQ(Bytes(store->GetMask(INDEX_NONE)), Bytes(Mask(W, H, 0, 2, 0, 2)));
+        store->Redo();
+        EXPECT_EQ(store->GetMaskPixelCount({}), 0u);
+        EXPECT_FALSE(store->IsRedoEnabled());
+    }
 }
 
 TEST_F(DaxenUndoTest, HasChangeFollowsResetStepsToTheirSource)
@@ -375,7 +566,7 @@ TEST_F(DaxenUndoTest, CheckForSizeSwapsEverythingButTheCurrentFrame)
 
 TEST_F(DaxenUndoTest, CheckForSizeWithoutASwapDirectoryNeverSwaps)
 {
-    const SP<DaxenUndo> inMemory(new DaxenUndo(ioPath(), [] { return std::string("x.raw"); }));
+    const SP<DaxenUndo> inMemory = MakeSP<DaxenUndo>(ioPath(), [] { return std::string("x.raw"); });
     inMemory->SetSwapThreshold(1);
     for (int i = 0; i < 3; ++i)
         inMemory->Add(Step(i), Picture(W, H, 1), nullptr, MaskInfo());

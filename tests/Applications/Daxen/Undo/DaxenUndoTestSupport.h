@@ -141,12 +141,14 @@ protected:
         std::filesystem::remove_all(m_dir, ignored);
     }
 
+    // Every store of the fixture draws its file names from one sequence, as the engine's
+    // stores over one swap directory do: a name is never handed out twice.
     SP<DaxenUndo> MakeStore(bool withHandler = true)
     {
-        auto counter = std::make_shared<std::atomic<int>>(0);
-        const SP<DaxenUndo> made(new DaxenUndo(ioPath(m_dir.string()), [counter] {
+        const std::shared_ptr<std::atomic<int>> counter = m_names;
+        const SP<DaxenUndo> made = MakeSP<DaxenUndo>(ioPath(m_dir.string()), [counter] {
             return "frame" + std::to_string((*counter)++) + ".raw";
-        }));
+        });
         if (withHandler)
             made->RegisterEventHandler(&events);
         return made;
@@ -159,6 +161,7 @@ protected:
 
 private:
     std::filesystem::path m_dir;
+    const std::shared_ptr<std::atomic<int>> m_names = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace DaxenTest

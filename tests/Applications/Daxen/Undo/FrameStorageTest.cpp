@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -155,6 +157,25 @@ protected:
     {
         std::lock_guard<std::mutex> lock(m_errorsMutex);
         return m_errors;
+    }
+
+    // Frames written by a storage that is gone, as the files of a stored session that the host
+    // keeps: the stored list, and each file's bytes.
+    Core::Property WriteSession(int count, std::map<std::string, std::string>& files)
+    {
+        Core::Property tree;
+        FrameStorage& writer = Storage();
+        writer.SetSyncMode(true);
+        for (int i = 0; i < count; ++i)
+            writer.AddFrame(MakeFrame(4, 4, i));
+        writer.Serialize(Quessa::SerializerProperty::Create(tree));
+        m_storage.reset();
+        for (const std::string& name : Files()) {
+            std::ifstream in(m_dir + "/" + name, std::ios::binary);
+            files[name].assign(std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>());
+        }
+        return tree;
     }
 
     // Waits until the worker has dropped every frame, i.e. written every queued batch.
@@ -341,8 +362,7 @@ TEST_F(FrameStorageTest, FailedBackgroundWriteKeepsTheFrameAndReportsIt)
          [](const ioPath&, const ioPath&) -> SP<Core::IDataOutput> {
              throw std::runtime_error("disk gone");
          }},
-        {"stream full",
-         [](const ioPath&, const ioPath&) { return SP<Core::IDataOutput>(new FullOutput); }},
+        {"stream full", [](const ioPath&, const ioPath&) { return MakeSP<FullOutput>(); }},
         {"no stream", [](const ioPath&, const ioPath&) { return SP<Core::IDataOutput>(); }},
         {"empty creator", Daxen::IDataOutputable::DataOutputCreator()},
     };
@@ -391,7 +411,7 @@ TEST_F(FrameStorageTest, SyncModeWritesBeforeReturningAndFailsOnAFailedWrite)
     storage.AddFrame(MakeFrame(4, 4, 2));
     storage.SetDataOutputCreator([](const ioPath& dir, const ioPath& name) {
         if (name == ioPath("frame_1.raw"))
-            return SP<Core::IDataOutput>(new FullOutput);
+            return SP<Core::IDataOutput>(MakeSP<FullOutput>());
         return Daxen::DefaultDataOutputCreator(dir, name);
     });
     EXPECT_EQ(Daxen::DAXEN_ERROR_FRAME_STORAGE, CodeOf([&] { storage.SwapExcept({}); }));
@@ -412,8 +432,7 @@ TEST_F(FrameStorageTest, SerializeInSyncModeFailsWhenAFrameCannotBeWritten)
     FrameStorage& storage = Storage();
     storage.SetSyncMode(true);
     storage.AddFrame(MakeFrame(4, 4, 0));
-    storage.SetDataOutputCreator(
-        [](const ioPath&, const ioPath&) { return SP<Core::IDataOutput>(new FullOutput); });
+    storage.SetDataOutputCreator([](const ioPath&, const ioPath&) { return MakeSP<FullOutput>(); });
     Core::Property tree;
     EXPECT_EQ(Daxen::DAXEN_ERROR_FRAME_STORAGE,
               CodeOf([&] { storage.Serialize(Quessa::SerializerProperty::Create(tree)); }));
@@ -455,6 +474,101 @@ TEST_F(FrameStorageTest, FailedReloadIsFatalAndCleanupRemovesOnlyOwnFiles)
         fs::remove_all(m_dir);
         fs::create_directory(m_dir);
     }
+}
+
+TEST_F(FrameStorageTest, FilesOfAStoredSessionOutliveEveryWayOfDroppingTheirItems)
+{
+    struct Case {
+        const char* path;
+        std::function<void(FrameStorage&)> act;
+        // Removed by the case itself, not by the storage.
+        std::set<std::string> removedHere;
+    };
+    const Case cases[] = {
+        {"reset to a new frame, swapped out",
+         [](FrameStorage& storage) {
+             storage.Reset(0, MakeFrame(4, 4, 9));
+             storage.SwapExcept({});
+         },
+         {}},
+        {"reset to nothing", [](FrameStorage& storage) { storage.Reset(1, nullptr); }, {}},
+        {"reset after a reload",
+         [](FrameStorage& storage) {
+             storage.GetFrame(0);
+             storage.Reset(0, MakeFrame(4, 4, 9));
+         },
+         {}},
+        {"reloaded, swapped again onto its file, then reset",
+         [](FrameStorage& storage) {
+             storage.GetFrame(2);
+             storage.SwapExcept({});
+             storage.Reset(2, nullptr);
+         },
+         {}},
+        {"truncation of the last", [](FrameStorage& storage) { storage.Truncate(2); }, {}},
+        {"truncation of everything", [](FrameStorage& storage) { storage.Truncate(0); }, {}},
+        {"teardown", [](FrameStorage&) {}, {}},
+        {"teardown after a failed reload",
+         [this](FrameStorage& storage) {
+             fs::remove(m_dir + "/frame_1.raw");
+             EXPECT_EQ(Daxen::DAXEN_ERROR_FRAME_STORAGE, CodeOf([&] { storage.GetFrame(1); }));
+         },
+         {"frame_1.raw"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        m_names = 0;
+        std::map<std::string, std::string> session;
+        const Core::Property tree = WriteSession(3, session);
+        ASSERT_EQ(3u, session.size());
+        FrameStorage& storage = Storage();
+        storage.SetSyncMode(true);
+        storage.Deserialize(
+            Quessa::SerializerProperty::Create(static_cast<const Core::Property&>(tree)));
+        c.act(storage);
+        m_storage.reset();
+        for (const auto& file : session) {
+            if (c.removedHere.count(file.first))
+                continue;
+            std::ifstream in(m_dir + "/" + file.first, std::ios::binary);
+            if (!in) {
+                ADD_FAILURE() << file.first << " was removed";
+                continue;
+            }
+            const std::string bytes{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+            EXPECT_TRUE(bytes == file.second) << file.first << " was changed";
+        }
+        fs::remove_all(m_dir);
+        fs::create_directory(m_dir);
+    }
+}
+
+TEST_F(FrameStorageTest, ExchangedItemsKeepTheirFilesAndTotalsInAStorageThatOutlivesTheOther)
+{
+    FrameStorage& kept = Storage();
+    const SP<Proc::IDataVideo> own = MakeFrame(2, 2, 5);
+    kept.AddFrame(own);
+    std::vector<SP<Proc::IDataVideo>> frames = {MakeFrame(4, 4, 1), MakeFrame(6, 2, 2)};
+    auto other =
+        std::make_unique<FrameStorage>(ioPath(m_dir), [] { return std::string("other.raw"); });
+    other->SetSyncMode(true);
+    other->AddFrame(frames[0]);
+    other->AddFrame(frames[1]);
+    other->Swap({0});
+    const std::uint64_t otherBytes = other->GetSize();
+
+    kept.ExchangeItems(*other);
+    EXPECT_EQ(2u, kept.GetCount());
+    EXPECT_EQ(otherBytes, kept.GetSize());
+    EXPECT_EQ(1u, other->GetCount());
+    EXPECT_EQ(Plane0Size(own), other->GetSize());
+    other.reset();
+    // Item 0 comes back from the file the other storage wrote.
+    EXPECT_TRUE(SamePixels(*frames[0], *kept.GetFrame(0)));
+    EXPECT_EQ(frames[1], kept.GetFrame(1));
+    kept.Reset(1, nullptr);
+    EXPECT_EQ(Plane0Size(frames[0]), kept.GetSize());
 }
 
 TEST_F(FrameStorageTest, StoredFormRoundTripsThroughAFreshStorage)
@@ -595,6 +709,24 @@ TEST_F(FrameStorageTest, BadStoredListRaisesAndAppendsNothing)
         m_storage.reset();
         fs::remove(m_dir + "/held.raw");
     }
+}
+
+TEST_F(FrameStorageTest, AMissingStoredFrameFileIsNamedQuoted)
+{
+    // A backslash and a control byte: the message shows both escaped.
+    Core::Property tree;
+    WriteItems(tree, {{std::string("gone\\") + '\x01' + ".raw", 4, 4}});
+    std::string description;
+    FrameStorage& storage = Storage();
+    EXPECT_EQ(Daxen::DAXEN_ERROR_FRAME_STORAGE,
+              CodeOf(
+                  [&] {
+                      storage.Deserialize(Quessa::SerializerProperty::Create(
+                          static_cast<const Core::Property&>(tree)));
+                  },
+                  &description));
+    EXPECT_NE(std::string::npos, description.find("gone\\\\\\x01.raw")) << description;
+    EXPECT_EQ(0u, storage.GetCount());
 }
 
 TEST_F(FrameStorageTest, DestructionWritesEveryQueuedBatch)

@@ -33,10 +33,12 @@ protected:
             participant->events = &events;
     }
 
+    std::pair<std::int64_t, std::vector<Strings>> Stored() const { return StoredSteps(*manager); }
+
     // The stored record: the current index and each step's multi names.
-    std::pair<std::int64_t, std::vector<Strings>> Stored() const
+    static std::pair<std::int64_t, std::vector<Strings>> StoredSteps(const IUndoManager& record)
     {
-        const Core::Property tree = DaxenTest::Write(*manager);
+        const Core::Property tree = DaxenTest::Write(record);
         std::vector<Strings> steps;
         const Core::Property& storage = *tree.Find("Storage");
         for (std::size_t s = 0; s < storage.GetChildCount(); ++s) {
@@ -360,6 +362,111 @@ TEST_F(UndoManagerTest, AParticipantWhoseStepsWereCutKeepsItsFrames)
     EXPECT_EQ(c.GetLastActiveFrameIndex(), 1u);
     EXPECT_EQ(storage.GetCount(), 3u);
     EXPECT_EQ(a.Get(INDEX_NONE).GetFrameIndex(), 2u) << "frame 1 was handed out again";
+}
+
+TEST_F(UndoManagerTest, DroppedPositionsTakeTheirStepsAndMoveTheCurrentIndexBack)
+{
+    // The changes of participants A and B; "+" starts a transaction, "=" commits it, "<" undoes
+    // one step. The positions are A's.
+    struct Case {
+        const char* name;
+        std::string changes;
+        std::uint32_t done;
+        std::uint32_t undone;
+        std::pair<std::int64_t, std::vector<Strings>> expected;
+        bool event;
+    };
+    const Case cases[] = {
+        {"the newest done positions, past another participant's step",
+         "ABAA",
+         2,
+         0,
+         {1, {{"A"}, {"B"}}},
+         true},
+        {"undone positions after the current step",
+         "AABA<<",
+         0,
+         1,
+         {1, {{"A"}, {"A"}, {"B"}}},
+         true},
+        {"done and undone at once", "AAAA<", 1, 1, {1, {{"A"}, {"A"}}}, true},
+        {"a shared step keeps the other participant", "A+AB=", 1, 0, {1, {{"A"}, {"B"}}}, true},
+        // The event waits with the transaction's, which makes no step.
+        {"the open transaction's position first", "AA+A", 1, 0, {1, {{"A"}, {"A"}}}, false},
+        {"no more than the participant has", "ABA", 5, 5, {0, {{"B"}}}, true},
+        {"nothing asked", "AA", 0, 0, {1, {{"A"}, {"A"}}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SP<IUndoManager> fresh = UndoManager::Create(storage);
+        IUndoTransactionManager& freshTransactions = fresh->GetTransactionManager();
+        LoggingParticipant first{"A", log, &storage};
+        LoggingParticipant second{"B", log, &storage};
+        for (const char change : c.changes) {
+            if (change == '+')
+                freshTransactions.TransactionStart();
+            else if (change == '=')
+                freshTransactions.TransactionCommit();
+            else if (change == '<')
+                fresh->Undo();
+            else
+                (change == 'A' ? first : second).Change(*fresh);
+        }
+        RecordingDrawerHandler heard;
+        freshTransactions.RegisterHandler(&heard);
+        dynamic_cast<UndoManager&>(*fresh).DropPositions(&first, c.done, c.undone);
+        if (freshTransactions.IsTransactionStarted())
+            freshTransactions.TransactionCommit();
+        freshTransactions.UnregisterHandler(&heard);
+        EXPECT_EQ(StoredSteps(*fresh), c.expected);
+        EXPECT_EQ(heard.Take(), c.event ? Strings{"Undo@190"} : Strings{});
+    }
+}
+
+TEST_F(UndoManagerTest, TakenStepsNameThisManagersParticipantsOrAreRefused)
+{
+    manager->SetAvailableItem(&a);
+    manager->SetAvailableItem(&b);
+    a.Change(*manager);
+    host.Take();
+    struct Case {
+        const char* name;
+        const char* sourceNames;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"an unknown name", "AZ", false},
+        {"known names", "AB", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SP<IUndoManager> source = UndoManager::Create(storage);
+        std::vector<std::unique_ptr<LoggingParticipant>> others;
+        source->SetCurrentTool(IToolsId::CROP);
+        for (const char* name = c.sourceNames; *name; ++name) {
+            others.push_back(std::make_unique<LoggingParticipant>(std::string(1, *name), log));
+            others.back()->Change(*source);
+        }
+        source->Undo();
+        const auto before = Stored();
+        UndoManager& target = dynamic_cast<UndoManager&>(*manager);
+        if (!c.taken) {
+            EXPECT_THROW(target.TakeSteps(dynamic_cast<UndoManager&>(*source)), DaxenException);
+            EXPECT_EQ(Stored(), before);
+            EXPECT_EQ(manager->GetCurrentToolID(), IToolsId::NONE);
+            EXPECT_TRUE(host.Take().empty());
+            continue;
+        }
+        target.TakeSteps(dynamic_cast<UndoManager&>(*source));
+        EXPECT_EQ(Stored(), std::make_pair(std::int64_t(0), std::vector<Strings>{{"A"}, {"B"}}));
+        EXPECT_EQ(manager->GetCurrentToolID(), IToolsId::CROP);
+        EXPECT_EQ(host.Take(), (Strings{UNDO_BATCHED, UNDO_BATCHED}));
+        EXPECT_EQ(StoredSteps(*source).second, std::vector<Strings>{});
+        // The steps now step this manager's participants.
+        TakeLog();
+        manager->Redo();
+        EXPECT_EQ(TakeLog(), (Strings{"B.redo"}));
+    }
 }
 
 TEST_F(UndoManagerTest, TheRecordListsEachStepsParticipantsAndReadsBack)
