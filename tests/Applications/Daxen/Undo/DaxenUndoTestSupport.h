@@ -12,6 +12,7 @@
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "tests/Applications/Daxen/Undo/UndoTestSupport.h"
+#include "tests/Support/Frames.h"
 #include "tests/Support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +34,7 @@ using namespace Kelvor::Daxen;
 // BGR24, every byte value.
 inline SP<Proc::IDataVideo> Picture(int width, int height, std::uint8_t value)
 {
-    const SP<Proc::IDataVideo> frame =
-        Proc::DataVideoFF::Create(PIX_FMT_BGR24, Conf::FrameInfo(width, height));
-    frame->FillPlane(0, value);
-    return frame;
+    return Kelvor::Testing::FilledFrame(PIX_FMT_BGR24, width, height, value);
 }
 
 // A mask with value inside [left, right) x [top, bottom) and 0 elsewhere.

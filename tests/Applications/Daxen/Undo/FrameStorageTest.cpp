@@ -8,6 +8,8 @@
 #include "Platform/Core/Property.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Quessa/SerializerProperty.h"
+#include "tests/Support/Frames.h"
+#include "tests/Support/Gate.h"
 
 #include <gtest/gtest.h>
 
@@ -34,30 +36,10 @@ namespace fs = std::filesystem;
 
 SP<Proc::IDataVideo> MakeFrame(int width, int height, int seed, PixFmt format = PIX_FMT_BGRA)
 {
-    SP<Proc::IDataVideo> frame = Proc::DataVideoFF::Create(format, Conf::FrameInfo(width, height));
-    for (int plane = 0; plane < Proc::GetPlanesCount(*frame); ++plane) {
-        const Proc::PlaneView view = frame->GetPlane(plane);
-        for (int row = 0; row < view.GetRows(); ++row)
-            for (std::int64_t x = 0; x < view.GetRowBytes(); ++x)
-                view.GetOffsetPtr(0, row)[x] = static_cast<std::uint8_t>(seed * 31 + row * 7 + x);
-    }
-    return frame;
+    return Testing::PatternFrame(format, width, height, seed);
 }
 
-bool SamePixels(const Proc::IDataVideo& a, const Proc::IDataVideo& b)
-{
-    if (a.GetPixelFormat() != b.GetPixelFormat() || a.GetFrameInfo() != b.GetFrameInfo())
-        return false;
-    for (int plane = 0; plane < Proc::GetPlanesCount(a); ++plane) {
-        const Proc::ConstPlaneView pa = a.GetPlane(plane);
-        const Proc::ConstPlaneView pb = b.GetPlane(plane);
-        for (int row = 0; row < pa.GetRows(); ++row)
-            if (std::memcmp(pa.GetOffsetPtr(0, row), pb.GetOffsetPtr(0, row),
-                            static_cast<std::size_t>(pa.GetRowBytes())) != 0)
-                return false;
-    }
-    return true;
-}
+using Testing::SamePixels;
 
 std::uint64_t Plane0Size(const SP<Proc::IDataVideo>& frame)
 {
@@ -78,35 +60,7 @@ Daxen::DaxenError CodeOf(const std::function<void()>& call, std::string* descrip
     return static_cast<Daxen::DaxenError>(0);
 }
 
-// Blocks every write until opened, so tests can act while the worker is inside a batch.
-class Gate {
-public:
-    void Enter()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        ++m_entered;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_open; });
-    }
-    bool WaitEntered(int count)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(20),
-                                  [&] { return m_entered >= count; });
-    }
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_entered = 0;
-    bool m_open = false;
-};
+using Testing::Gate;
 
 // Accepts nothing: every write comes back short.
 class FullOutput : public Core::IDataOutput, public RefCountImpl {
@@ -341,13 +295,13 @@ TEST_F(FrameStorageTest, ItemDiscardedWhileItsBatchIsWrittenLeavesNoFile)
     FrameStorage& storage = Storage();
     auto gate = std::make_shared<Gate>();
     storage.SetDataOutputCreator([gate](const ioPath& dir, const ioPath& name) {
-        gate->Enter();
+        gate->Pass();
         return Daxen::DefaultDataOutputCreator(dir, name);
     });
     storage.AddFrame(MakeFrame(4, 4, 0));
     storage.AddFrame(MakeFrame(4, 4, 1));
     storage.SwapExcept({});
-    ASSERT_TRUE(gate->WaitEntered(1));
+    ASSERT_TRUE(gate->WaitForArrivals(1));
     storage.Reset(0, MakeFrame(4, 4, 5));
     storage.Truncate(1);
     gate->Open();
@@ -765,12 +719,12 @@ TEST_F(FrameStorageTest, CallerNeverWaitsForABatchBeingWritten)
     FrameStorage& storage = Storage();
     auto gate = std::make_shared<Gate>();
     storage.SetDataOutputCreator([gate](const ioPath& dir, const ioPath& name) {
-        gate->Enter();
+        gate->Pass();
         return Daxen::DefaultDataOutputCreator(dir, name);
     });
     storage.AddFrame(MakeFrame(16, 16, 0));
     storage.SwapExcept({});
-    ASSERT_TRUE(gate->WaitEntered(1));
+    ASSERT_TRUE(gate->WaitForArrivals(1));
 
     // The worker is stuck inside the write of item 0; everything a caller does must finish.
     auto caller = std::async(std::launch::async, [&] {
