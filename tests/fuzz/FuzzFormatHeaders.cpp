@@ -1,4 +1,4 @@
-// The resolution readers and writers of BMP and JPEG headers, over bytes and over a file.
+// The resolution readers and writers of BMP, JPEG and PNG headers, over bytes and over a file.
 #include "Applications/Daxen/Helpers/FormatHelper.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Proc/OpenCV/JpegDensity.h"
@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fclose(out);
     }
     for (const std::string& codec :
-         {Conf::IFormatCodecVideo::CODEC_ID_BMP, Conf::IFormatCodecVideo::CODEC_ID_MJPEG}) {
+         {Conf::IFormatCodecVideo::CODEC_ID_BMP, Conf::IFormatCodecVideo::CODEC_ID_MJPEG,
+          Conf::IFormatCodecVideo::CODEC_ID_PNG}) {
         Fuzz::Expect([&] {
             // Patching works on a copy that the header writer may change in place.
             const auto patched = Helpers::FormatHelper::Create(codec, Fuzz::Bytes(data, size));
