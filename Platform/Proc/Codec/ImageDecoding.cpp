@@ -75,6 +75,16 @@ DecodedImage WithOpenCv(const unsigned char* bytes, std::uint64_t size, bool upr
     return decoded;
 }
 
+// Bytes that OpenCV may decode beyond the four codecs: portable any-maps (mask files) and WebP.
+// Everything else stays away from its decoders, some of which end the process on hostile bytes.
+bool OtherDecodableSignature(const unsigned char* bytes, std::uint64_t size)
+{
+    const bool anyMap = size >= 3 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6' &&
+                        (bytes[2] == ' ' || bytes[2] == '\t' || bytes[2] == '\r' ||
+                         bytes[2] == '\n' || bytes[2] == '#');
+    return anyMap || (StartsWith(bytes, size, 0, "RIFF") && StartsWith(bytes, size, 8, "WEBP"));
+}
+
 } // namespace
 
 std::string CodecOfSignature(const unsigned char* bytes, std::uint64_t size)
@@ -116,6 +126,8 @@ DecodedImage DecodeImage(const unsigned char* bytes, std::uint64_t size)
     } catch (const std::exception& failure) {
         return Failed(failure.what());
     }
+    if (codecId.empty() && !OtherDecodableSignature(bytes, size))
+        return Failed("not a picture that can be decoded");
     return WithOpenCv(bytes, size, false);
 }
 

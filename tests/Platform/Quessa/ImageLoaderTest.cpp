@@ -327,6 +327,18 @@ TEST(ImageLoader, PicturesStandAsTheirOrientationSaysAndTheMetadataSaysUpright)
         }
 }
 
+TEST(ImageLoader, PortableGrayMapsLoadForMaskFiles)
+{
+    const std::string pgm =
+        std::string("P5\n3 2\n255\n") + std::string("\x00\x10\x20\x30\x40\xFF", 6);
+    const SP<Proc::IDataVideo> frame =
+        Loader({PIX_FMT_GRAY8}).LoadFrame(SP<const IBlob>(Blob::Create(pgm.data(), pgm.size())));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->GetFrameInfo().width, 3);
+    EXPECT_EQ(frame->GetFrameInfo().height, 2);
+    EXPECT_EQ(SP<const Proc::IDataVideo>(frame)->GetPlane(0).GetOffsetPtr(2, 1)[0], 0xFF);
+}
+
 TEST(ImageLoader, KnownFormatsThatCannotBeLoadedSaySo)
 {
     struct Case {
@@ -345,6 +357,11 @@ TEST(ImageLoader, KnownFormatsThatCannotBeLoadedSaySo)
          "the HEIF format is not supported"},
         {"Photoshop", "8BPS" + std::string(40, '\0'), "the Photoshop format is not supported"},
         {"no picture at all", "not a picture" + std::string(40, '\0'),
+         "not a picture that can be decoded"},
+        // A medical-image preamble: its decoder ended the process on these bytes.
+        {"DICOM", std::string("M\0", 2) + std::string(126, '\xFF') + std::string("M\0DICM", 6),
+         "not a picture that can be decoded"},
+        {"OpenEXR", std::string("\x76\x2F\x31\x01", 4) + std::string(40, '\0'),
          "not a picture that can be decoded"},
     };
     const Testing::TempDirectory dir;
