@@ -95,14 +95,19 @@ set(DAXEN_PUBLIC_HEADERS
   Applications/Daxen/Interfaces/IDaxenDrawerCopyPaste.h
   Applications/Daxen/Interfaces/IDaxenDrawerPainter.h
   Applications/Daxen/Interfaces/IDaxenEventHandlerRegistrator.h
+  Applications/Daxen/Interfaces/IDaxenIO.h
   Applications/Daxen/Interfaces/IDaxenShape.h
+  Applications/Daxen/Interfaces/IDaxenTracker.h
   Applications/Daxen/Interfaces/IDaxenUndoBase.h
   Applications/Daxen/Interfaces/IDaxenVideoInfoProvider.h
   Applications/Daxen/Interfaces/IDaxenVideoProvider.h
+  Applications/Daxen/Interfaces/IDebug.h
+  Applications/Daxen/Interfaces/IDrawable.h
   Applications/Daxen/Interfaces/IDrawableItemHandler.h
   Applications/Daxen/Interfaces/IDrawerEventHandler.h
   Applications/Daxen/Interfaces/IEffectSettings.h
   Applications/Daxen/Interfaces/IMaskContours.h
+  Applications/Daxen/Interfaces/ISavable.h
   Applications/Daxen/Interfaces/ISettingsPainter.h
   Applications/Daxen/Interfaces/ISettingsSave.h
   Applications/Daxen/Interfaces/IStatisticsEventHandler.h

@@ -1,10 +1,12 @@
 // ISavable: whether the editing state has changes the user has not saved yet.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
+
 namespace Kelvor {
 namespace Daxen {
 
-class ISavable {
+class DAXEN_EXPORT ISavable {
 public:
     virtual bool IsSaved() const = 0;
     // Marks the state saved (or not) and announces the change.
