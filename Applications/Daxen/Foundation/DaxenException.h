@@ -15,6 +15,8 @@ namespace Daxen {
 enum DaxenError : std::int32_t {
     DAXEN_ERROR_MISSING_SECOND_INPUT = 1,
     DAXEN_ERROR_SELECTION_TOO_LARGE = 2,
+    // A mask whose size differs from the picture's.
+    DAXEN_ERROR_MASK_SIZE = 3,
     DAXEN_ERROR_FRAME_STORAGE = 4,
     DAXEN_ERROR_INPAINT_FAILED = 6,
     DAXEN_ERROR_NEGATIVE_CROP = 7,

@@ -72,3 +72,28 @@ TEST(ErrorCodeOf, IsZeroForExceptionsWithoutACode)
     EXPECT_EQ(ErrorCodeOf(std::runtime_error("x")), 0);
     EXPECT_EQ(ErrorCodeOf(DaxenException("no code")), 0);
 }
+
+// Hosts receive the codes as numbers through ThrowEvent, so every name keeps its number.
+TEST(DaxenError, NamesKeepTheNumbersHostsKnow)
+{
+    struct Case {
+        DaxenError code;
+        int number;
+    };
+    const Case cases[] = {
+        {DAXEN_ERROR_MISSING_SECOND_INPUT, 1},
+        {DAXEN_ERROR_SELECTION_TOO_LARGE, 2},
+        {DAXEN_ERROR_MASK_SIZE, 3},
+        {DAXEN_ERROR_FRAME_STORAGE, 4},
+        {DAXEN_ERROR_INPAINT_FAILED, 6},
+        {DAXEN_ERROR_NEGATIVE_CROP, 7},
+        {DAXEN_ERROR_EMPTY_CROP, 8},
+        {DAXEN_ERROR_NOT_ENOUGH_MEMORY, 9},
+        {DAXEN_ERROR_OPEN, 10},
+        {DAXEN_ERROR_SAVE_IO, 11},
+        {DAXEN_ERROR_SAVE_SHORT_WRITE, 12},
+        {DAXEN_ERROR_FRAME_TOO_SMALL, 18},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<int>(c.code), c.number);
+}
