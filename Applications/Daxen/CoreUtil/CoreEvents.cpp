@@ -1,0 +1,58 @@
+#include "Applications/Daxen/CoreUtil/CoreEvents.h"
+
+#include "Applications/Daxen/Foundation/DaxenException.h"
+
+#include <utility>
+
+namespace Kelvor {
+namespace Daxen {
+namespace CoreUtil {
+
+void SendThrowEvent(const CoreHandlerList& handlers, const boost::exception_ptr& exception,
+                    const std::string& action, const EventParams& params)
+{
+    const ICoreEventHandler::ThrowEvent event(exception, action, params);
+    handlers.PerformForEachEventHandler(
+        [&event](ICoreEventHandler& handler) { handler.HandleThrowEvent(event); });
+}
+
+void SendCurrentThrowEvent(const CoreHandlerList& handlers, const std::string& action,
+                           const EventParams& params)
+{
+    SendThrowEvent(handlers, boost::current_exception(), action, params);
+}
+
+boost::exception_ptr CaptureFailure(const std::exception& error) noexcept
+{
+    try {
+        // A report made inside a catch block of error itself shares the original; any other
+        // exception in flight is not the one reported.
+        if (std::current_exception()) {
+            try {
+                throw;
+            } catch (const std::exception& inFlight) {
+                if (&inFlight == &error)
+                    return boost::current_exception();
+            } catch (...) {
+            }
+        }
+        const DaxenError code = ErrorCodeOf(error);
+        return boost::copy_exception(code != 0 ? DaxenException(code, DescriptionOf(error))
+                                               : DaxenException(DescriptionOf(error)));
+    } catch (...) {
+        return boost::exception_ptr();
+    }
+}
+
+ErrorCallback MakeThrowEventCallback(const CoreHandlerList& handlers,
+                                     std::function<EventParams()> params)
+{
+    return [&handlers, params = std::move(params)](const std::exception& error,
+                                                   const std::string& action) {
+        SendThrowEvent(handlers, CaptureFailure(error), action, params ? params() : EventParams());
+    };
+}
+
+} // namespace CoreUtil
+} // namespace Daxen
+} // namespace Kelvor
