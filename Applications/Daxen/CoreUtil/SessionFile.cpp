@@ -1,0 +1,107 @@
+#include "Applications/Daxen/CoreUtil/SessionFile.h"
+
+#include "Applications/Daxen/CoreSettings/Settings.h"
+#include "Applications/Daxen/CoreUtil/ProjectArchiveReader.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Platform/Core/DataStream.h"
+#include "Platform/Core/PropertySerializer.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace Kelvor {
+namespace Daxen {
+namespace CoreUtil {
+
+namespace {
+
+[[noreturn]] void Fail(DaxenError code, const ioPath& path, const std::string& what)
+{
+    DAXEN_THROW(IOExceptionGrelvin(code, "cannot write " + path.utf8string() + ": " + what));
+}
+
+std::string ErrorText(int errorNumber)
+{
+    return std::generic_category().message(errorNumber);
+}
+
+// A name beside target that no other writer picks: this process and a count.
+ioPath PartialFile(const ioPath& target)
+{
+    static std::atomic<unsigned long> s_count{0};
+    return target + (".partial-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
+}
+
+// Writes all of text to the new file partial and flushes it to the disk.
+void WriteNewFile(const ioPath& partial, const ioPath& target, const std::string& text)
+{
+    const int file =
+        ::open(partial.path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (file < 0)
+        Fail(DAXEN_ERROR_SAVE_IO, target, ErrorText(errno));
+    std::size_t done = 0;
+    int errorNumber = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(file, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            errorNumber = written < 0 ? errno : 0;
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    const bool flushed = done == text.size() && ::fsync(file) == 0;
+    const int flushError = flushed ? 0 : errno;
+    if (::close(file) != 0 && flushed)
+        Fail(DAXEN_ERROR_SAVE_IO, target, ErrorText(errno));
+    if (done != text.size())
+        Fail(DAXEN_ERROR_SAVE_SHORT_WRITE, target,
+             std::to_string(done) + " of " + std::to_string(text.size()) + " bytes written" +
+                 (errorNumber != 0 ? " (" + ErrorText(errorNumber) + ")" : std::string()));
+    if (!flushed)
+        Fail(DAXEN_ERROR_SAVE_IO, target, ErrorText(flushError));
+}
+
+} // namespace
+
+bool IsUsableSessionId(const std::string& sessionId)
+{
+    return ProjectArchiveReader::IsPlainFileName(sessionId) &&
+           sessionId.find("..") == std::string::npos;
+}
+
+ioPath SessionFilePath(const ioPath& tempDir, const std::string& sessionId)
+{
+    if (tempDir.empty() || !IsUsableSessionId(sessionId))
+        return ioPath();
+    return tempDir + (sessionId + Settings::SAVE_PROPERTY_EXTENTION);
+}
+
+void WriteFileReplacing(const ioPath& path, const std::string& text)
+{
+    const ioPath partial = PartialFile(path);
+    try {
+        WriteNewFile(partial, path, text);
+        if (std::rename(partial.path().c_str(), path.path().c_str()) != 0)
+            Fail(DAXEN_ERROR_SAVE_IO, path, ErrorText(errno));
+    } catch (...) {
+        partial.remove();
+        throw;
+    }
+}
+
+Core::Property ReadPropertyFile(const ioPath& path)
+{
+    Core::Property tree;
+    Core::PropertySerializer::Deserialize(tree, Core::DataInputFile::Create(path), true);
+    return tree;
+}
+
+} // namespace CoreUtil
+} // namespace Daxen
+} // namespace Kelvor

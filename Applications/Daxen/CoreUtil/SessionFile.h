@@ -1,0 +1,34 @@
+// CoreUtil::SessionFile: where the session file of an engine lies, how a file is replaced
+// without ever leaving a partial one, and the session file's text read back as a tree.
+#pragma once
+
+#include "Platform/Core/Path.h"
+#include "Platform/Core/Property.h"
+
+#include <string>
+
+namespace Kelvor {
+namespace Daxen {
+namespace CoreUtil {
+
+// True when sessionId can name a session file: not empty, no path separator, no "..", no zero
+// or other control byte. An id that fails is not turned into a path at all.
+bool IsUsableSessionId(const std::string& sessionId);
+
+// tempDir, sessionId and ".json" joined by plain concatenation: the host passes the directory
+// with its trailing separator ("/t/d/" and "s1" give "/t/d/s1.json"). Empty when either is
+// empty or the id is not usable.
+ioPath SessionFilePath(const ioPath& tempDir, const std::string& sessionId);
+
+// Replaces the file at path with text, or leaves it as it was. The text goes to a new file
+// beside it, whose byte count is checked and which is flushed to the disk, and only that file
+// is then renamed over path. A failure removes the new file and raises IOExceptionGrelvin:
+// DAXEN_ERROR_SAVE_SHORT_WRITE when fewer bytes were written, DAXEN_ERROR_SAVE_IO otherwise.
+void WriteFileReplacing(const ioPath& path, const std::string& text);
+
+// The tree of the file's text form. A file that cannot be read or parsed raises.
+Core::Property ReadPropertyFile(const ioPath& path);
+
+} // namespace CoreUtil
+} // namespace Daxen
+} // namespace Kelvor
