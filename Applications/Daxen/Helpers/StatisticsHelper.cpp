@@ -5,7 +5,9 @@
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 #include "Applications/Daxen/Interfaces/StatisticsVocabulary.h"
 #include "Platform/Conf/FormatCodecVideo.h"
+#include "Platform/Core/Property.h"
 #include "Platform/Proc/EffectSettings/All.h"
+#include "Platform/Quessa/SerializerProperty.h"
 
 #include <utility>
 
@@ -21,6 +23,29 @@ StatisticsHelper::StatEvent::StatEvent(const std::vector<std::string>& removed,
 }
 
 void StatisticsHelper::StatEvent::Stub(Params&) {}
+
+void StatisticsHelper::StatEvent::Process(std::string& eventName, Params& params) const
+{
+    preprocess(params);
+    const StatisticsVocabulary::Filter& filtered = StatisticsVocabulary::FilteredParameters();
+    Params result;
+    for (const auto& [key, value] : params) {
+        if (StatisticsVocabulary::Contains(removed, key) ||
+            StatisticsVocabulary::Contains(filtered, key))
+            continue;
+        const auto rule = rules.find(key);
+        if (rule == rules.end()) {
+            result.emplace(key, value);
+            continue;
+        }
+        const auto translated = rule->second.values.find(value);
+        result.emplace(rule->second.newKey.empty() ? key : rule->second.newKey,
+                       translated == rule->second.values.end() ? value : translated->second);
+    }
+    if (!name.empty())
+        eventName = name;
+    params = std::move(result);
+}
 
 void StatisticsHelper::RemoveAll(Params& params)
 {
@@ -88,6 +113,53 @@ const std::map<std::string, StatisticsHelper::StatEvent>& StatisticsHelper::GetS
         return rows;
     }();
     return s_statEventList;
+}
+
+bool StatisticsHelper::PrepareStatisticsParameters(std::string& name, const Params& in, Params& out)
+{
+    if (StatisticsVocabulary::Contains(StatisticsVocabulary::FilteredEvents(), name))
+        return false;
+    if (&in != &out)
+        out = in;
+    const auto row = GetStatEventList().find(name);
+    if (row != GetStatEventList().end())
+        row->second.Process(name, out);
+    return true;
+}
+
+bool StatisticsHelper::PrepareStatisticsParameters(std::string& name,
+                                                   const SP<const IEffectSettings>& effect,
+                                                   Params& params)
+{
+    if (StatisticsVocabulary::Contains(StatisticsVocabulary::FilteredEvents(), name))
+        return false;
+    Core::Property tree{std::string()};
+    effect->Serialize(Quessa::SerializerProperty::Create(tree));
+    // Only the top level is reported: flags as YES or NO, numbers and texts as text.
+    for (std::size_t i = 0; i < tree.GetChildCount(); ++i) {
+        const Core::Property& child = tree.GetChild(i);
+        std::string text;
+        if (child.GetType() == Core::Property::Type::Bool)
+            text = child.GetBool() ? IStatisticsEventHandler::VAL_YES
+                                   : IStatisticsEventHandler::VAL_NO;
+        else if (child.HasValue() && child.GetChildCount() == 0)
+            text = child.GetString();
+        if (!text.empty())
+            params.emplace(child.GetName(), text);
+    }
+    const auto row = GetStatEventList().find(effect->GetClassId());
+    if (row != GetStatEventList().end()) {
+        row->second.Process(name, params);
+        return true;
+    }
+    for (const std::string& key : StatisticsVocabulary::FilteredParameters())
+        params.erase(key);
+    return true;
+}
+
+bool StatisticsHelper::CheckPaintTool(const std::string& toolName)
+{
+    return !StatisticsVocabulary::Contains(StatisticsVocabulary::FilteredPaintTool(), toolName);
 }
 
 } // namespace Helpers

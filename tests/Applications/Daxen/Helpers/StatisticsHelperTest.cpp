@@ -163,3 +163,61 @@ TEST(StatisticsEventStatParameter, CopiesItsValuesAndNewKey)
     EXPECT_EQ(rule.values, (std::map<std::string, std::string>{{"0", "SOLID"}}));
     EXPECT_EQ(rule.newKey, "LINE_STYLE");
 }
+
+TEST(PrepareStatisticsParameters, NamedEventsAreCopiedThroughTheirRowUnlessFiltered)
+{
+    struct Case {
+        std::string name;
+        StatisticsHelper::Params in;
+        bool prepared;
+        StatisticsHelper::Params expected;
+    };
+    const StatisticsHelper::Params before = {{"before", "kept"}};
+    const Case cases[] = {
+        {"EFFECT_CLICK_APPLIED", {{"a", "1"}}, false, before},
+        // No row: nothing is filtered, not even the effects' filtered keys.
+        {"EFFECT_CLICK", {{"implName", "x"}, {"a", "1"}}, true, {{"implName", "x"}, {"a", "1"}}},
+        {"SELECTION_TOOL_SELECTED",
+         {{"TOOL_NAME", "typePaintEffectsPackageRectangle"}},
+         true,
+         {{"TOOL_NAME", "FRAME"}}},
+        {"COLLAGE", {{"a", "1"}}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = c.name;
+        StatisticsHelper::Params out = before;
+        EXPECT_EQ(StatisticsHelper::PrepareStatisticsParameters(name, c.in, out), c.prepared);
+        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(name, c.name);
+    }
+}
+
+TEST(PrepareStatisticsParameters, AnEffectAddsItsFlattenedSettingsWithoutTheFilteredKeys)
+{
+    const IEffectSettings::Ptr blur =
+        IEffectSettings::CreateEffectSettings(Proc::SettingsEffectBlur::CLASS_ID);
+    Proc::SettingsEffectBlur settings;
+    settings.SetDevX(3.0);
+    blur->SetEffectSettings(settings);
+    StatisticsHelper::Params params = {{"DevX", "first"}, {"implName", "earlier"}};
+    std::string name = "blur";
+
+    ASSERT_TRUE(StatisticsHelper::PrepareStatisticsParameters(name, blur, params));
+    EXPECT_EQ(params.at("DevX"), "first") << "an earlier effect's value is kept";
+    EXPECT_EQ(params.count("implName"), 0u);
+    EXPECT_EQ(params.count("tagEffectSettingsHelper"), 0u);
+    EXPECT_GT(params.size(), 1u) << "the other settings are reported";
+
+    std::string filtered = "EFFECT_CLICK_APPLIED";
+    StatisticsHelper::Params untouched = {{"a", "1"}};
+    EXPECT_FALSE(StatisticsHelper::PrepareStatisticsParameters(filtered, blur, untouched));
+    EXPECT_EQ(untouched, (StatisticsHelper::Params{{"a", "1"}}));
+}
+
+TEST(CheckPaintTool, RefusesOnlyTheFilteredTools)
+{
+    EXPECT_FALSE(StatisticsHelper::CheckPaintTool("typePaintEffectsPackage"));
+    EXPECT_TRUE(StatisticsHelper::CheckPaintTool("typePaintSelBrush"));
+    EXPECT_TRUE(StatisticsHelper::CheckPaintTool(""));
+}
