@@ -5,6 +5,7 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/ICoreEventHandler.h"
 #include "Applications/Daxen/Interfaces/IDrawerEventHandler.h"
+#include "Applications/Daxen/Interfaces/ISettingsSave.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 
 #include <functional>

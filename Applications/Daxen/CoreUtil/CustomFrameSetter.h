@@ -37,6 +37,10 @@ public:
     // failure the change is rolled back in the same way and the items stay remembered.
     void ResetCustomFrame(const ResetSettings& request);
 
+    // Exchanges the remembered items with hidden, so that a session read elsewhere is taken
+    // whole.
+    void SwapHidden(std::vector<ShapeInfo>& hidden) noexcept { m_hidden.swap(hidden); }
+
     // "Items": one element per hidden item, each holding the item as "Item".
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     // Appends the stored items to those held; without "Items" nothing is read. An item that

@@ -1,0 +1,130 @@
+// Construction, teardown and the figures of the engine object.
+#include "Applications/Daxen/Core/Daxen.h"
+
+#include "Applications/Daxen/Core/Blender/BlendersFactory.h"
+#include "Applications/Daxen/CoreUtil/SessionTree.h"
+#include "Applications/Daxen/Interfaces/Const.h"
+#include "Platform/Core/CoreManager.h"
+#include "Platform/Core/ProgressController.h"
+#include "Platform/Core/PropertySerializer.h"
+#include "Platform/Proc/EffectSettings/TableSettings.h"
+#include "Platform/Proc/ImplNames.h"
+#include "Platform/Quessa/SerializerProperty.h"
+
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+namespace Kelvor {
+namespace Daxen {
+
+const SettingsCore DaxenImpl::s_emptySettings;
+
+namespace {
+
+// Taken anew at every use: the factory is the process's, not the engine's.
+SP<const Proc::IEffectFactory> EffectFactory()
+{
+    return Core::CoreManager::Instance()->GetEffectFactory();
+}
+
+Blender::IBlender::Initializer DefaultBlenderInitializer()
+{
+    return Blender::IBlender::Initializer(Blender::IBlender::Initializer::MASK_TYPE_PALETTE,
+                                          Proc::Color::Black(0), false);
+}
+
+std::string ExtensionWithoutDots(const ioPath& file)
+{
+    std::string extension = file.extension();
+    extension.erase(std::remove(extension.begin(), extension.end(), '.'), extension.end());
+    return extension;
+}
+
+Core::Property StatisticsRecord(const std::string& name, std::int64_t time, std::uint64_t count)
+{
+    Core::Property record(name);
+    record.MakeObject();
+    record["Time"].SetInt64(time);
+    record["Count"].SetInt64(static_cast<std::int64_t>(count));
+    return record;
+}
+
+} // namespace
+
+void ThrowNotBuilt(const std::string& operation)
+{
+    BOOST_THROW_EXCEPTION(AddStack(std::logic_error("not implemented: " + operation)));
+}
+
+SP<IDaxen> IDaxen::Create(const Initializer& initializer)
+{
+    return MakeSP<DaxenImpl>(initializer);
+}
+
+DaxenImpl::DaxenImpl(const IDaxen::Initializer& initializer)
+    : timer(Core::PerformanceTimer::Create()), frameOut(EffectFactory()),
+      imageLoader(Proc::SettingsColorspaceConverter({PIX_FMT_BGR24, PIX_FMT_BGRA}, true)),
+      productId(initializer.productId), versionNumber(initializer.versionNumber),
+      sessionId(initializer.sessionId), tempDir(initializer.tempDir),
+      frameNameGenerator(initializer.frameNameGenerator),
+      blendersFactory(Blender::BlendersFactory::Create(EffectFactory())),
+      defaultBlender(blendersFactory->CreateBlender(DefaultBlenderInitializer())),
+      colorspaceConverter(EffectFactory()->CreateOneInputEffect(
+          Proc::SettingsColorspaceConverter::CLASS_ID, Proc::ImplNames::DEFAULT)),
+      frameDownloader(EffectFactory()->CreateOneInputEffect(Proc::SettingsFrameDownloader::CLASS_ID,
+                                                            Proc::ImplNames::DEFAULT)),
+      imageBlender(EffectFactory()->CreateTwoInputEffect(Proc::SettingsEffectImageBlender::CLASS_ID,
+                                                         Proc::ImplNames::DEFAULT)),
+      progressController(Core::ProgressControllerStub::Create()), previewCache(*timer, undo),
+      maskContoursCache(*this), helperFactory(*timer, undo),
+      uiSettingsSerializer(Quessa::SerializerProperty::Create(uiSettings)),
+      saveThreadManager(std::make_unique<CoreUtil::SaveThreadManager>(
+          *timer,
+          [this](ICoreEventHandler::SavedEvent event) {
+              CoreHandlers().PerformForEachEventHandler(
+                  [&event](ICoreEventHandler& handler) { handler.HandleSavedEvent(event); });
+          },
+          SaveErrorCallback())),
+      customFrameSetter(undo)
+{
+    colorspaceConverter->SetSettings(
+        Proc::SettingsColorspaceConverter(Const::CorePixelFormats, true));
+    frameDownloader->SetSettings(Proc::SettingsFrameDownloader());
+    saveSettings.fileName = initializer.filePath.utf8string();
+    saveSettings.fileExtension = ExtensionWithoutDots(initializer.filePath);
+
+    LoadSession(initializer);
+
+    // The caches hear the history's events from here on, not those of loading.
+    undo->RegisterEventHandler(&previewCache);
+    undo->RegisterEventHandler(&maskContoursCache);
+    StatisticsHandlers().RegisterEventHandler(initializer.statisticsHandler);
+}
+
+DaxenImpl::~DaxenImpl()
+{
+    // Nothing delivers to the caches once they start going.
+    undo->UnregisterEventHandler(&maskContoursCache);
+    undo->UnregisterEventHandler(&previewCache);
+    std::ostringstream figures;
+    figures << "GetStatistic " << Core::PropertySerializer::ToText(GetStatistic(), false);
+    VLOG(30) << figures.str();
+    // The save worker stops taking jobs before the members it could reach go; it and the frame
+    // swap worker (the undo store's) are joined by their owners below, so no handler hears of
+    // the engine once its last Release returns.
+    saveThreadManager->BeginShutdown();
+}
+
+Core::Property DaxenImpl::GetStatistic() const
+{
+    Core::Property record = StatisticsRecord("GetStatistic", statisticTimes[0], statisticCounts[0]);
+    record.AddChild("GetStatistic") =
+        StatisticsRecord("GetStatistic", statisticTimes[1], statisticCounts[1]);
+    return record;
+}
+
+} // namespace Daxen
+} // namespace Kelvor

@@ -1,0 +1,417 @@
+// DaxenImpl: the engine object of one open picture, behind IDaxen::Create. It owns the history
+// (the undo store) and everything around it: output conversion, image loading, the caches, the
+// helper factory, the save worker, the session file, the current tool's brush and painter, and
+// the host's handler lists. Only Core/ includes this header; hosts and tests reach the engine
+// through IDaxen and the interfaces it hands out.
+//
+// Threads. Construction, teardown and every host call (IDaxen and everything reached through
+// it) run on the host's thread, one call at a time. The engine starts two threads of its own,
+// both joined before the destructor returns:
+// - the save worker (saveThreadManager) calls HandleSavedEvent of every core handler for a
+//   queued save, and HandleThrowEvent "SAVE" for a queued save that failed or was replaced;
+// - the frame swap worker (inside the undo store) calls HandleThrowEvent "SAVE" for a failed
+//   background frame write.
+// Every other event (the ThrowEvents of failed commands, the history's drawer events,
+// statistics events) reaches its handlers on the host's thread. A worker's report carries no
+// picture parameters: the file name and the picture size are host state that only the host's
+// thread reads. The apply pipeline will add its control and worker threads to this list.
+// Shared between threads: the handler lists (each with its own mutexes), the fatal state
+// (fatalException written once under fatalMutex before fatalError is published), frameOut
+// (its own mutex) and the render counter (atomic). Everything else belongs to the host's thread.
+#pragma once
+
+#include "Applications/Daxen/CoreSettings/MetadataSettings.h"
+#include "Applications/Daxen/CoreSettings/SettingsBrush.h"
+#include "Applications/Daxen/CoreSettings/SettingsCore.h"
+#include "Applications/Daxen/CoreSettings/SettingsSave.h"
+#include "Applications/Daxen/CoreUtil/CoreEvents.h"
+#include "Applications/Daxen/CoreUtil/CustomFrameSetter.h"
+#include "Applications/Daxen/CoreUtil/DaxenFrameOut.h"
+#include "Applications/Daxen/CoreUtil/MaskContoursCache.h"
+#include "Applications/Daxen/CoreUtil/PreviewCache.h"
+#include "Applications/Daxen/CoreUtil/SaveThreadManager.h"
+#include "Applications/Daxen/Foundation/Blender/IBlender.h"
+#include "Applications/Daxen/Helpers/ApplyEffectHelperFactory.h"
+#include "Applications/Daxen/Interfaces/DrawableItemHandler.h"
+#include "Applications/Daxen/Interfaces/IDaxen.h"
+#include "Applications/Daxen/Interfaces/IDaxenBackground.h"
+#include "Applications/Daxen/Interfaces/IDaxenBrush.h"
+#include "Applications/Daxen/Interfaces/IDaxenIO.h"
+#include "Applications/Daxen/Interfaces/IDaxenPainter.h"
+#include "Applications/Daxen/Interfaces/IDaxenTracker.h"
+#include "Applications/Daxen/Interfaces/IDebug.h"
+#include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
+#include "Platform/Conf/FormatCodecVideo.h"
+#include "Platform/Core/EventHandlerList.h"
+#include "Platform/Core/PerformanceTimer.h"
+#include "Platform/Core/Property.h"
+#include "Platform/Proc/Effect.h"
+#include "Platform/Quessa/ImageLoader.h"
+#include "Platform/Quessa/Serializer.h"
+
+#include <boost/exception_ptr.hpp>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Kelvor {
+namespace Daxen {
+
+class ICacheInfo;
+
+namespace CoreUtil {
+struct SessionContent;
+}
+
+// Operations whose work is not built yet raise std::logic_error "not implemented: " followed by
+// the operation, with the call stack attached.
+[[noreturn]] void ThrowNotBuilt(const std::string& operation);
+
+using CoreHandlerList = Core::EventHandlerList<ICoreEventHandler, Core::SyncExecutePolicy>;
+using StatisticsHandlerList =
+    Core::EventHandlerList<IStatisticsEventHandler, Core::SyncExecutePolicy>;
+
+class DaxenImpl : private IDebug,
+                  private IDaxenIO,
+                  private IDaxenTracker,
+                  private DrawableItemHandler,
+                  public virtual IDaxen,
+                  private virtual CoreHandlerList,
+                  private virtual StatisticsHandlerList,
+                  private virtual IDaxenBackground,
+                  public virtual RefCountImpl {
+public:
+    // Builds the members in declaration order and loads the session; any failure leaves the
+    // constructor with every member built so far torn down again.
+    explicit DaxenImpl(const IDaxen::Initializer& initializer);
+    DaxenImpl(const DaxenImpl&) = delete;
+    DaxenImpl& operator=(const DaxenImpl&) = delete;
+
+    // The engine's figures: a "GetStatistic" record of the first time total and count (completed
+    // applications and save writes) holding a second one of the render time and count.
+    Core::Property GetStatistic() const;
+
+    // The empty editing state; nothing of the engine reads it.
+    static const SettingsCore s_emptySettings;
+
+    // --- Handler registration (DaxenEvents.cpp) ---
+    void RegisterCoreEventHandler(ICoreEventHandler* handler) override;
+    void UnregisterCoreEventHandler(ICoreEventHandler* handler) override;
+    void RegisterDrawerEventHandler(IDrawerEventHandler* handler) override;
+    void UnregisterDrawerEventHandler(IDrawerEventHandler* handler) override;
+    IDaxenEventHandlerRegistrator& GetEventHandlerRegistrator() override;
+
+    // --- Host interfaces and forwarding (DaxenDrawer.cpp) ---
+    void SetOutputColorSpace(const Proc::Settings& colorSpace) override;
+    void SetProgressController(const SP<Core::IProgressController>& controller) override;
+    SP<Quessa::ISerializer> GetSerializeEngine() const override;
+    IDaxenIO& GetIOEngine() override;
+    const IDaxenIO& GetIOEngine() const override;
+    IDaxenTracker& GetTrackerEngine() override;
+    IDaxenBackground& GetBackgroundEngine() override;
+    IDebug& GetDebug() override;
+    bool HasChange() const override;
+    void SetCustomFrame(const SP<CustomFrameSettings>& settings,
+                        std::vector<ShapeInfo>&& shapes) override;
+    void ResetCustomFrame(const ResetSettings& settings) override;
+    const SettingsCore& GetSettings(unsigned index) const override;
+    unsigned GetSettingsNoResetIndex(unsigned index) const override;
+    unsigned GetCustomFrameIndex(const std::string& settingsName) override;
+    SP<const IEffectSettings> GetSettingsEffect(const std::string& classId) const override;
+    unsigned GetCurrentIndex() const override;
+    SP<Proc::IDataVideo> GetMask(unsigned index) const override;
+    SP<Proc::IDataVideo> CreateEmptyMask() const override;
+    const MaskInfo& GetMaskInfo(unsigned index) const override;
+    SP<IMaskContours> GetMaskContours(const std::vector<unsigned char>& values) const override;
+    SP<IMaskContours> GetContours(const std::vector<Proc::Geometry::Point<int>>& points) override;
+    SP<IMaskContours> GetContours(const Proc::CropInfo& rect) override;
+
+    // --- History, fatal state and tool state (DaxenHistory.cpp) ---
+    bool IsUndoEnabled() const override;
+    bool IsRedoEnabled() const override;
+    void Undo() override;
+    void Redo() override;
+    void Reset(const ResetSettings& settings) override;
+    IUndoTransactionManager& GetTransactionManager() override;
+    unsigned GetCoreSize() const override;
+    void Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+             const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override;
+    void Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+             const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override;
+    unsigned GetPackageIndex(const std::string& packageName) const override;
+    unsigned GetCurrentMaskIndex() const override;
+    void LocaleChanged(const std::string& locale) override;
+    const IToolsId& GetCurrentTool() const override;
+    Value GetCurrentToolID() const override;
+    void SetCurrentTool(const IToolsId& other) override;
+    void SetCurrentTool(Value value) override;
+    bool GetPreserveToolIdOnUndo() const override;
+    void SetPreserveToolIdOnUndo(bool preserve) override;
+
+    // --- Shape commands (DaxenShapes.cpp) ---
+    void SetDrawableFrameInfo(const Conf::FrameInfo& frameInfo) override;
+    Conf::FrameInfo GetDrawableFrameInfo() const override;
+    void SetShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& frame) override;
+    void SetShapes(const std::vector<ShapeInfo>& shapes) override;
+    void OverwriteShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& frame) override;
+    void RemoveShapeAll(ShapeType types) override;
+    unsigned GetShapeItemCount(ShapeType types) const override;
+    unsigned GetShapeActiveItemCount(ShapeType types) const override;
+    std::vector<ShapeInfo> GetShapeItems(ShapeType types) const override;
+    std::vector<ShapeInfo> GetShapeActiveItems(ShapeType types) const override;
+    int GetShapeItemCurrentDepth(unsigned int id) const override;
+    ShapeInfo GetShapeItemInfo(unsigned int id, unsigned int index) const override;
+    SP<Proc::IDataVideo> GetShapeItemVideo(unsigned int id, unsigned int index) const override;
+    unsigned GetShapeItemVideoIndex(unsigned int id, unsigned int index) const override;
+    void RemoveShapeItemVideo(const ShapeInfo& shape) override;
+
+    // --- Rendering (DaxenGetVideo.cpp) ---
+    SP<Proc::IDataVideo> GetVideoOriginal() override;
+    SP<Proc::IDataVideo> GetVideo() override;
+    SP<Proc::IDataVideo> GetVideoPure() override;
+    SP<Proc::IDataVideo> GetVideoPackage(const std::string& packageName) override;
+    SP<Proc::IDataVideo> GetVideoFull(const Proc::CropInfo& area) override;
+    SP<Proc::IDataVideo> GetVideoMasked(const MaskedVideoSettings& settings) override;
+    SP<Proc::IDataVideo> GetVideoRenderable() override;
+    SP<Proc::IDataVideo> GetVideoPreview(const SP<const Proc::IDataVideo>& frame,
+                                         const Conf::FrameInfo& size) const override;
+    SP<Proc::IDataVideo> GetVideoEffectPreview(const EffectsSettings& effects,
+                                               const Conf::FrameInfo& size,
+                                               const PreviewPolicy& policy,
+                                               unsigned index) override;
+    bool IsVideoRenderable() const override;
+    Conf::FrameInfo GetVideoInfo(unsigned index) const override;
+    void SetDrawable(IDrawable* host) override;
+
+    // --- Effect application (DaxenApplyEffect.cpp) ---
+    ShapeFrameList ApplyEffect(IDataVideoList& frames, SettingsCore& settings,
+                               ApplyEffectMode mode) override;
+    using IDaxenDrawer::ApplyEffect;
+    void ApplyEffect(const SettingsCore& request,
+                     const std::map<std::string, int>& priorities) override;
+    void ApplyEffect(const EffectsSettings& request,
+                     const std::map<std::string, int>& priorities) override;
+    CachedStatistics GetCachedStatistics() const override;
+
+    // --- Cut, paste and shape application (DaxenCopyPaste.cpp) ---
+    void Cut(SP<const IEffectSettings> settings) override;
+    void Paste(const ShapeInfo& item, const SP<Proc::IDataVideo>& canvas) override;
+    void ApplyShape(const IShapeRenderer& renderer) override;
+
+    // --- Painting (DaxenPaint.cpp) ---
+    void SetBrush(const SettingsBrush& settings) override;
+    void SetBrush(const SP<Proc::IDataVideo>& stamp) override;
+    const IDaxenBrush& GetBrush() const override;
+    void PaintInit(const SP<const ISettingsPainter>& settings, SP<Proc::IDataVideo> mask) override;
+    PaintPatch PaintStart(int x, int y) override;
+    PaintPatch Paint(int x, int y) override;
+    void Paint(const EffectsSettings& effects, bool preview) override;
+    void Paint(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override;
+    void PaintReset(unsigned index) override;
+    void PaintInvert() override;
+    void PaintClear() override;
+    bool PaintStop(int x, int y, bool save) override;
+    void PaintStopWithoutSaving(bool keepDisplay) override;
+    bool IsPaintStopSlow() const override;
+    bool HasPaintedArea(const std::vector<unsigned char>& ids) const override;
+    bool HasNonPaintedArea(const std::vector<unsigned char>& ids) const override;
+    bool HasLassoSelectedArea(bool lasso) const override;
+    unsigned GetTransparentAreaInfo(const SP<const Proc::IDataVideo>& frame) const override;
+    void ResizePaintedArea(int size) override;
+    SP<const SettingsBrush> GetBrushSettings() const override;
+    const SP<const ISettingsPainter>& GetPaintSettings() const override;
+    Proc::Color Pipette(unsigned x, unsigned y) const override;
+
+    // --- Background compositing (DaxenBackground.cpp) ---
+    void ApplyForeground() override;
+    SP<Proc::IDataVideo> GetBackground(const ioPath& path) const override;
+
+private:
+    ~DaxenImpl() override;
+
+    // --- IO engine, session file and start-up loading (DaxenIO.cpp) ---
+    bool IsSaved() const override;
+    void SetSaved(bool saved) override;
+    const ioPath& GetOriginalFileName() const override;
+    const MetadataSettings& GetMetadataSettings() const override;
+    MetadataSettings& GetMetadataSettings() override;
+    const SettingsSave& GetSaveSettings() const override;
+    SettingsSave& SaveSettings() override;
+    void SaveSession() override;
+    ioPath GetTemporaryDirPath() const override;
+    const std::string& GetSessionID() const override;
+    const SP<Conf::IFormatCodecVideo>& GetFormatCodec() const override;
+    void SetSessionLoaded() override;
+    bool WasResizedOnLoading() const override;
+    int GetWin32SizeLimit() const override;
+    // The session tree's text; empty when it could not be made (logged at ERROR).
+    std::string SaveSessionImpl(const SP<IDaxenUndo>& history, const MetadataSettings& metadata,
+                                bool withToolSettings) const;
+    // Resumes the last session or a project archive, else starts a new session.
+    void LoadSession(const IDaxen::Initializer& initializer);
+    // A new session from the image file.
+    void LoadSessionImpl(const IDaxen::Initializer& initializer);
+    // Prepares a decoded frame in place; the settings of the first step.
+    SettingsCore LoadPrepare(SP<Proc::IDataVideo>& frame, const IDaxen::Initializer& initializer);
+    // Tries the session file (after unpacking a project into it); true when it was resumed.
+    bool ResumeSession(const IDaxen::Initializer& initializer, const ioPath& sessionFile);
+    // Takes a whole read session; never fails.
+    void TakeSession(CoreUtil::SessionContent&& content) noexcept;
+
+    // --- Rendering (DaxenGetVideo.cpp) ---
+    // The current picture; a failure enters the fatal state, is reported as "FATAL_ERROR" and
+    // answers null, as does every call in the fatal state.
+    SP<Proc::IDataVideo> GetVideoImpl(bool withMask);
+
+    // --- Saving images and projects, mask files (DaxenSave.cpp) ---
+    int Save(const SettingsSave& settings) override;
+    int Save(ioPath& path) override;
+    ICoreEventHandler::SavedEvent Save(const SP<const Proc::IDataVideo>& frame,
+                                       const SettingsSave& settings) const override;
+    bool IsFormatReadOnly() const override;
+    void SaveMask(const ioPath& path, SP<Proc::IDataVideo> mask) override;
+    void LoadMask(const ioPath& path) override;
+    SP<Proc::IDataVideo> ReadMask(const ioPath& path) override;
+
+    // --- Core events, statistics handlers and the tracker (DaxenEvents.cpp, DaxenTracker.cpp) ---
+    CoreHandlerList& CoreHandlers() { return *this; }
+    const CoreHandlerList& CoreHandlers() const { return *this; }
+    StatisticsHandlerList& StatisticsHandlers() { return *this; }
+    // One ThrowEvent of the exception in flight with GetProgramErrorParams; only inside a catch
+    // block. A handler's exception reaches the caller.
+    void ThrowEventForCurrent(const std::string& action) const;
+    // The callbacks the undo store and the save worker report through.
+    ErrorCallback UndoErrorCallback();
+    ErrorCallback SaveErrorCallback();
+    void FillSaveStatParams(Params& params) const override;
+    Params GetProgramErrorParams() const override;
+    void TrackOnce(const std::string& name, const Params& params) override;
+    std::string GetShapeStatParams(const ShapeInfo& shape, Params& params) const override;
+
+    // Names the engine command whose drawer events the undo store delivers while it lives, for
+    // the reports of handlers that fail in them (the store names undo and redo itself).
+    class ScopedHistoryAction {
+    public:
+        ScopedHistoryAction(DaxenImpl& engine, const std::string& action)
+            : m_engine(engine), m_previous(std::move(engine.historyAction))
+        {
+            engine.historyAction = action;
+        }
+        ~ScopedHistoryAction() { m_engine.historyAction = std::move(m_previous); }
+        ScopedHistoryAction(const ScopedHistoryAction&) = delete;
+        ScopedHistoryAction& operator=(const ScopedHistoryAction&) = delete;
+
+    private:
+        DaxenImpl& m_engine;
+        std::string m_previous;
+    };
+
+    // --- Fatal state (DaxenHistory.cpp) ---
+    // Sends "FATAL_ERROR" with the stored exception and answers true once the state is set.
+    bool CheckFatalError();
+    // Enters the fatal state with exception (which may be empty); the first call wins.
+    void SetFatalError(const boost::exception_ptr& exception);
+    // Reports the current step's geometry change after a reset to the active shapes.
+    void CropShapesAfterReset(const Conf::FrameInfo& before);
+
+    // --- Debug console (DaxenDebug.cpp) ---
+    void ButtonClick(const std::string& name) override;
+    void ButtonPress(const std::string& name) override;
+    void ButtonRelease(const std::string& name) override;
+    void SliderValueChange(int value, const std::string& name) override;
+    void SliderPress(const std::string& name) override;
+    void SliderRelease(const std::string& name) override;
+    const std::int32_t& GetDebugInfo() const override;
+    std::int32_t GetDebugInfoValue() const;
+    // Runs action(name); any failure becomes one ThrowEvent with an empty action name and no
+    // parameters.
+    void DebugImpl(const std::function<void(const std::string&)>& action, const std::string& name);
+
+    // --- Members, in the order they are built (teardown runs in reverse) ---
+
+    // Statistics (Daxen.cpp): time totals, then counts of completed applications and save
+    // writes, and of renders.
+    std::array<std::int64_t, 2> statisticTimes{{0, 0}};
+    std::array<std::atomic<std::uint64_t>, 2> statisticCounts{{{0}, {0}}};
+    SP<Core::PerformanceTimer> timer;
+    // Every frame handed to the host passes through it (DaxenGetVideo.cpp).
+    CoreUtil::DaxenFrameOut frameOut;
+    Quessa::ImageLoader imageLoader;
+
+    // The history and what the session file records of the opened file (DaxenIO.cpp).
+    SP<IDaxenUndo> undo;
+    SP<Conf::IFormatCodecVideo> formatCodec;
+    std::string productId;
+    std::string versionNumber;
+    std::string sessionId;
+    ioPath tempDir;
+    ioPath originalFileName;
+    std::function<std::string()> frameNameGenerator;
+
+    // Blenders and the processing effects of applications (DaxenGetVideo.cpp,
+    // DaxenApplyEffect.cpp).
+    SP<Blender::IBlendersFactory> blendersFactory;
+    SP<Blender::IBlender> defaultBlender;
+    SP<Proc::IOneInputEffectVideo> colorspaceConverter;
+    SP<Proc::IOneInputEffectVideo> blendSourceConverter;
+    SP<Proc::IOneInputEffectVideo> frameDownloader;
+    SP<Proc::ITwoInputEffectVideo> imageBlender;
+    SP<Core::IProgressController> progressController;
+
+    // The current tool and stroke (DaxenPaint.cpp).
+    SP<IDaxenBrush> brush;
+    std::unique_ptr<IDaxenPainter> painter;
+    std::vector<std::string> trackedPaintEvents;
+    std::shared_ptr<ICacheInfo> paintCache;
+    SP<Proc::IDataVideo> paintMask;
+    SP<const ISettingsPainter> painterSettings;
+    SP<SettingsBrush> brushSettings;
+
+    // The opened file's metadata and the session's save settings (DaxenIO.cpp, DaxenSave.cpp).
+    MetadataSettings metadataSettings;
+    SettingsSave saveSettings;
+
+    // Caches and helpers; they hold the undo member itself, so they follow a new store.
+    CoreUtil::PreviewCache previewCache;
+    CoreUtil::MaskContoursCache maskContoursCache;
+    Helpers::ApplyEffectHelperFactory helperFactory;
+
+    // Rendering and the apply pipeline (DaxenGetVideo.cpp, DaxenApplyEffect.cpp).
+    std::atomic<IDrawable*> drawable{nullptr};
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> processing{false};
+    void* stopPromise = nullptr;
+    std::mutex stopPromiseMutex;     // guards stopPromise
+    std::recursive_mutex videoMutex; // serialises renders of the current picture
+
+    // The fatal state (DaxenHistory.cpp): set once, never cleared.
+    std::atomic<bool> fatalError{false};
+    boost::exception_ptr fatalException;
+    std::mutex fatalMutex; // guards the one write of fatalException and the flag
+    std::int64_t progressMaximum = 0;
+    std::int64_t progressValue = 0;
+    std::int32_t debugValue = 0;
+
+    // The host's own state, stored with the session under "UISettings".
+    Core::Property uiSettings{std::string()};
+    SP<Quessa::ISerializer> uiSettingsSerializer;
+
+    std::unique_ptr<CoreUtil::SaveThreadManager> saveThreadManager;
+    CachedStatistics cachedStatistics;
+    bool sessionLoaded = false;
+    bool resizedOnLoading = false;
+    CoreUtil::CustomFrameSetter customFrameSetter;
+    // The command running on the host's thread, for handler failures the store reports unnamed.
+    std::string historyAction;
+};
+
+} // namespace Daxen
+} // namespace Kelvor

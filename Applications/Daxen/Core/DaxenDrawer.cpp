@@ -1,0 +1,209 @@
+// The host interfaces' getters and forwarders: the serializer and part getters, the history's
+// settings and masks, outlines of polygons and rectangles, empty masks, the custom frame and
+// the progress controller.
+#include "Applications/Daxen/Core/Daxen.h"
+
+#include "Applications/Daxen/CoreSettings/EffectsSettings.h"
+#include "Applications/Daxen/CoreUtil/ContourToFrame.h"
+#include "Applications/Daxen/CoreUtil/MaskContours.h"
+#include "Platform/Core/ProgressController.h"
+#include "Platform/Proc/DataVideoFF.h"
+
+#include <glog/logging.h>
+
+#include <algorithm>
+
+namespace Kelvor {
+namespace Daxen {
+
+namespace {
+
+// The one-byte masks outlines are traced from: black, of the current picture's size.
+SP<Proc::IDataVideo> BlackMask(const Conf::FrameInfo& info)
+{
+    const SP<Proc::IDataVideo> mask = Proc::DataVideoFF::Create(PIX_FMT_GRAY8, info);
+    mask->FillPlane(0, 0);
+    return mask;
+}
+
+// The value the outlines of a polygon or rectangle are traced at.
+constexpr unsigned char OUTLINE_VALUE = 128;
+
+} // namespace
+
+void DaxenImpl::SetOutputColorSpace(const Proc::Settings& colorSpace)
+{
+    frameOut.SetSettings(colorSpace);
+}
+
+void DaxenImpl::SetProgressController(const SP<Core::IProgressController>& controller)
+{
+    // A null controller would leave the engine nothing to report to.
+    progressController = controller ? controller : Core::ProgressControllerStub::Create();
+}
+
+SP<Quessa::ISerializer> DaxenImpl::GetSerializeEngine() const
+{
+    return uiSettingsSerializer;
+}
+
+IDaxenIO& DaxenImpl::GetIOEngine()
+{
+    return *this;
+}
+
+const IDaxenIO& DaxenImpl::GetIOEngine() const
+{
+    return *this;
+}
+
+IDaxenTracker& DaxenImpl::GetTrackerEngine()
+{
+    return *this;
+}
+
+IDaxenBackground& DaxenImpl::GetBackgroundEngine()
+{
+    return *this;
+}
+
+IDebug& DaxenImpl::GetDebug()
+{
+    return *this;
+}
+
+bool DaxenImpl::HasChange() const
+{
+    return undo->HasChange();
+}
+
+void DaxenImpl::SetCustomFrame(const SP<CustomFrameSettings>& settings,
+                               std::vector<ShapeInfo>&& shapes)
+{
+    customFrameSetter.SetCustomFrame(settings, std::move(shapes));
+    saveSettings.customFrameSet = true;
+}
+
+void DaxenImpl::ResetCustomFrame(const ResetSettings& settings)
+{
+    customFrameSetter.ResetCustomFrame(settings);
+    saveSettings.customFrameSet = false;
+}
+
+const SettingsCore& DaxenImpl::GetSettings(unsigned index) const
+{
+    return undo->GetSettings(index);
+}
+
+unsigned DaxenImpl::GetSettingsNoResetIndex(unsigned index) const
+{
+    Index step = index == 0xFFFFFFFF ? undo->GetCurrentIndex() : index;
+    // Each reset names an earlier step; a stored chain that leads back to itself would never
+    // end, so the walk takes at most one pass over the history.
+    const std::uint64_t steps = undo->GetVideoCount();
+    for (std::uint64_t walked = 0; walked <= steps; ++walked) {
+        const EffectsSettings effects = undo->GetSettings(step).effects;
+        if (!effects.IsReset())
+            return step;
+        step = effects.package.packageIndex;
+        if (step == 0 || step == 0xFFFFFFFF)
+            return step;
+    }
+    LOG(WARNING) << "The resets before step " << index << " lead back to themselves";
+    return 0;
+}
+
+unsigned DaxenImpl::GetCustomFrameIndex(const std::string& settingsName)
+{
+    return undo->GetCustomFrameIndex(settingsName);
+}
+
+SP<const IEffectSettings> DaxenImpl::GetSettingsEffect(const std::string& classId) const
+{
+    return IEffectSettings::Find(undo->GetSettings(0xFFFFFFFF).effects.effects, classId);
+}
+
+unsigned DaxenImpl::GetCurrentIndex() const
+{
+    return undo->GetCurrentIndex();
+}
+
+SP<Proc::IDataVideo> DaxenImpl::GetMask(unsigned index) const
+{
+    return undo->GetMask(index);
+}
+
+SP<Proc::IDataVideo> DaxenImpl::CreateEmptyMask() const
+{
+    return BlackMask(undo->GetVideoInfo(0xFFFFFFFF));
+}
+
+const MaskInfo& DaxenImpl::GetMaskInfo(unsigned index) const
+{
+    return undo->GetMaskInfo(index);
+}
+
+SP<IMaskContours> DaxenImpl::GetMaskContours(const std::vector<unsigned char>& values) const
+{
+    return maskContoursCache.GetMaskContours(undo->GetMask(0xFFFFFFFF), values);
+}
+
+SP<IMaskContours> DaxenImpl::GetContours(const std::vector<Proc::Geometry::Point<int>>& points)
+{
+    if (points.empty())
+        return nullptr;
+    const auto [minX, maxX] = std::minmax_element(
+        points.begin(), points.end(), [](const auto& a, const auto& b) { return a.X < b.X; });
+    const auto [minY, maxY] = std::minmax_element(
+        points.begin(), points.end(), [](const auto& a, const auto& b) { return a.Y < b.Y; });
+    const std::int64_t width = std::int64_t(maxX->X) - minX->X;
+    const std::int64_t height = std::int64_t(maxY->Y) - minY->Y;
+    if (width == 0 || height == 0 || (width < 2 && height < 2))
+        return nullptr;
+
+    const SP<Proc::IDataVideo> mask = BlackMask(GetVideoInfo(0xFFFFFFFF));
+    // The tracer counts pixels from one.
+    std::vector<Proc::Geometry::Point<int>> shifted(points);
+    for (Proc::Geometry::Point<int>& point : shifted) {
+        point.X += 1;
+        point.Y += 1;
+    }
+    const Proc::CropInfo rect = CoreUtil::ContourToFrame(mask, shifted, OUTLINE_VALUE, nullptr);
+    if (rect.right <= rect.left)
+        return nullptr;
+    const SP<IMaskContours> contours = CoreUtil::MaskContours::Create(*this, mask, {OUTLINE_VALUE});
+    contours->SetMask(mask, rect);
+    return contours;
+}
+
+SP<IMaskContours> DaxenImpl::GetContours(const Proc::CropInfo& rect)
+{
+    if (rect.left == rect.right && rect.top == rect.bottom)
+        return nullptr;
+    Proc::CropInfo area = rect;
+    // A line of no width or height is taken one pixel wide.
+    if (area.left == area.right) {
+        if (area.right == 0)
+            area.right = 1;
+        else
+            --area.left;
+    }
+    if (area.top == area.bottom) {
+        if (area.bottom == 0)
+            area.bottom = 1;
+        else
+            --area.top;
+    }
+
+    const SP<Proc::IDataVideo> mask = BlackMask(GetVideoInfo(0xFFFFFFFF));
+    const SP<Proc::IDataVideo> inside = mask->Copy(Proc::IDataVideo::COPY_SHARED);
+    inside->Crop(static_cast<int>(area.left), static_cast<int>(area.top),
+                 static_cast<int>(area.Width()), static_cast<int>(area.Height()));
+    inside->FillPlane(0, OUTLINE_VALUE);
+    const SP<IMaskContours> contours = CoreUtil::MaskContours::Create(*this, area);
+    contours->SetMask(mask, area);
+    return contours;
+}
+
+} // namespace Daxen
+} // namespace Kelvor

@@ -1,0 +1,60 @@
+// The host's handler lists and the core events the engine raises.
+#include "Applications/Daxen/Core/Daxen.h"
+
+namespace Kelvor {
+namespace Daxen {
+
+void DaxenImpl::RegisterCoreEventHandler(ICoreEventHandler* handler)
+{
+    CoreHandlers().RegisterEventHandler(handler);
+}
+
+void DaxenImpl::UnregisterCoreEventHandler(ICoreEventHandler* handler)
+{
+    CoreHandlers().UnregisterEventHandler(handler);
+}
+
+void DaxenImpl::RegisterDrawerEventHandler(IDrawerEventHandler* handler)
+{
+    undo->RegisterEventHandler(handler);
+}
+
+void DaxenImpl::UnregisterDrawerEventHandler(IDrawerEventHandler* handler)
+{
+    undo->UnregisterEventHandler(handler);
+}
+
+IDaxenEventHandlerRegistrator& DaxenImpl::GetEventHandlerRegistrator()
+{
+    return *this;
+}
+
+void DaxenImpl::ThrowEventForCurrent(const std::string& action) const
+{
+    CoreUtil::SendCurrentThrowEvent(CoreHandlers(), action, GetProgramErrorParams());
+}
+
+// The undo store reports background frame writes ("SAVE") from its swap worker, where the
+// host's state must not be read, and failed drawer handlers (under the action of the step they
+// failed in) on the host's thread, with the picture's parameters.
+ErrorCallback DaxenImpl::UndoErrorCallback()
+{
+    return [this, fromWorker = CoreUtil::MakeThrowEventCallback(CoreHandlers(), nullptr)](
+               const std::exception& error, const std::string& action) {
+        if (action == CoreAction::SAVE) {
+            fromWorker(error, action);
+            return;
+        }
+        CoreUtil::SendThrowEvent(CoreHandlers(), CoreUtil::CaptureFailure(error),
+                                 action.empty() ? historyAction : action, GetProgramErrorParams());
+    };
+}
+
+// Every report of the save worker may come from its own thread.
+ErrorCallback DaxenImpl::SaveErrorCallback()
+{
+    return CoreUtil::MakeThrowEventCallback(CoreHandlers(), nullptr);
+}
+
+} // namespace Daxen
+} // namespace Kelvor

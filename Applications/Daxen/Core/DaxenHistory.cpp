@@ -1,0 +1,161 @@
+// The history as the host drives it: undo, redo and reset reported as core events, the fatal
+// state that makes them inert, the shapes kept in place by a reset, and the forwarders to the
+// undo store and its tool state.
+#include "Applications/Daxen/Core/Daxen.h"
+
+#include "Applications/Daxen/CoreSettings/ResetSettings.h"
+#include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Undo/IUndoManager.h"
+
+namespace Kelvor {
+namespace Daxen {
+
+bool DaxenImpl::CheckFatalError()
+{
+    if (!fatalError.load(std::memory_order_acquire))
+        return false;
+    // Written once, before the flag was published.
+    CoreUtil::SendThrowEvent(CoreHandlers(), fatalException, CoreAction::FATAL_ERROR,
+                             GetProgramErrorParams());
+    return true;
+}
+
+void DaxenImpl::SetFatalError(const boost::exception_ptr& exception)
+{
+    const std::lock_guard<std::mutex> lock(fatalMutex);
+    if (fatalError.load(std::memory_order_relaxed))
+        return;
+    fatalException = exception;
+    fatalError.store(true, std::memory_order_release);
+}
+
+void DaxenImpl::Undo()
+{
+    if (CheckFatalError())
+        return;
+    try {
+        undo->Undo();
+    } catch (...) {
+        ThrowEventForCurrent(CoreAction::UNDO);
+    }
+}
+
+void DaxenImpl::Redo()
+{
+    if (CheckFatalError())
+        return;
+    try {
+        undo->Redo();
+    } catch (...) {
+        ThrowEventForCurrent(CoreAction::REDO);
+    }
+}
+
+void DaxenImpl::Reset(const ResetSettings& settings)
+{
+    if (CheckFatalError())
+        return;
+    const ScopedHistoryAction action(*this, CoreAction::RESET);
+    try {
+        // One step for the reset and the shapes it moves; a failure takes both back.
+        const RAII::UniqueUndoTransactionGuard transaction(undo->GetTransactionManager(), true);
+        const Conf::FrameInfo before = undo->GetVideoInfo(0xFFFFFFFF);
+        undo->Reset(settings);
+        CropShapesAfterReset(before);
+    } catch (...) {
+        ThrowEventForCurrent(CoreAction::RESET);
+    }
+}
+
+// A reset to a step of another size keeps every active item where it was relative to the
+// centre of the picture.
+void DaxenImpl::CropShapesAfterReset(const Conf::FrameInfo& before)
+{
+    const Conf::FrameInfo after = undo->GetVideoInfo(0xFFFFFFFF);
+    if (after == before)
+        return;
+    const ROI crop((before.width - after.width) / 2, (before.height - after.height) / 2,
+                   after.width, after.height);
+    for (const ShapeInfo& item : undo->GetShapeActiveItems(ShapeType::ALL))
+        undo->SetShape(item.Crop(before, crop), nullptr);
+}
+
+bool DaxenImpl::IsUndoEnabled() const
+{
+    return undo->IsUndoEnabled();
+}
+
+bool DaxenImpl::IsRedoEnabled() const
+{
+    return undo->IsRedoEnabled();
+}
+
+IUndoTransactionManager& DaxenImpl::GetTransactionManager()
+{
+    return undo->GetTransactionManager();
+}
+
+unsigned DaxenImpl::GetCoreSize() const
+{
+    return undo->GetCoreSize();
+}
+
+void DaxenImpl::Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+                    const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
+{
+    undo->Add(settings, frame, mask, maskInfo);
+}
+
+void DaxenImpl::Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
+                    const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
+{
+    undo->Set(settings, frame, mask, maskInfo);
+}
+
+unsigned DaxenImpl::GetPackageIndex(const std::string& packageName) const
+{
+    return undo->GetPackageIndex(packageName);
+}
+
+unsigned DaxenImpl::GetCurrentMaskIndex() const
+{
+    return undo->GetCurrentMaskIndex();
+}
+
+void DaxenImpl::LocaleChanged(const std::string& locale)
+{
+    undo->LocaleChanged(locale);
+}
+
+const IToolsId& DaxenImpl::GetCurrentTool() const
+{
+    return undo->GetUndoManager()->GetCurrentTool();
+}
+
+IToolsId::Value DaxenImpl::GetCurrentToolID() const
+{
+    return undo->GetUndoManager()->GetCurrentToolID();
+}
+
+void DaxenImpl::SetCurrentTool(const IToolsId& other)
+{
+    undo->GetUndoManager()->SetCurrentTool(other);
+}
+
+void DaxenImpl::SetCurrentTool(Value value)
+{
+    undo->GetUndoManager()->SetCurrentTool(value);
+}
+
+bool DaxenImpl::GetPreserveToolIdOnUndo() const
+{
+    return undo->GetUndoManager()->GetPreserveToolIdOnUndo();
+}
+
+void DaxenImpl::SetPreserveToolIdOnUndo(bool preserve)
+{
+    undo->GetUndoManager()->SetPreserveToolIdOnUndo(preserve);
+}
+
+} // namespace Daxen
+} // namespace Kelvor

@@ -1,0 +1,274 @@
+// The IO engine: the opened file with its settings, the session file, and start-up loading
+// (a project archive, the last session, or a new session from the image file).
+#include "Applications/Daxen/Core/Daxen.h"
+
+#include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/CoreUtil/ProjectSessionUnpack.h"
+#include "Applications/Daxen/CoreUtil/SessionFile.h"
+#include "Applications/Daxen/CoreUtil/SessionTree.h"
+#include "Applications/Daxen/Helpers/IOHelper.h"
+#include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
+#include "Platform/Core/PropertySerializer.h"
+#include "Platform/Core/ScopedFunctionCall.h"
+#include "Platform/Proc/ImageMetadata.h"
+
+#include <boost/exception/diagnostic_information.hpp>
+#include <glog/logging.h>
+
+#include <utility>
+
+namespace Kelvor {
+namespace Daxen {
+
+namespace {
+
+// Whether path is a project archive to unpack rather than an image to decode.
+bool IsProjectFile(const ioPath& path)
+{
+    return path.exists() && path.extension() == ".dxp";
+}
+
+// The mask information of the first step: no selection, drawn by the palette blender in black.
+MaskInfo FirstStepMask()
+{
+    MaskInfo info;
+    info.infoEx = MaskInfo::MaskInfoEx(Blender::IBlender::Initializer(
+        Blender::IBlender::Initializer::MASK_TYPE_PALETTE, Proc::Color::Black(0), false));
+    return info;
+}
+
+} // namespace
+
+bool DaxenImpl::IsSaved() const
+{
+    return undo->IsSaved();
+}
+
+void DaxenImpl::SetSaved(bool saved)
+{
+    undo->SetSaved(saved);
+}
+
+const ioPath& DaxenImpl::GetOriginalFileName() const
+{
+    return originalFileName;
+}
+
+const MetadataSettings& DaxenImpl::GetMetadataSettings() const
+{
+    return metadataSettings;
+}
+
+MetadataSettings& DaxenImpl::GetMetadataSettings()
+{
+    return metadataSettings;
+}
+
+const SettingsSave& DaxenImpl::GetSaveSettings() const
+{
+    return saveSettings;
+}
+
+SettingsSave& DaxenImpl::SaveSettings()
+{
+    return saveSettings;
+}
+
+ioPath DaxenImpl::GetTemporaryDirPath() const
+{
+    return tempDir;
+}
+
+const std::string& DaxenImpl::GetSessionID() const
+{
+    return sessionId;
+}
+
+const SP<Conf::IFormatCodecVideo>& DaxenImpl::GetFormatCodec() const
+{
+    return formatCodec;
+}
+
+void DaxenImpl::SetSessionLoaded()
+{
+    sessionLoaded = true;
+    const IDrawerEventHandler::DrawerEventFrame event(IDrawerEventHandler::REASON_RESET_TO_INDEX);
+    undo->PerformForEachEventHandler(
+        [&event](IDrawerEventHandler& handler) { handler.HandleFrame(event); });
+}
+
+bool DaxenImpl::WasResizedOnLoading() const
+{
+    return resizedOnLoading;
+}
+
+int DaxenImpl::GetWin32SizeLimit() const
+{
+    return 8000;
+}
+
+void DaxenImpl::SaveSession()
+{
+    if (fatalError.load(std::memory_order_acquire))
+        return;
+    const ioPath file = CoreUtil::SessionFilePath(tempDir, sessionId);
+    if (file.empty())
+        return;
+    const std::string text = SaveSessionImpl(undo, metadataSettings, true);
+    if (text.empty()) {
+        SetFatalError(boost::exception_ptr());
+        return;
+    }
+    // Replaces the previous file whole or not at all; a failure reaches the host.
+    CoreUtil::WriteFileReplacing(file, text);
+}
+
+std::string DaxenImpl::SaveSessionImpl(const SP<IDaxenUndo>& history,
+                                       const MetadataSettings& metadata,
+                                       bool withToolSettings) const
+{
+    try {
+        const CoreUtil::SessionSource source{productId,       versionNumber,     originalFileName,
+                                             formatCodec,     history,           metadata,
+                                             saveSettings,    withToolSettings,  brushSettings,
+                                             painterSettings, customFrameSetter, uiSettings};
+        return Core::PropertySerializer::ToText(CoreUtil::WriteSessionTree(source), true);
+    } catch (const Exception& error) {
+        LOG(ERROR) << "A Kelvor::Exception-based exception has been caught: "
+                   << error.GetDescription() << "\n";
+    } catch (const std::exception& error) {
+        LOG(ERROR) << "An std::exception-based exception has been caught: " << error.what()
+                   << std::endl;
+    } catch (...) {
+        const std::string diagnostic = boost::current_exception_diagnostic_information();
+        LOG(ERROR) << "An unknown exception has been caught: "
+                   << (diagnostic.empty() ? std::string("<empty>") : diagnostic);
+    }
+    return std::string();
+}
+
+void DaxenImpl::LoadSession(const IDaxen::Initializer& initializer)
+{
+    // However loading ends, the save settings name the codec of the opened format.
+    const Core::ScopedFunctionCall codecToSaveSettings([this] {
+        try {
+            if (formatCodec)
+                saveSettings.codecId = formatCodec->GetCodecId();
+        } catch (...) {
+            LOG(WARNING) << "The opened format names no codec";
+        }
+    });
+    if (!tempDir.empty() && !sessionId.empty() && !CoreUtil::IsUsableSessionId(sessionId))
+        LOG(WARNING) << "The session id does not name a file of the temporary directory; no "
+                        "session file is used";
+    const ioPath sessionFile = CoreUtil::SessionFilePath(tempDir, sessionId);
+    if (!sessionFile.empty() && ResumeSession(initializer, sessionFile))
+        return;
+    LOG(INFO) << "Trying to create new session";
+    LoadSessionImpl(initializer);
+    LOG(INFO) << "New session created";
+}
+
+bool DaxenImpl::ResumeSession(const IDaxen::Initializer& initializer, const ioPath& sessionFile)
+{
+    try {
+        if (IsProjectFile(initializer.filePath))
+            CoreUtil::UnpackProjectSession(initializer.filePath, productId, tempDir, sessionId,
+                                           sessionFile);
+        if (!sessionFile.exists())
+            return false;
+        LOG(INFO) << "Trying to load last session";
+        const CoreUtil::SessionReadContext context{
+            productId,          versionNumber,       tempDir,
+            frameNameGenerator, UndoErrorCallback(), saveSettings};
+        TakeSession(CoreUtil::ReadSessionTree(CoreUtil::ReadPropertyFile(sessionFile), context));
+        LOG(INFO) << "Last session loaded";
+        return true;
+    } catch (const Exception& error) {
+        const std::string description = error.GetDescription();
+        LOG(WARNING) << sessionFile.utf8string() << ": "
+                     << (description.empty() ? std::string("Unknown exception") : description);
+    } catch (const std::exception& error) {
+        LOG(WARNING) << sessionFile.utf8string() << ": " << error.what();
+    }
+    return false;
+}
+
+void DaxenImpl::TakeSession(CoreUtil::SessionContent&& content) noexcept
+{
+    originalFileName = std::move(content.originalFileName);
+    formatCodec = std::move(content.formatCodec);
+    undo = std::move(content.undo);
+    metadataSettings = std::move(content.metadataSettings);
+    saveSettings = std::move(content.saveSettings);
+    if (content.brushSettings)
+        brushSettings = std::move(content.brushSettings);
+    if (content.painterSettings)
+        painterSettings = std::move(content.painterSettings);
+    customFrameSetter.SwapHidden(content.hiddenShapes);
+    // The serializer works on the member in place, so it serves the new tree as it is.
+    uiSettings = std::move(content.uiSettings);
+    sessionLoaded = true;
+}
+
+void DaxenImpl::LoadSessionImpl(const IDaxen::Initializer& initializer)
+{
+    VLOG(30) << "Trying to create image metadata";
+    const bool hadFormatCodec = static_cast<bool>(formatCodec);
+    try {
+        metadataSettings.CreateMetadata(initializer.filePath, formatCodec);
+    } catch (const std::exception& error) {
+        // A ready frame needs no file: without one to read, its metadata starts empty.
+        if (!initializer.frame)
+            throw;
+        LOG(WARNING) << "No metadata for the ready frame: " << DescriptionOf(error);
+        metadataSettings.imageMetadata = Proc::ImageMetadata::Create();
+    }
+    originalFileName = ioPath(saveSettings.fileName);
+
+    VLOG(30) << "Trying to decode image";
+    SP<Proc::IDataVideo> frame = imageLoader.LoadFrame(initializer.frame, initializer.filePath,
+                                                       formatCodec, metadataSettings.imageMetadata);
+    frame->SetStart(0);
+    frame->SetDuration(Proc::IDataVideo::DEFAULT_DURATION);
+    if (!hadFormatCodec)
+        metadataSettings.SetFormatCodecParameters(formatCodec);
+
+    VLOG(30) << "Trying to prepare image";
+    SettingsCore step = LoadPrepare(frame, initializer);
+    step.effects.package.packageName = IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_RESET;
+    step.generalFrame.fileName = initializer.filePath;
+
+    VLOG(30) << "Trying to create undo storage";
+    undo = IDaxenUndo::Create(tempDir, frameNameGenerator, UndoErrorCallback());
+    undo->Add(step, frame, nullptr, FirstStepMask());
+    undo->SetSaved(initializer.openMode != 2);
+}
+
+SettingsCore DaxenImpl::LoadPrepare(SP<Proc::IDataVideo>& frame,
+                                    const IDaxen::Initializer& initializer)
+{
+    colorspaceConverter->Process(frame);
+    SettingsCore step;
+    VLOG(30) << "Trying to check resolution";
+    Helpers::IOHelper::LoadPrepareResolution(
+        step, initializer.filePath, formatCodec ? formatCodec->GetCodecId() : std::string(),
+        metadataSettings.imageMetadata);
+    VLOG(30) << "Trying to check aspect";
+    Helpers::IOHelper::LoadPrepareAspect(*timer, step, frame, metadataSettings.imageMetadata);
+    VLOG(30) << "Trying to check compression";
+    Helpers::IOHelper::LoadPrepareCompression(metadataSettings);
+    const Conf::FrameInfo before = frame->GetFrameInfo();
+    VLOG(30) << "Trying to check image size";
+    Helpers::IOHelper::LoadPrepareResize(*timer, frame, static_cast<int>(initializer.loadWidth),
+                                         static_cast<int>(initializer.loadHeight));
+    const Conf::FrameInfo& after = frame->GetFrameInfo();
+    if (after != before) {
+        VLOG(30) << "Original image was resized to " << after.width << "x" << after.height;
+        resizedOnLoading = true;
+    }
+    return step;
+}
+
+} // namespace Daxen
+} // namespace Kelvor

@@ -1,0 +1,111 @@
+#include "Applications/Daxen/CoreUtil/ProjectSessionUnpack.h"
+
+#include "Applications/Daxen/CoreSettings/Settings.h"
+#include "Applications/Daxen/CoreUtil/SessionFile.h"
+#include "Applications/Daxen/CoreUtil/SessionTree.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Platform/Core/ScopedFunctionCall.h"
+#include "Platform/Quessa/SerializerProperty.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <glog/logging.h>
+#include <system_error>
+#include <vector>
+
+namespace Kelvor {
+namespace Daxen {
+namespace CoreUtil {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A directory name inside tempDir that no other unpacking picks.
+ioPath ScratchDirectory(const ioPath& tempDir, const std::string& sessionId)
+{
+    static std::atomic<unsigned long> s_count{0};
+    return tempDir / (".unpack-" + sessionId + "-" + std::to_string(::getpid()) + "-" +
+                      std::to_string(++s_count));
+}
+
+// The checks that need no history: a session tree of this product.
+void CheckSession(const ioPath& file, const std::string& productId)
+{
+    const Core::Property root = ReadPropertyFile(file);
+    if (root.GetClassName() != SERIALIZABLE_NAME_DAXEN)
+        DAXEN_THROW(DaxenException("Cannot load last session info"));
+    const SP<const Quessa::ISerializer> serializer = Quessa::SerializerProperty::Create(root);
+    if (serializer->ReadString(Settings::PRODUCT_ID, productId) != productId)
+        DAXEN_THROW(DaxenException("Cannot load another product session"));
+}
+
+// Gives the file at source a second name target, which must not exist; a hard link where the
+// file system has them, else a copy that refuses an existing target just the same.
+void AddName(const fs::path& source, const fs::path& target)
+{
+    std::error_code error;
+    fs::create_hard_link(source, target, error);
+    if (error && error != std::errc::file_exists) {
+        error.clear();
+        fs::copy_file(source, target, fs::copy_options::none, error);
+    }
+    if (error == std::errc::file_exists)
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_OPEN, "project archive: the temporary directory "
+                                                     "holds a file " +
+                                                         target.filename().string() + " already"));
+    if (error)
+        DAXEN_THROW(IOExceptionGrelvin(DAXEN_ERROR_FRAME_STORAGE, "cannot place " +
+                                                                      target.filename().string() +
+                                                                      ": " + error.message()));
+}
+
+} // namespace
+
+void UnpackProjectSession(const ioPath& archiveFile, const std::string& productId,
+                          const ioPath& tempDir, const std::string& sessionId,
+                          const ioPath& sessionFile, const ProjectArchiveReaderSettings& limits)
+{
+    std::error_code error;
+    fs::create_directories(tempDir.path(), error);
+    if (error || !fs::is_directory(tempDir.path()))
+        DAXEN_THROW(IOExceptionGrelvin(DAXEN_ERROR_FRAME_STORAGE, "Cannot create temp folder"));
+
+    const ioPath scratch = ScratchDirectory(tempDir, sessionId);
+    const Core::ScopedFunctionCall removeScratch([&scratch] {
+        std::error_code ignored;
+        fs::remove_all(scratch.path(), ignored);
+    });
+    const std::vector<ioPath> files =
+        ProjectArchiveReader(limits).Extract(archiveFile, productId, scratch, sessionId);
+    const ioPath scratchSession = scratch / (sessionId + Settings::SAVE_PROPERTY_EXTENTION);
+    CheckSession(scratchSession, productId);
+
+    std::vector<fs::path> placed;
+    try {
+        for (const ioPath& file : files) {
+            if (file == scratchSession)
+                continue;
+            const fs::path target = tempDir.path() / file.path().filename();
+            AddName(file.path(), target);
+            placed.push_back(target);
+        }
+        if (std::rename(scratchSession.path().c_str(), sessionFile.path().c_str()) != 0)
+            DAXEN_THROW(
+                IOExceptionGrelvin(DAXEN_ERROR_FRAME_STORAGE,
+                                   "cannot replace the session file " + sessionFile.utf8string()));
+    } catch (...) {
+        for (const fs::path& target : placed) {
+            std::error_code ignored;
+            fs::remove(target, ignored);
+        }
+        throw;
+    }
+}
+
+} // namespace CoreUtil
+} // namespace Daxen
+} // namespace Kelvor
