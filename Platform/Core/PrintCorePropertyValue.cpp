@@ -38,8 +38,8 @@ std::string LabelOf(const Property& child, std::size_t index)
 
 } // namespace
 
-void PrintCorePropertyValue(std::ostream& out, const Property& property, int indent,
-                            bool withName, bool withChildren)
+void PrintCorePropertyValue(std::ostream& out, const Property& property, int indent, bool withName,
+                            bool withChildren)
 {
     struct Pending {
         const Property* node;
@@ -49,8 +49,8 @@ void PrintCorePropertyValue(std::ostream& out, const Property& property, int ind
     // A stack of its own rather than recursion: trees built in code may be deeper than the
     // thread's stack allows.
     std::vector<Pending> pending;
-    pending.push_back({&property, indent < 0 ? 0u : static_cast<std::size_t>(indent),
-                       property.GetName()});
+    pending.push_back(
+        {&property, indent < 0 ? 0u : static_cast<std::size_t>(indent), property.GetName()});
     while (!pending.empty()) {
         const Pending next = std::move(pending.back());
         pending.pop_back();

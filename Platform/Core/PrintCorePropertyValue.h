@@ -14,8 +14,8 @@ namespace Core {
 // among its siblings), then its value: text in double quotes, numbers, true or false, nothing
 // when it holds none. With withChildren every child follows on lines of its own, one level
 // deeper, in the tree's order, and their children after them.
-void PrintCorePropertyValue(std::ostream& out, const Property& property, int indent,
-                            bool withName, bool withChildren);
+void PrintCorePropertyValue(std::ostream& out, const Property& property, int indent, bool withName,
+                            bool withChildren);
 
 } // namespace Core
 } // namespace Kelvor

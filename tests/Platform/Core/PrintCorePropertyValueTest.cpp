@@ -56,8 +56,7 @@ TEST(PrintCorePropertyValue, LinesFollowTheFlagsAndTheIndent)
          "  none: \n"},
         {1, true, false, "  GetStatistic: \n"},
         {-3, true, false, "GetStatistic: \n"},
-        {0, false, true,
-         "\n  3\n  1.5\n  \n    -1\n    true\n  \n    \"blur\"\n    \"\"\n  \n"},
+        {0, false, true, "\n  3\n  1.5\n  \n    -1\n    true\n  \n    \"blur\"\n    \"\"\n  \n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Printed(Sample(), c.indent, c.withName, c.withChildren), c.expected)
