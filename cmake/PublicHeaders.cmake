@@ -125,6 +125,7 @@ set(DAXEN_PUBLIC_HEADERS
   Platform/Conf/FrameInfo.h
   Platform/Core/Blob.h
   Platform/Core/DataStream.h
+  Platform/Core/EventHandlerList.h
   Platform/Core/Exception.h
   Platform/Core/Path.h
   Platform/Core/ProgressController.h

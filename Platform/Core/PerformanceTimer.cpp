@@ -1,5 +1,7 @@
 #include "Platform/Core/PerformanceTimer.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -13,6 +15,15 @@ const std::string PerformanceTimer::MILLISECONDS = "milliseconds";
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+Property Record(const std::string& name, std::int64_t count, double milliseconds)
+{
+    Property record(name);
+    record.MakeObject();
+    record[PerformanceTimer::COUNT].SetInt64(count);
+    record[PerformanceTimer::MILLISECONDS].SetDouble(milliseconds);
+    return record;
+}
 
 class PerformanceTimerImpl : public PerformanceTimer, public RefCountImpl {
 public:
@@ -46,12 +57,9 @@ public:
         Property totals;
         totals.MakeObject();
         const std::lock_guard<std::mutex> lock(m_mutex);
-        for (const Total& total : m_totals) {
-            Property& node = totals.AddChild(total.name);
-            node[COUNT].SetInt64(total.count);
-            node[MILLISECONDS].SetDouble(
-                std::chrono::duration<double, std::milli>(total.duration).count());
-        }
+        for (const Total& total : m_totals)
+            totals.Add(Record(total.name, total.count,
+                              std::chrono::duration<double, std::milli>(total.duration).count()));
         return totals;
     }
 
@@ -87,6 +95,13 @@ private:
 };
 
 } // namespace
+
+Property MakeStatistics(const std::string& name, std::int64_t time, std::uint64_t count)
+{
+    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    return Record(name, static_cast<std::int64_t>(std::min(count, largest)),
+                  static_cast<double>(time) / 1000.0);
+}
 
 SP<PerformanceTimer> PerformanceTimer::Create()
 {

@@ -6,6 +6,7 @@
 #include "Platform/Core/ScopedFunctionCall.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace Kelvor {
@@ -24,8 +25,8 @@ public:
     virtual bool Stop(const std::string& name) = 0;
     virtual void Add(const std::string& name, std::chrono::nanoseconds duration) = 0;
 
-    // One child per name, in the order names first appeared, each an object with COUNT (the
-    // number of timings) and MILLISECONDS (their sum, a double).
+    // One child per name, in the order names first appeared, each a record as MakeStatistics
+    // makes it: COUNT, the number of timings, and MILLISECONDS, their sum.
     virtual Property GetTotals() const = 0;
     virtual void Reset() = 0;
 
@@ -35,6 +36,10 @@ public:
     // Times name until the returned guard ends.
     ScopedFunctionCall Measure(const std::string& name);
 };
+
+// A statistics record: an object named name holding COUNT (count; beyond the signed 64-bit range
+// it stays at the largest such value) and MILLISECONDS (time, given in microseconds, as a double).
+Property MakeStatistics(const std::string& name, std::int64_t time, std::uint64_t count);
 
 } // namespace Core
 } // namespace Kelvor

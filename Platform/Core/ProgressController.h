@@ -1,44 +1,70 @@
-// Core::IProgressController: how long work reports how far it got and learns that it should
-// stop; Core::IProgressObserver: who is told of the progress.
+// Core::IProgressController: how long work reports how far it got and learns whether it should
+// stop; Core::IProgressObserver: who a controller asks to stop.
 #pragma once
 
+#include "Platform/Core/EventHandlerList.h"
 #include "Platform/Core/RefCount.h"
+
+#include <cstdint>
 
 namespace Kelvor {
 namespace Core {
 
-class IProgressObserver : public virtual IRefCountable {
+// Registered with a controller by a borrowed pointer: the observer unregisters itself before it
+// goes away.
+class IProgressObserver {
 public:
-    KELVOR_SP_ALIASES(IProgressObserver);
-    // Called on the thread that reported the progress, with no lock of the controller held.
-    virtual void OnProgress(double fraction) = 0;
+    virtual ~IProgressObserver() = default;
+
+    // true: the controller's owner asks the observed work to stop; false asks nothing.
+    // Called on whatever thread the controller's owner delivers from.
+    virtual void Stop(bool stop) = 0;
 };
 
-// Every member may be called from any thread.
-class IProgressController : public virtual IRefCountable {
+// The work (an effect, an application of effects) calls the progress slots on its own thread
+// and polls CheckForStop. The observers are an EventHandlerList: null and already registered
+// observers are ignored, unregistering removes the first equal entry and keeps the order of the
+// rest, and a delivery (PerformForEachEventHandler) goes to the observers registered when it
+// began, so one may unregister itself while it is told.
+class IProgressController : public virtual IRefCountable,
+                            public EventHandlerList<IProgressObserver, SyncExecutePolicy> {
 public:
     KELVOR_SP_ALIASES(IProgressController);
 
-    // fraction is clamped to [0, 1]; NaN is ignored. Observers are told the stored value.
-    virtual void SetProgress(double fraction) = 0;
-    virtual double GetProgress() const = 0;
+    enum NotifyEvent : std::int32_t {
+        Started = 1,
+        Finished = 2,
+        Stopped = 3,
+        Failed = 4,
+    };
 
-    // Asks the work to stop; the work polls IsStopped and ends early when it is set.
-    virtual void Stop() = 0;
-    virtual bool IsStopped() const = 0;
-
-    // Progress back to 0 (observers are told) and the stop request withdrawn.
-    virtual void Reset() = 0;
-
-    // Observers are held until removed, so one that holds its controller must be removed.
-    virtual void AddObserver(const SP<IProgressObserver>& observer) = 0;
-    virtual void RemoveObserver(const SP<IProgressObserver>& observer) = 0;
+    virtual void Notify(NotifyEvent event) = 0;
+    // SetMaximum starts a count of n steps; SetProgress sets the position, IncProgress adds to it.
+    // Values are passed as they are, unchecked.
+    virtual void SetMaximum(long long n) = 0;
+    virtual void SetProgress(long long n) = 0;
+    virtual void IncProgress(long long n) = 0;
+    // Whether the work should end now.
+    virtual bool CheckForStop() const = 0;
 };
 
-// Records the progress and the stop request in atomics and passes progress to observers.
-class ProgressControllerStub {
+// The controller used when nobody watches: it keeps the observer list, drops every progress
+// call and never asks for a stop.
+class ProgressControllerStub : public IProgressController, public RefCountImpl {
 public:
+    KELVOR_MAKE_SP_FRIEND;
+
     static SP<IProgressController> Create();
+
+    void Notify(NotifyEvent) override {}
+    void SetMaximum(long long) override {}
+    void SetProgress(long long) override {}
+    void IncProgress(long long) override {}
+    bool CheckForStop() const override { return false; }
+
+protected:
+    ProgressControllerStub() = default;
+    ~ProgressControllerStub() override = default;
 };
 
 } // namespace Core

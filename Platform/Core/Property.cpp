@@ -289,6 +289,13 @@ Property& Property::AddChild(std::string name)
     return *m_children.back();
 }
 
+Property& Property::Add(Property child)
+{
+    Property& added = AddChild(child.GetName());
+    added = std::move(child);
+    return added;
+}
+
 std::size_t Property::RemoveChildren(const std::string& key)
 {
     const std::size_t before = m_children.size();

@@ -75,6 +75,8 @@ public:
     // Appends a child even when one of that name exists. Children keep their addresses for the
     // life of their parent, so a reference to one stays valid while siblings are added.
     Property& AddChild(std::string name = std::string());
+    // Appends child, under its own name, in the same way.
+    Property& Add(Property child);
 
     // Removes every child named key; returns how many were removed.
     std::size_t RemoveChildren(const std::string& key);

@@ -1,5 +1,6 @@
 #include "Platform/Quessa/ImageLoader.h"
 
+#include "Platform/Core/NotEnoughResource.h"
 #include "Platform/Proc/Codec/ExifOrientation.h"
 #include "Platform/Proc/Codec/FrameMat.h"
 #include "Platform/Proc/Codec/ImageDecoding.h"
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <climits>
 #include <fstream>
+#include <new>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
 
@@ -48,7 +50,25 @@ int Fit(Kind picture, Kind format)
 [[noreturn]] void ThrowUnreadable(const std::string& source, const std::string& reason)
 {
     BOOST_THROW_EXCEPTION(
-        AddStack(Core::IOException("cannot load the image " + source + ": " + reason)));
+        AddStack(ImageLoaderException("cannot load the image " + source + ": " + reason)));
+}
+
+// Runs load; any failure but a lack of memory comes out as ImageLoaderException, so that
+// callers tell a picture that cannot be loaded from their own faults by one type.
+template <class Load>
+SP<Proc::IDataVideo> Guarded(const std::string& source, const Load& load)
+{
+    try {
+        return load();
+    } catch (const ImageLoaderException&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const Core::NotEnoughResource&) {
+        throw;
+    } catch (const std::exception& failure) {
+        ThrowUnreadable(source, DescriptionOf(failure));
+    }
 }
 
 // The file's format from its first bytes, else its extension in lower case.
@@ -74,6 +94,11 @@ std::string CodecOfFile(const ioPath& path)
 }
 
 // The whole file; larger files than the decoders take are refused before reading.
+std::string Quoted(const ioPath& path)
+{
+    return "'" + path.utf8string() + "'";
+}
+
 SP<IBlob> ReadFile(const ioPath& path, const std::string& source)
 {
     std::error_code error;
@@ -173,10 +198,12 @@ ImageLoader::ImageLoader(const Proc::SettingsColorspaceConverter& converter)
 SP<Proc::IDataVideo> ImageLoader::LoadFrame(const ioPath& path, SP<Conf::IFormatCodecVideo>* codec,
                                             const SP<Proc::IImageMetadata>& metadata) const
 {
-    const std::string source = "'" + path.utf8string() + "'";
-    const SP<const IBlob> bytes = ReadFile(path, source);
-    return Load(bytes, source, CodecOfFile(path, bytes->GetData(), bytes->GetSize()), codec,
-                metadata);
+    const std::string source = Quoted(path);
+    return Guarded(source, [&] {
+        const SP<const IBlob> bytes = ReadFile(path, source);
+        return Load(bytes, source, CodecOfFile(path, bytes->GetData(), bytes->GetSize()), codec,
+                    metadata);
+    });
 }
 
 SP<Proc::IDataVideo> ImageLoader::LoadFrame(const SP<const Proc::IDataVideo>& ready,
@@ -185,15 +212,17 @@ SP<Proc::IDataVideo> ImageLoader::LoadFrame(const SP<const Proc::IDataVideo>& re
 {
     if (!ready)
         return LoadFrame(path, &codec, metadata);
-    const cv::Mat image = Proc::FrameToMat(*ready);
-    codec = DescribeCodec(CodecOfFile(path), image.size());
-    if (metadata && path.exists()) {
-        const SP<Proc::IImageMetadata> fromFile = Proc::ImageMetadata::Create(path, nullptr);
-        // The ready picture stands for what loading the file gives, which is upright.
-        Proc::MarkUpright(*fromFile);
-        MergeInto(*metadata, *fromFile);
-    }
-    return Convert(image, m_formats, m_keepAlpha, m_pad);
+    return Guarded(Quoted(path), [&] {
+        const cv::Mat image = Proc::FrameToMat(*ready);
+        codec = DescribeCodec(CodecOfFile(path), image.size());
+        if (metadata && path.exists()) {
+            const SP<Proc::IImageMetadata> fromFile = Proc::ImageMetadata::Create(path, nullptr);
+            // The ready picture stands for what loading the file gives, which is upright.
+            Proc::MarkUpright(*fromFile);
+            MergeInto(*metadata, *fromFile);
+        }
+        return Convert(image, m_formats, m_keepAlpha, m_pad);
+    });
 }
 
 SP<Proc::IDataVideo> ImageLoader::LoadFrame(const SP<const IBlob>& encoded,
@@ -202,8 +231,10 @@ SP<Proc::IDataVideo> ImageLoader::LoadFrame(const SP<const IBlob>& encoded,
 {
     if (!encoded || encoded->GetSize() == 0)
         ThrowUnreadable("from memory", "no bytes");
-    const std::string known = Proc::CodecOfSignature(encoded->GetData(), encoded->GetSize());
-    return Load(encoded, "from memory", known.empty() ? "unknown" : known, codec, metadata);
+    return Guarded("from memory", [&] {
+        const std::string known = Proc::CodecOfSignature(encoded->GetData(), encoded->GetSize());
+        return Load(encoded, "from memory", known.empty() ? "unknown" : known, codec, metadata);
+    });
 }
 
 SP<Proc::IDataVideo> ImageLoader::Load(const SP<const IBlob>& encoded, const std::string& source,

@@ -9,6 +9,7 @@
 #include "Platform/Proc/DataVideo.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "Platform/Proc/ImageMetadata.h"
+#include "Platform/Quessa/ImageLoaderException.h"
 
 #include <vector>
 
@@ -29,9 +30,10 @@ public:
     // EXIF orientation says they are seen, and alpha is straight. When codec is given it
     // receives the file's format: codec id, TAG_WIDTH, TAG_HEIGHT (of the upright picture),
     // TAG_ASPECTX, TAG_ASPECTY. When metadata is given, the values the file holds are set into
-    // it, with its orientation entries saying upright (1). A file that cannot be read or
-    // decoded raises Core::IOException; for a known format that cannot be loaded (GIF, HEIF)
-    // its description says that the format is not supported.
+    // it, with its orientation entries saying upright (1). Every failure to load raises
+    // ImageLoaderException (a Core::IOException), but a lack of memory, which keeps its own
+    // type; for a known format that cannot be loaded (GIF, HEIF) its description says that the
+    // format is not supported.
     SP<Proc::IDataVideo> LoadFrame(const ioPath& path, SP<Conf::IFormatCodecVideo>* codec = nullptr,
                                    const SP<Proc::IImageMetadata>& metadata = nullptr) const;
 

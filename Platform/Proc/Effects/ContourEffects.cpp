@@ -122,7 +122,7 @@ public:
                     holes.push_back(i);
             }
             for (int hole : holes) {
-                if (IsStopped())
+                if (CheckForStop())
                     return;
                 for (auto& outline : HoleOutlines(binary, traced, hole, approximation))
                     outlines.push_back(Convert(std::move(outline), false));
@@ -251,7 +251,7 @@ private:
         const int stepCount = diagonal ? 8 : 4;
         std::size_t visited = 0;
         while (!pending.empty()) {
-            if (++visited % 65536 == 0 && IsStopped())
+            if (++visited % 65536 == 0 && CheckForStop())
                 return false;
             const cv::Point at = pending.back();
             pending.pop_back();

@@ -4,6 +4,8 @@
 
 #include "Platform/Proc/Effect.h"
 
+#include <boost/thread/interruption.hpp>
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -39,12 +41,13 @@ public:
     }
 
 protected:
-    // Long loops poll this and end without touching their frame once a stop was asked for.
-    bool IsStopped() const { return m_progress && m_progress->IsStopped(); }
-    void ReportProgress(double fraction) const
+    // Long loops poll this and end without touching their frame once a stop was asked for. It
+    // is an interruption point as well: on a boost::thread that was interrupted it throws
+    // boost::thread_interrupted, which leaves the frame as untouched as a stop does.
+    bool CheckForStop() const
     {
-        if (m_progress)
-            m_progress->SetProgress(fraction);
+        boost::this_thread::interruption_point();
+        return m_progress && m_progress->CheckForStop();
     }
 
     [[noreturn]] void Fail(const std::string& text) const { Effects::Fail(S::CLASS_ID, text); }

@@ -46,7 +46,7 @@ public:
             const int iterations = std::max(1, m_settings.GetIterations());
             const SP<IDataVideo> result = frame->Copy(IDataVideo::COPY_DEEP);
             for (int plane = 0; plane < description.planes; ++plane) {
-                if (IsStopped())
+                if (CheckForStop())
                     return;
                 cv::Mat to = PlaneMat(result->GetPlane(plane));
                 // The default border counts as neither inside nor outside the shapes.
@@ -85,7 +85,7 @@ public:
                 cv::Mat target = PlaneMat(result->GetPlane(plane));
                 cv::Mat work = target.clone();
                 for (int i = 0; i < iterations; ++i) {
-                    if (IsStopped())
+                    if (CheckForStop())
                         return;
                     BlurOnce(work, kernel, devX, devY);
                 }

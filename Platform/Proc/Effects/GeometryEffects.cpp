@@ -138,7 +138,7 @@ public:
             const int interpolation =
                 m_settings.GetBilinear() ? cv::INTER_LINEAR : cv::INTER_NEAREST;
             for (int plane = 0; plane < description.planes; ++plane) {
-                if (IsStopped())
+                if (CheckForStop())
                     return;
                 const cv::Mat from = PlaneMat(frame->GetPlane(plane));
                 cv::Mat to = PlaneMat(result->GetPlane(plane));

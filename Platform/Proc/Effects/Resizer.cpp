@@ -212,7 +212,7 @@ public:
                 result->Fill(m_settings.GetPadColor());
             const auto method = static_cast<std::uint32_t>(m_settings.GetMethod());
             for (int plane = 0; plane < description.planes; ++plane) {
-                if (IsStopped())
+                if (CheckForStop())
                     return;
                 const cv::Mat from =
                     PlaneMat(frame->GetPlane(plane))(PlaneRect(description, plane, plan.source));

@@ -1,6 +1,7 @@
 #include "Platform/Core/PerformanceTimer.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Kelvor;
 using Core::PerformanceTimer;
@@ -42,4 +43,32 @@ TEST(PerformanceTimer, StartStopAndMeasure)
     timer->Reset();
     EXPECT_EQ(timer->GetTotals().GetChildCount(), 0u);
     EXPECT_FALSE(timer->Stop("pending"));
+}
+
+TEST(MakeStatistics, RecordsTheCountAndTheMicrosecondsAsMilliseconds)
+{
+    struct Case {
+        std::int64_t time;
+        std::uint64_t count;
+        double milliseconds;
+        std::int64_t storedCount;
+    };
+    const Case cases[] = {
+        {0, 0, 0.0, 0},
+        {1500, 3, 1.5, 3},
+        {-250, 1, -0.25, 1},
+        {1, std::uint64_t(1) << 63, 0.001, std::numeric_limits<std::int64_t>::max()},
+    };
+    for (const Case& c : cases) {
+        const Core::Property record = Core::MakeStatistics("GetStatistic", c.time, c.count);
+        EXPECT_EQ(record.GetName(), "GetStatistic");
+        EXPECT_DOUBLE_EQ(record.Find(PerformanceTimer::MILLISECONDS)->GetDouble(), c.milliseconds)
+            << c.time;
+        EXPECT_EQ(record.Find(PerformanceTimer::COUNT)->GetInt64(), c.storedCount) << c.count;
+    }
+    // The same layout as the timer's totals, so readers of either read both.
+    const auto timer = PerformanceTimer::Create();
+    timer->Add("load", 1500us);
+    Core::Property expected = Core::MakeStatistics("load", 1500, 1);
+    EXPECT_EQ(timer->GetTotals().GetChild(0), expected);
 }

@@ -1,99 +1,115 @@
 #include "Platform/Core/ProgressController.h"
 
-#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
-#include <thread>
+#include <string>
 #include <vector>
 
 using namespace Kelvor;
+using Core::IProgressController;
+using Core::IProgressObserver;
 
 namespace {
 
-class RecordingObserver : public Core::IProgressObserver, public RefCountImpl {
+// Writes "<name> <flag>" to a shared log when told to stop, then runs its hook.
+class Observer : public IProgressObserver {
 public:
-    void OnProgress(double fraction) override { seen.push_back(fraction); }
-    std::vector<double> seen;
-};
-
-// Removes itself when told, as an observer of a finished job would.
-class LeavingObserver : public Core::IProgressObserver, public RefCountImpl {
-public:
-    explicit LeavingObserver(Core::IProgressController& controller) : m_controller(controller) {}
-    void OnProgress(double) override
+    Observer(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log)
     {
-        ++calls;
-        m_controller.RemoveObserver(SP<Core::IProgressObserver>(this));
     }
-    int calls = 0;
+    void Stop(bool stop) override
+    {
+        m_log.push_back(m_name + (stop ? " true" : " false"));
+        if (hook)
+            hook();
+    }
+    std::function<void()> hook;
 
 private:
-    Core::IProgressController& m_controller;
+    std::string m_name;
+    std::vector<std::string>& m_log;
 };
+
+void TellStop(const IProgressController& controller, bool stop)
+{
+    controller.PerformForEachEventHandler([stop](IProgressObserver& o) { o.Stop(stop); });
+}
 
 } // namespace
 
-TEST(ProgressController, StoresClampedProgressAndTellsObservers)
+TEST(ProgressController, NotifyEventsHaveTheirStoredValues)
 {
-    const auto controller = Core::ProgressControllerStub::Create();
-    const auto observer = MakeSP<RecordingObserver>();
-    controller->AddObserver(observer);
+    static_assert(sizeof(IProgressController::NotifyEvent) == 4, "a 32-bit enumeration");
+    EXPECT_EQ(IProgressController::Started, 1);
+    EXPECT_EQ(IProgressController::Finished, 2);
+    EXPECT_EQ(IProgressController::Stopped, 3);
+    EXPECT_EQ(IProgressController::Failed, 4);
+}
 
-    struct Case {
-        double reported;
-        double stored;
+TEST(ProgressControllerStub, DropsProgressAndNeverAsksForAStop)
+{
+    const SP<IProgressController> stub = Core::ProgressControllerStub::Create();
+    std::vector<std::string> log;
+    Observer observer("o", log);
+    stub->RegisterEventHandler(&observer);
+    stub->SetMaximum(100);
+    stub->SetProgress(-5);
+    stub->IncProgress(1LL << 40);
+    for (const auto event : {IProgressController::Started, IProgressController::Finished,
+                             IProgressController::Stopped, IProgressController::Failed})
+        stub->Notify(event);
+    EXPECT_FALSE(stub->CheckForStop());
+    EXPECT_TRUE(log.empty()) << "the stub told an observer something";
+    stub->UnregisterEventHandler(&observer);
+}
+
+TEST(ProgressControllerStub, ObserverListIgnoresNullAndDuplicatesAndRemovesTheFirstEqual)
+{
+    std::vector<std::string> log;
+    Observer a("a", log), b("b", log), c("c", log);
+    using Op = std::function<void(IProgressController&)>;
+    const auto reg = [](IProgressObserver* o) {
+        return Op([o](auto& p) { p.RegisterEventHandler(o); });
     };
-    const Case cases[] = {{0.25, 0.25}, {-1.0, 0.0}, {2.0, 1.0}, {std::nan(""), 1.0}, {0.5, 0.5}};
+    const auto unreg = [](IProgressObserver* o) {
+        return Op([o](auto& p) { p.UnregisterEventHandler(o); });
+    };
+    struct Case {
+        const char* what;
+        std::vector<Op> ops;
+        std::vector<IProgressObserver*> expected;
+    };
+    const Case cases[] = {
+        {"order of registration", {reg(&a), reg(&b), reg(&c)}, {&a, &b, &c}},
+        {"null is ignored", {reg(nullptr), reg(&a), reg(nullptr)}, {&a}},
+        {"a duplicate is ignored", {reg(&a), reg(&b), reg(&a)}, {&a, &b}},
+        {"unregister keeps the order of the rest",
+         {reg(&a), reg(&b), reg(&c), unreg(&b)},
+         {&a, &c}},
+        {"unregister of an unknown or null one", {reg(&a), unreg(&b), unreg(nullptr)}, {&a}},
+        {"registered again after removal goes last",
+         {reg(&a), reg(&b), unreg(&a), reg(&a)},
+         {&b, &a}},
+    };
     for (const Case& c : cases) {
-        controller->SetProgress(c.reported);
-        EXPECT_EQ(controller->GetProgress(), c.stored) << c.reported;
+        SCOPED_TRACE(c.what);
+        const SP<IProgressController> stub = Core::ProgressControllerStub::Create();
+        for (const Op& op : c.ops)
+            op(*stub);
+        EXPECT_EQ(stub->GetEventHandlers(), c.expected);
     }
-    EXPECT_EQ(observer->seen, (std::vector<double>{0.25, 0.0, 1.0, 0.5}));
-
-    controller->RemoveObserver(observer);
-    controller->SetProgress(0.75);
-    EXPECT_EQ(observer->seen.size(), 4u);
 }
 
-TEST(ProgressController, StopUntilReset)
+TEST(ProgressControllerStub, AnObserverMayUnregisterItselfWhileItIsTold)
 {
-    const auto controller = Core::ProgressControllerStub::Create();
-    const auto observer = MakeSP<RecordingObserver>();
-    controller->AddObserver(observer);
-    controller->SetProgress(0.5);
-    EXPECT_FALSE(controller->IsStopped());
-    controller->Stop();
-    EXPECT_TRUE(controller->IsStopped());
+    const SP<IProgressController> stub = Core::ProgressControllerStub::Create();
+    std::vector<std::string> log;
+    Observer leaving("leaving", log), staying("staying", log);
+    leaving.hook = [&] { stub->UnregisterEventHandler(&leaving); };
+    stub->RegisterEventHandler(&leaving);
+    stub->RegisterEventHandler(&staying);
 
-    controller->Reset();
-    EXPECT_FALSE(controller->IsStopped());
-    EXPECT_EQ(controller->GetProgress(), 0.0);
-    EXPECT_EQ(observer->seen, (std::vector<double>{0.5, 0.0}));
-}
-
-TEST(ProgressController, ObserverMayRemoveItselfWhileTold)
-{
-    const auto controller = Core::ProgressControllerStub::Create();
-    const auto leaving = MakeSP<LeavingObserver>(*controller);
-    const auto staying = MakeSP<RecordingObserver>();
-    controller->AddObserver(leaving);
-    controller->AddObserver(staying);
-
-    controller->SetProgress(0.1);
-    controller->SetProgress(0.2);
-    EXPECT_EQ(leaving->calls, 1);
-    EXPECT_EQ(staying->seen, (std::vector<double>{0.1, 0.2}));
-}
-
-TEST(ProgressController, WorkOnAnotherThreadSeesTheStop)
-{
-    const auto controller = Core::ProgressControllerStub::Create();
-    std::thread worker([controller] {
-        for (int step = 0; !controller->IsStopped(); ++step)
-            controller->SetProgress((step % 100) / 100.0);
-    });
-    while (controller->GetProgress() == 0.0)
-        std::this_thread::yield();
-    controller->Stop();
-    worker.join();
-    EXPECT_TRUE(controller->IsStopped());
+    TellStop(*stub, true);
+    TellStop(*stub, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"leaving true", "staying true", "staying false"}));
 }

@@ -41,6 +41,24 @@ TEST(Property, LookupFindsTheFirstOfEachNameInNarrowAndWideNodes)
     }
 }
 
+TEST(Property, AddAppendsAWholeTreeUnderItsNameBehindSiblingsOfThatName)
+{
+    Property record("GetStatistic");
+    record.AddChild("count").SetInt64(7);
+    for (const int count : {1, 16, 40}) {
+        Property node = Wide(count);
+        Property& added = node.Add(record);
+        added.AddChild("extra");
+        node.Add(Property("k0")).SetInt64(-2);
+        EXPECT_EQ(node.GetChildCount(), static_cast<std::size_t>(count) + 3) << count;
+        EXPECT_EQ(node.Find("GetStatistic")->Find("count")->GetInt64(), 7) << count;
+        EXPECT_TRUE(node.Find("GetStatistic")->HasChild("extra")) << count;
+        EXPECT_EQ(node.Find("k0")->GetInt64(), 0) << "the first of a name is still found";
+        EXPECT_EQ(node.GetChild(node.GetChildCount() - 1).GetInt64(), -2) << count;
+    }
+    EXPECT_FALSE(record.HasChild("extra")) << "the tree was added as a copy";
+}
+
 TEST(Property, ChildrenKeepTheirAddressesWhileSiblingsAreAdded)
 {
     Property node;

@@ -1,10 +1,12 @@
 #include "Platform/Quessa/ImageLoader.h"
 
 #include "Platform/Proc/Codec/FrameMat.h"
+#include "Platform/Proc/DataVideoFF.h"
 #include "tests/Platform/Core/TempDirectory.h"
 #include "tests/Platform/Proc/Codec/CodecTestSupport.h"
 #include "tests/Platform/Proc/Codec/TiffFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
@@ -175,6 +177,50 @@ TEST(ImageLoader, UnreadableInputRaisesAClearError)
         EXPECT_NE(error.GetDescription().find("missing.png"), std::string::npos);
     }
     EXPECT_THROW(Loader({PIX_FMT_YUV420P}), std::invalid_argument);
+}
+
+TEST(ImageLoader, EveryLoadFailureIsAnImageLoaderExceptionNamingItsSource)
+{
+    const Testing::TempDirectory dir;
+    const Quessa::ImageLoader loader = Loader({PIX_FMT_BGR24, PIX_FMT_BGRA});
+    const std::string cut =
+        Testing::BytesOf(*Testing::Encode(PatternMat(WIDTH, HEIGHT, false), ".png")).substr(0, 30);
+    const ioPath cutFile = dir.WriteFile("cut.png", cut);
+    const ioPath gifFile = dir.WriteFile("anim.gif", "GIF89a" + std::string(40, '\0'));
+    // A ready frame the loader has no packed form for: a failure of another kind below.
+    const SP<const Proc::IDataVideo> planar =
+        Proc::DataVideoFF::Create(PIX_FMT_YUV420P, Conf::FrameInfo(WIDTH, HEIGHT));
+    struct Case {
+        const char* what;
+        std::function<void()> load;
+        std::string source;
+    };
+    SP<Conf::IFormatCodecVideo> codec;
+    const Case cases[] = {
+        {"missing file", [&] { loader.LoadFrame(dir.Path() / "missing.png"); }, "missing.png"},
+        {"a directory", [&] { loader.LoadFrame(dir.Path()); }, dir.Path().utf8string()},
+        {"cut file", [&] { loader.LoadFrame(cutFile); }, "cut.png"},
+        {"cut bytes", [&] { loader.LoadFrame(Blob::Create(cut.data(), cut.size())); },
+         "from memory"},
+        {"no bytes", [&] { loader.LoadFrame(SP<const IBlob>()); }, "from memory"},
+        {"unsupported format", [&] { loader.LoadFrame(gifFile); }, "anim.gif"},
+        {"ready frame without packed form",
+         [&] { loader.LoadFrame(planar, cutFile, codec, nullptr); }, "cut.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.load();
+            ADD_FAILURE() << "loaded";
+        } catch (const Quessa::ImageLoaderException& error) {
+            EXPECT_NE(error.GetDescription().find(c.source), std::string::npos)
+                << error.GetDescription();
+            const Core::IOException* asIo = &error;
+            EXPECT_EQ(asIo->GetDescription(), error.GetDescription());
+        } catch (const std::exception& other) {
+            ADD_FAILURE() << "another exception: " << Kelvor::DescriptionOf(other);
+        }
+    }
 }
 
 TEST(ImageLoader, ReadyFrameIsConvertedAndMetadataIsFilledFromTheFile)

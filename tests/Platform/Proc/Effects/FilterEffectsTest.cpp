@@ -1,8 +1,9 @@
 // Morphology, blur and the frame downloader.
 #include "EffectTestSupport.h"
 
-#include "Platform/Core/ProgressController.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
+
+#include "tests/Support/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -103,8 +104,8 @@ TEST(FrameDownloader, HandsTheFrameOn)
 
 TEST(Blur, AStoppedRunLeavesTheFrame)
 {
-    const SP<Core::IProgressController> progress = Core::ProgressControllerStub::Create();
-    progress->Stop();
+    const auto progress = MakeSP<Testing::ProgressRecorder>();
+    progress->RequestStop();
     SettingsEffectBlur settings(SettingsEffectBlur::Algorithm(1));
     settings.SetIterations(3);
     const auto effect =
