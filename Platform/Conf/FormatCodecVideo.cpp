@@ -16,6 +16,11 @@ const std::string IFormatCodecVideo::CODEC_ID_MJPEG = "mjpeg";
 const std::string IFormatCodecVideo::CODEC_ID_BMP = "bmp";
 const std::string IFormatCodecVideo::CODEC_ID_PNG = "png";
 const std::string IFormatCodecVideo::CODEC_ID_TIFF = "tiff";
+const std::string IFormatCodecVideo::CODEC_ID_PBM = "pbm";
+const std::string IFormatCodecVideo::CODEC_ID_PGM = "pgm";
+const std::string IFormatCodecVideo::CODEC_ID_PPM = "ppm";
+const std::string IFormatCodecVideo::CODEC_ID_PNM = "pnm";
+const std::string IFormatCodecVideo::CODEC_ID_WEBP = "webp";
 
 namespace {
 

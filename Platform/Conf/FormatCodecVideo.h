@@ -25,6 +25,13 @@ public:
     static const std::string CODEC_ID_BMP;
     static const std::string CODEC_ID_PNG;
     static const std::string CODEC_ID_TIFF;
+    // Formats that are read only: the portable bit, gray and pix maps, the any-map extension
+    // that may hold each of them, and WebP.
+    static const std::string CODEC_ID_PBM;
+    static const std::string CODEC_ID_PGM;
+    static const std::string CODEC_ID_PPM;
+    static const std::string CODEC_ID_PNM;
+    static const std::string CODEC_ID_WEBP;
 };
 
 class FormatCodecVideo {

@@ -57,6 +57,9 @@ TEST(FormatCodecVideo, KeysAndCodecIdsAreDistinct)
     }
     const std::set<std::string> ids = {
         IFormatCodecVideo::CODEC_ID_MJPEG, IFormatCodecVideo::CODEC_ID_BMP,
-        IFormatCodecVideo::CODEC_ID_PNG, IFormatCodecVideo::CODEC_ID_TIFF};
-    EXPECT_EQ(ids.size(), 4u);
+        IFormatCodecVideo::CODEC_ID_PNG,   IFormatCodecVideo::CODEC_ID_TIFF,
+        IFormatCodecVideo::CODEC_ID_PBM,   IFormatCodecVideo::CODEC_ID_PGM,
+        IFormatCodecVideo::CODEC_ID_PPM,   IFormatCodecVideo::CODEC_ID_PNM,
+        IFormatCodecVideo::CODEC_ID_WEBP};
+    EXPECT_EQ(ids.size(), 9u);
 }
