@@ -38,6 +38,12 @@ class FormatCodecVideo {
 public:
     // A description holding only TAG_CODEC_ID; codecId must not be empty.
     static SP<IFormatCodecVideo> Create(const std::string& codecId);
+    // The codec a stored description stands for (IFormatCodec::GetDescription, read back): its
+    // parameters are the description's children but TAG_METADATA, which holds the metadata
+    // values. Stored data is checked here: a description that is not an object, has no text
+    // under TAG_CODEC_ID or an empty one, or whose metadata is not an object of text values
+    // raises Core::PropertyException saying which.
+    static SP<IFormatCodecVideo> Create(const Core::Property& description);
 };
 
 } // namespace Conf

@@ -82,7 +82,8 @@ TEST(FormatHelper, TheTableAgreesWithItselfAndWithTheEncoders)
             EXPECT_EQ(FormatHelper::GetFormatDescriptionForExtension(extension, false).codecId,
                       row.codecId);
         }
-        const FormatDescription withDots = FormatHelper::GetFormatDescriptionForCodec(row.codecId, true);
+        const FormatDescription withDots =
+            FormatHelper::GetFormatDescriptionForCodec(row.codecId, true);
         ASSERT_EQ(withDots.extensions.size(), row.extensions.size());
         for (std::size_t i = 0; i < row.extensions.size(); ++i)
             EXPECT_EQ(withDots.extensions[i], "." + row.extensions[i]);
