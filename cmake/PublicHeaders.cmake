@@ -151,6 +151,7 @@ set(DAXEN_PUBLIC_HEADERS
   Platform/Proc/PixFmt.h
   Platform/Proc/Settings.h
   Platform/Quessa/CompressionSettings.h
+  Platform/Quessa/FormatHelper.h
   Platform/Quessa/FormatSettings.h
   Platform/Quessa/JpegFormatSettings.h
   Platform/Quessa/Serializer.h

@@ -26,7 +26,13 @@ public:
     // The value under TAG_CODEC_ID, or empty.
     std::string GetCodecId() const;
 
+    // The whole description, as it is stored: the parameters, and the metadata values (when
+    // there are any) as an object under TAG_METADATA. FormatCodecVideo::Create reads it back.
+    Core::Property GetDescription() const;
+
     static const std::string TAG_CODEC_ID;
+    // Where the description keeps the metadata; not a name for a parameter.
+    static const std::string TAG_METADATA;
     // Whether stream headers are written once, ahead of the data (a flag).
     static const std::string TAG_GLOBAL_HEADER;
 };

@@ -16,6 +16,11 @@ const std::string IFormatCodecVideo::CODEC_ID_MJPEG = "mjpeg";
 const std::string IFormatCodecVideo::CODEC_ID_BMP = "bmp";
 const std::string IFormatCodecVideo::CODEC_ID_PNG = "png";
 const std::string IFormatCodecVideo::CODEC_ID_TIFF = "tiff";
+const std::string IFormatCodecVideo::CODEC_ID_PBM = "pbm";
+const std::string IFormatCodecVideo::CODEC_ID_PGM = "pgm";
+const std::string IFormatCodecVideo::CODEC_ID_PPM = "ppm";
+const std::string IFormatCodecVideo::CODEC_ID_PNM = "pnm";
+const std::string IFormatCodecVideo::CODEC_ID_WEBP = "webp";
 
 namespace {
 
@@ -26,6 +31,12 @@ public:
         m_properties.MakeObject();
         m_properties[TAG_CODEC_ID].SetString(codecId);
         m_metadata.MakeObject();
+    }
+
+    // properties and metadata as checked by Create.
+    FormatCodecVideoImpl(Core::Property properties, Core::Property metadata)
+        : m_properties(std::move(properties)), m_metadata(std::move(metadata))
+    {
     }
 
     Core::Property& GetProperties() override { return m_properties; }
@@ -44,7 +55,38 @@ private:
     Core::Property m_metadata;
 };
 
+[[noreturn]] void Refuse(const std::string& what)
+{
+    BOOST_THROW_EXCEPTION(AddStack(Core::PropertyException("stored codec description: " + what)));
+}
+
 } // namespace
+
+SP<IFormatCodecVideo> FormatCodecVideo::Create(const Core::Property& description)
+{
+    if (!description.IsObject())
+        Refuse("not an object");
+    const Core::Property* codecId = description.Find(IFormatCodec::TAG_CODEC_ID);
+    if (!codecId || codecId->GetType() != Core::Property::Type::String)
+        Refuse("no text under \"" + IFormatCodec::TAG_CODEC_ID + "\"");
+    if (codecId->GetString().empty())
+        Refuse("an empty codec id");
+    Core::Property metadata;
+    metadata.MakeObject();
+    if (const Core::Property* stored = description.Find(IFormatCodec::TAG_METADATA)) {
+        if (!stored->IsObject())
+            Refuse("\"" + IFormatCodec::TAG_METADATA + "\" is not an object");
+        for (std::size_t i = 0; i < stored->GetChildCount(); ++i) {
+            const Core::Property& value = stored->GetChild(i);
+            if (value.GetType() != Core::Property::Type::String || value.GetChildCount() > 0)
+                Refuse("the metadata value \"" + value.GetName() + "\" is not text");
+            metadata.Add(value);
+        }
+    }
+    Core::Property properties = description;
+    properties.RemoveChildren(IFormatCodec::TAG_METADATA);
+    return MakeSP<FormatCodecVideoImpl>(std::move(properties), std::move(metadata));
+}
 
 SP<IFormatCodecVideo> FormatCodecVideo::Create(const std::string& codecId)
 {

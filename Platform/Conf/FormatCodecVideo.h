@@ -25,12 +25,25 @@ public:
     static const std::string CODEC_ID_BMP;
     static const std::string CODEC_ID_PNG;
     static const std::string CODEC_ID_TIFF;
+    // Formats that are read only: the portable bit, gray and pix maps, the any-map extension
+    // that may hold each of them, and WebP.
+    static const std::string CODEC_ID_PBM;
+    static const std::string CODEC_ID_PGM;
+    static const std::string CODEC_ID_PPM;
+    static const std::string CODEC_ID_PNM;
+    static const std::string CODEC_ID_WEBP;
 };
 
 class FormatCodecVideo {
 public:
     // A description holding only TAG_CODEC_ID; codecId must not be empty.
     static SP<IFormatCodecVideo> Create(const std::string& codecId);
+    // The codec a stored description stands for (IFormatCodec::GetDescription, read back): its
+    // parameters are the description's children but TAG_METADATA, which holds the metadata
+    // values. Stored data is checked here: a description that is not an object, has no text
+    // under TAG_CODEC_ID or an empty one, or whose metadata is not an object of text values
+    // raises Core::PropertyException saying which.
+    static SP<IFormatCodecVideo> Create(const Core::Property& description);
 };
 
 } // namespace Conf

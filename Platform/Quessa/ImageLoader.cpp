@@ -5,6 +5,7 @@
 #include "Platform/Proc/Codec/FrameMat.h"
 #include "Platform/Proc/Codec/ImageDecoding.h"
 #include "Platform/Proc/PixFmtDescription.h"
+#include "Platform/Quessa/FormatHelper.h"
 
 #include <algorithm>
 #include <cctype>
@@ -71,13 +72,18 @@ SP<Proc::IDataVideo> Guarded(const std::string& source, const Load& load)
     }
 }
 
-// The file's format from its first bytes, else its extension in lower case.
+// The file's format from its first bytes, else from its extension through the format table,
+// else its extension in lower case ("unknown" without one).
 std::string CodecOfFile(const ioPath& path, const unsigned char* head, std::uint64_t size)
 {
     const std::string known = Proc::CodecOfSignature(head, size);
     if (!known.empty())
         return known;
     std::string extension = path.extension();
+    const FormatDescription format =
+        FormatHelper::GetFormatDescriptionForExtension(extension, false);
+    if (format.IsKnown())
+        return format.codecId;
     if (!extension.empty())
         extension.erase(0, 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -87,7 +93,8 @@ std::string CodecOfFile(const ioPath& path, const unsigned char* head, std::uint
 
 std::string CodecOfFile(const ioPath& path)
 {
-    unsigned char head[4] = {};
+    // Long enough for every signature CodecOfSignature knows.
+    unsigned char head[16] = {};
     std::ifstream file(path.path(), std::ios::binary);
     file.read(reinterpret_cast<char*>(head), sizeof(head));
     return CodecOfFile(path, head, static_cast<std::uint64_t>(file.gcount()));

@@ -32,5 +32,15 @@ std::string Join(const std::vector<int>& values, const std::string& separator)
     return text;
 }
 
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    if (from.empty())
+        return text;
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 } // namespace Quessa
 } // namespace Kelvor

@@ -15,5 +15,9 @@ std::vector<std::string> Split(const std::string& text, char separator);
 // The values in decimal with separator between them; empty for no values.
 std::string Join(const std::vector<int>& values, const std::string& separator);
 
+// text with every occurrence of from replaced by to, scanning left to right past each
+// replacement (so to may contain from); an empty from changes nothing.
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
+
 } // namespace Quessa
 } // namespace Kelvor

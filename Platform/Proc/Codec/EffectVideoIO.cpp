@@ -4,10 +4,9 @@
 #include "Platform/Proc/Codec/ImageEncoders.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "Platform/Proc/ImplNames.h"
+#include "Platform/Quessa/FormatHelper.h"
 #include "Platform/Quessa/JpegFormatSettings.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 
 namespace Kelvor {
@@ -15,20 +14,13 @@ namespace Proc {
 
 namespace {
 
-// The codec of a file extension, with or without its dot; empty when none is built in.
-std::string CodecOfExtension(std::string extension)
+// The codec of a file extension, with or without its dot; empty when no image encoder is built
+// in for it.
+std::string CodecOfExtension(const std::string& extension)
 {
-    if (!extension.empty() && extension.front() == '.')
-        extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == "jpg" || extension == "jpeg" || extension == "jpe")
-        return Conf::IFormatCodecVideo::CODEC_ID_MJPEG;
-    if (extension == "tif" || extension == "tiff")
-        return Conf::IFormatCodecVideo::CODEC_ID_TIFF;
-    if (extension == "png" || extension == "bmp")
-        return extension;
-    return {};
+    const std::string codecId =
+        Quessa::FormatHelper::GetFormatDescriptionForExtension(extension, false).codecId;
+    return IsImageCodec(codecId) ? codecId : std::string();
 }
 
 class EffectVideoIOImpl : public IEffectVideoIO, public RefCountImpl {

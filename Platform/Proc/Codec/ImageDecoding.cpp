@@ -75,14 +75,19 @@ DecodedImage WithOpenCv(const unsigned char* bytes, std::uint64_t size, bool upr
     return decoded;
 }
 
-// Bytes that OpenCV may decode beyond the four codecs: portable any-maps (mask files) and WebP.
-// Everything else stays away from its decoders, some of which end the process on hostile bytes.
-bool OtherDecodableSignature(const unsigned char* bytes, std::uint64_t size)
+// The kind of a portable any-map from its magic number: P1 and P4 are bit maps, P2 and P5 gray
+// maps, P3 and P6 pix maps, in text and in binary form. Null when it is none of them.
+const std::string* AnyMapCodec(const unsigned char* bytes, std::uint64_t size)
 {
-    const bool anyMap = size >= 3 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6' &&
-                        (bytes[2] == ' ' || bytes[2] == '\t' || bytes[2] == '\r' ||
-                         bytes[2] == '\n' || bytes[2] == '#');
-    return anyMap || (StartsWith(bytes, size, 0, "RIFF") && StartsWith(bytes, size, 8, "WEBP"));
+    if (size < 3 || bytes[0] != 'P' || bytes[1] < '1' || bytes[1] > '6')
+        return nullptr;
+    if (bytes[2] != ' ' && bytes[2] != '\t' && bytes[2] != '\r' && bytes[2] != '\n' &&
+        bytes[2] != '#')
+        return nullptr;
+    const std::string* kinds[] = {&Conf::IFormatCodecVideo::CODEC_ID_PBM,
+                                  &Conf::IFormatCodecVideo::CODEC_ID_PGM,
+                                  &Conf::IFormatCodecVideo::CODEC_ID_PPM};
+    return kinds[(bytes[1] - '1') % 3];
 }
 
 } // namespace
@@ -99,6 +104,10 @@ std::string CodecOfSignature(const unsigned char* bytes, std::uint64_t size)
         return Conf::IFormatCodecVideo::CODEC_ID_TIFF;
     if (StartsWith(bytes, size, 0, "MM") && size >= 4 && bytes[2] == 0 && bytes[3] == 0x2A)
         return Conf::IFormatCodecVideo::CODEC_ID_TIFF;
+    if (const std::string* anyMap = AnyMapCodec(bytes, size))
+        return *anyMap;
+    if (StartsWith(bytes, size, 0, "RIFF") && StartsWith(bytes, size, 8, "WEBP"))
+        return Conf::IFormatCodecVideo::CODEC_ID_WEBP;
     return {};
 }
 
@@ -126,7 +135,9 @@ DecodedImage DecodeImage(const unsigned char* bytes, std::uint64_t size)
     } catch (const std::exception& failure) {
         return Failed(failure.what());
     }
-    if (codecId.empty() && !OtherDecodableSignature(bytes, size))
+    // Bytes of no known signature stay away from OpenCV's other decoders, some of which end the
+    // process on hostile bytes.
+    if (codecId.empty())
         return Failed("not a picture that can be decoded");
     return WithOpenCv(bytes, size, false);
 }

@@ -11,8 +11,8 @@
 namespace Kelvor {
 namespace Proc {
 
-// The codec id of encoded bytes from their signature (JPEG, PNG, BMP, TIFF); empty when
-// unknown.
+// The codec id of encoded bytes from their signature (JPEG, PNG, BMP, TIFF, the portable bit,
+// gray and pix maps, WebP): the formats that are decoded. Empty when unknown.
 std::string CodecOfSignature(const unsigned char* bytes, std::uint64_t size);
 
 struct DecodedImage {

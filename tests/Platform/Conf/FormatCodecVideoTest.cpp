@@ -1,5 +1,6 @@
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Conf/FormatFile.h"
+#include "Platform/Core/PropertySerializer.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -57,6 +58,43 @@ TEST(FormatCodecVideo, KeysAndCodecIdsAreDistinct)
     }
     const std::set<std::string> ids = {
         IFormatCodecVideo::CODEC_ID_MJPEG, IFormatCodecVideo::CODEC_ID_BMP,
-        IFormatCodecVideo::CODEC_ID_PNG, IFormatCodecVideo::CODEC_ID_TIFF};
-    EXPECT_EQ(ids.size(), 4u);
+        IFormatCodecVideo::CODEC_ID_PNG,   IFormatCodecVideo::CODEC_ID_TIFF,
+        IFormatCodecVideo::CODEC_ID_PBM,   IFormatCodecVideo::CODEC_ID_PGM,
+        IFormatCodecVideo::CODEC_ID_PPM,   IFormatCodecVideo::CODEC_ID_PNM,
+        IFormatCodecVideo::CODEC_ID_WEBP};
+    EXPECT_EQ(ids.size(), 9u);
+}
+
+TEST(FormatCodecVideo, ADescriptionReadBackThroughTheTextFormIsTheSameCodec)
+{
+    const auto codec = Conf::FormatCodecVideo::Create(IFormatCodecVideo::CODEC_ID_TIFF);
+    codec->GetProperties()[IFormatCodecVideo::TAG_WIDTH].SetInt64(640);
+    codec->SetMetadataValue("Exif", "Image", "XResolution", "300/1");
+
+    const std::string text = Core::PropertySerializer::ToText(codec->GetDescription(), false);
+    const auto read = Conf::FormatCodecVideo::Create(Core::PropertySerializer::FromText(text));
+    EXPECT_EQ(read->GetCodecId(), "tiff");
+    EXPECT_EQ(read->GetProperties().Find(IFormatCodecVideo::TAG_WIDTH)->GetInt64(), 640);
+    EXPECT_EQ(read->GetProperties().Find(Conf::IFormatCodec::TAG_METADATA), nullptr);
+    const Core::Property metadata = read->GetMetadataProperties();
+    ASSERT_EQ(metadata.GetChildCount(), 1u);
+    EXPECT_EQ(metadata.GetChild(0).GetName(), "Exif.Image.XResolution");
+    EXPECT_EQ(metadata.GetChild(0).GetString(), "300/1");
+}
+
+TEST(FormatCodecVideo, AStoredDescriptionThatIsNotACodecIsRefused)
+{
+    const char* texts[] = {
+        "7",
+        "{}",
+        R"({"codecId":""})",
+        R"({"codecId":12})",
+        R"({"codecId":"png","metadata":"x"})",
+        R"({"codecId":"png","metadata":{"Exif.Image.Make":{"inner":"x"}}})",
+        R"({"codecId":"png","metadata":{"Exif.Image.Make":3}})",
+    };
+    for (const char* text : texts)
+        EXPECT_THROW(Conf::FormatCodecVideo::Create(Core::PropertySerializer::FromText(text)),
+                     Core::PropertyException)
+            << text;
 }

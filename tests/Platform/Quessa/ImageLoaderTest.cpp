@@ -2,12 +2,14 @@
 
 #include "Platform/Proc/Codec/FrameMat.h"
 #include "Platform/Proc/DataVideoFF.h"
+#include "Platform/Quessa/FormatHelper.h"
 #include "tests/Platform/Core/TempDirectory.h"
 #include "tests/Platform/Proc/Codec/CodecTestSupport.h"
 #include "tests/Platform/Proc/Codec/TiffFixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 using namespace Kelvor;
@@ -220,6 +222,66 @@ TEST(ImageLoader, EveryLoadFailureIsAnImageLoaderExceptionNamingItsSource)
         } catch (const std::exception& other) {
             ADD_FAILURE() << "another exception: " << Kelvor::DescriptionOf(other);
         }
+    }
+}
+
+TEST(ImageLoader, ReportsTheCodecOfTheFormatTableForEveryFormatItOpens)
+{
+    const cv::Mat bgr = PatternMat(WIDTH, HEIGHT, false);
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const std::string& codecId;
+    };
+    std::vector<Case> cases = {
+        {"mask.pgm", Testing::BytesOf(*Testing::Encode(Gray(bgr), ".pgm")),
+         IFormatCodecVideo::CODEC_ID_PGM},
+        {"photo.ppm", Testing::BytesOf(*Testing::Encode(bgr, ".ppm")),
+         IFormatCodecVideo::CODEC_ID_PPM},
+        {"ink.pbm", "P1\n2 1\n0 1\n", IFormatCodecVideo::CODEC_ID_PBM},
+        // The any-map extension says no more than that: the magic number tells the kind.
+        {"any.pnm", Testing::BytesOf(*Testing::Encode(Gray(bgr), ".pgm")),
+         IFormatCodecVideo::CODEC_ID_PGM},
+        // A file named for another format is known by its bytes.
+        {"named.jpg", Testing::BytesOf(*Testing::Encode(bgr, ".png")),
+         IFormatCodecVideo::CODEC_ID_PNG},
+    };
+    if (cv::haveImageWriter(".webp"))
+        cases.push_back({"web.webp", Testing::BytesOf(*Testing::Encode(bgr, ".webp")),
+                         IFormatCodecVideo::CODEC_ID_WEBP});
+    const Testing::TempDirectory dir;
+    const Quessa::ImageLoader loader = Loader({PIX_FMT_BGR24});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        SP<Conf::IFormatCodecVideo> fromFile;
+        SP<Conf::IFormatCodecVideo> fromBytes;
+        loader.LoadFrame(dir.WriteFile(c.file, c.bytes), &fromFile);
+        loader.LoadFrame(SP<const IBlob>(Blob::Create(c.bytes.data(), c.bytes.size())), &fromBytes);
+        EXPECT_EQ(fromFile->GetCodecId(), c.codecId);
+        EXPECT_EQ(fromBytes->GetCodecId(), c.codecId);
+        EXPECT_TRUE(Quessa::FormatHelper::GetFormatDescriptionForCodec(c.codecId, false).IsKnown());
+    }
+}
+
+TEST(ImageLoader, AReadyFrameOfAnAbsentFileTakesTheCodecOfItsExtension)
+{
+    const Testing::TempDirectory dir;
+    const SP<const Proc::IDataVideo> ready =
+        Proc::DataVideoFF::Create(PIX_FMT_BGR24, Conf::FrameInfo(WIDTH, HEIGHT));
+    struct Case {
+        const char* file;
+        std::string codecId;
+    };
+    const Case cases[] = {
+        {"photo.JPG", IFormatCodecVideo::CODEC_ID_MJPEG},
+        {"scan.Tif", IFormatCodecVideo::CODEC_ID_TIFF},
+        {"odd.xyz", "xyz"},
+        {"bare", "unknown"},
+    };
+    for (const Case& c : cases) {
+        SP<Conf::IFormatCodecVideo> codec;
+        Loader({PIX_FMT_BGR24}).LoadFrame(ready, dir.Path() / c.file, codec, nullptr);
+        EXPECT_EQ(codec->GetCodecId(), c.codecId) << c.file;
     }
 }
 

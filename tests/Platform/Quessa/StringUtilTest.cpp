@@ -47,3 +47,20 @@ TEST(StringUtil, SplitReadsWhatJoinWrote)
     const std::vector<int> values = {3, 0, -1};
     EXPECT_EQ(Quessa::Split(Quessa::Join(values, ";"), ';'), (Pieces{"3", "0", "-1"}));
 }
+
+TEST(StringUtil, ReplaceAllTable)
+{
+    struct Case {
+        std::string text, from, to, result;
+    };
+    const Case cases[] = {
+        {".jpg", ".", "", "jpg"},
+        {"..tar.gz", ".", "", "targz"},
+        {"abc", "", "x", "abc"},
+        {"aaa", "a", "aa", "aaaaaa"}, // the replacement is not scanned again
+        {"abab", "ab", "b", "bb"},
+        {"", ".", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Quessa::ReplaceAll(c.text, c.from, c.to), c.result) << '"' << c.text << '"';
+}
