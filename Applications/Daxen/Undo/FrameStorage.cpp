@@ -147,7 +147,12 @@ public:
 
     void Serialize(SP<Quessa::ISerializer> serializer) const override
     {
+        // Frames queued earlier may still be on their way; one whose background write failed
+        // is back in memory without a file and is chosen again by the second pass.
         SwapExcept({});
+        m_worker.WaitUntilWritten();
+        SwapExcept({});
+        m_worker.WaitUntilWritten();
         const SP<Quessa::ISerializerArray> array = serializer->CreateArray(KEY_STORAGE_ITEMS);
         for (const FrameItemPtr& item : m_items)
             array->AddItem()->WriteObject(KEY_STORAGE_ITEM, *item);

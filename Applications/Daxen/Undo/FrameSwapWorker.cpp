@@ -46,6 +46,12 @@ void FrameSwapWorker::Write(SwapBatch batch)
     m_queueChanged.notify_one();
 }
 
+void FrameSwapWorker::WaitUntilWritten()
+{
+    std::unique_lock<std::mutex> lock(m_queueMutex);
+    m_written.wait(lock, [this] { return m_queue.empty() && !m_writing; });
+}
+
 void FrameSwapWorker::SetDataOutputCreator(IDataOutputable::DataOutputCreator creator)
 {
     std::lock_guard<std::mutex> lock(m_creatorMutex);
@@ -90,6 +96,7 @@ void FrameSwapWorker::Run(const Core::StopToken& stop)
                 break;
             batch = std::move(m_queue.front());
             m_queue.pop();
+            m_writing = true;
         }
         LOG(INFO) << "Swap started";
         // A failed write leaves its frame in memory, so it is reported, not fatal.
@@ -97,6 +104,11 @@ void FrameSwapWorker::Run(const Core::StopToken& stop)
         LOG(INFO) << "Swap done";
         if (failure)
             ReportWriteFailure(failure);
+        {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            m_writing = false;
+        }
+        m_written.notify_all();
     }
     VLOG(30) << "Swap worker stopped";
 }

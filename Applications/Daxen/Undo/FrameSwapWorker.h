@@ -46,6 +46,10 @@ public:
     void SetDataOutputCreator(IDataOutputable::DataOutputCreator creator);
     void SetSyncMode(bool sync) { m_syncMode = sync; }
 
+    // Returns once every batch handed over so far has been tried: a stored record that names
+    // frame files must not be written while some of them are still on their way to the disk.
+    void WaitUntilWritten();
+
     // Writes every batch still queued, then stops and joins the thread; idempotent. No Write
     // may follow.
     void Finish();
@@ -64,7 +68,9 @@ private:
     IDataOutputable::DataOutputCreator m_creator;
     std::mutex m_queueMutex; // guards m_queue; the stop is raised under it too
     std::queue<SwapBatch> m_queue;
+    bool m_writing = false; // a batch taken off m_queue is being written; guarded by m_queueMutex
     std::condition_variable m_queueChanged;
+    std::condition_variable m_written; // m_queue emptied and no batch being written
     // Declared last: the thread starts once every member it uses exists.
     Core::JoiningThread m_thread;
 };

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -555,6 +556,53 @@ TEST_F(FrameStorageTest, StoredFormRoundTripsThroughAFreshStorage)
     EXPECT_TRUE(SamePixels(*frames[0], *restored.GetFrame(0)));
     EXPECT_EQ(nullptr, restored.GetFrame(1));
     EXPECT_TRUE(SamePixels(*frames[1], *restored.GetFrame(2)));
+}
+
+TEST_F(FrameStorageTest, AStoredListIsWrittenOnlyOnceEveryFrameItNamesIsOnDisk)
+{
+    FrameStorage& storage = Storage();
+    auto gate = std::make_shared<Gate>();
+    storage.SetDataOutputCreator([gate](const ioPath& dir, const ioPath& name) {
+        gate->Pass();
+        return Daxen::DefaultDataOutputCreator(dir, name);
+    });
+    storage.AddFrame(MakeFrame(8, 8, 0));
+    storage.SwapExcept({});
+    ASSERT_TRUE(gate->WaitForArrivals(1));
+
+    // The background write of frame_0 is held; the list must wait for it, not skip it.
+    auto serialized = std::async(std::launch::async, [&] {
+        Core::Property tree;
+        storage.Serialize(Quessa::SerializerProperty::Create(tree));
+        return Files();
+    });
+    EXPECT_EQ(std::future_status::timeout, serialized.wait_for(std::chrono::milliseconds(100)));
+    gate->Open();
+    EXPECT_EQ((std::set<std::string>{"frame_0.raw"}), serialized.get());
+}
+
+TEST_F(FrameStorageTest, AStoredListWritesAgainAFrameWhoseBackgroundWriteFailed)
+{
+    FrameStorage& storage = Storage();
+    auto failures = std::make_shared<std::atomic<int>>(1);
+    storage.SetDataOutputCreator([failures](const ioPath& dir, const ioPath& name) {
+        if (failures->fetch_sub(1) > 0)
+            throw std::runtime_error("disk busy");
+        return Daxen::DefaultDataOutputCreator(dir, name);
+    });
+    const SP<Proc::IDataVideo> frame = MakeFrame(8, 8, 3);
+    storage.AddFrame(frame);
+    storage.SwapExcept({});
+
+    Core::Property tree;
+    storage.Serialize(Quessa::SerializerProperty::Create(tree));
+    const auto items = Quessa::SerializerProperty::Create(static_cast<const Core::Property&>(tree))
+                           ->GetArray("StorageItems");
+    ASSERT_EQ(1u, items->GetCount());
+    const std::string name =
+        items->GetItem(0)->GetChild("StorageItem")->ReadString(Conf::IFormatFile::TAG_FILENAME, "");
+    EXPECT_EQ((std::set<std::string>{name}), Files());
+    EXPECT_TRUE(SamePixels(*frame, *storage.GetFrame(0)));
 }
 
 TEST_F(FrameStorageTest, EmptyStorageStoresAnEmptyList)
