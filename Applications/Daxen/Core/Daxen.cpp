@@ -43,15 +43,6 @@ std::string ExtensionWithoutDots(const ioPath& file)
     return extension;
 }
 
-Core::Property StatisticsRecord(const std::string& name, std::int64_t time, std::uint64_t count)
-{
-    Core::Property record(name);
-    record.MakeObject();
-    record["Time"].SetInt64(time);
-    record["Count"].SetInt64(static_cast<std::int64_t>(count));
-    return record;
-}
-
 } // namespace
 
 void ThrowNotBuilt(const std::string& operation)
@@ -106,6 +97,8 @@ DaxenImpl::DaxenImpl(const IDaxen::Initializer& initializer)
 
 DaxenImpl::~DaxenImpl()
 {
+    // The host's controller outlives the engine: it must not keep a pointer to it.
+    progressController->UnregisterEventHandler(this);
     // Nothing delivers to the caches once they start going.
     undo->UnregisterEventHandler(&maskContoursCache);
     undo->UnregisterEventHandler(&previewCache);
@@ -120,9 +113,9 @@ DaxenImpl::~DaxenImpl()
 
 Core::Property DaxenImpl::GetStatistic() const
 {
-    Core::Property record = StatisticsRecord("GetStatistic", statisticTimes[0], statisticCounts[0]);
-    record.AddChild("GetStatistic") =
-        StatisticsRecord("GetStatistic", statisticTimes[1], statisticCounts[1]);
+    Core::Property record =
+        Core::MakeStatistics("GetStatistic", statisticTimes[0], statisticCounts[0]);
+    record.Add(Core::MakeStatistics("GetStatistic", statisticTimes[1], statisticCounts[1]));
     return record;
 }
 

@@ -86,6 +86,7 @@ class DaxenImpl : private IDebug,
                   public virtual IDaxen,
                   private virtual CoreHandlerList,
                   private virtual StatisticsHandlerList,
+                  private virtual Core::IProgressObserver,
                   private virtual IDaxenBackground,
                   public virtual RefCountImpl {
 public:
@@ -133,6 +134,9 @@ public:
     SP<IMaskContours> GetMaskContours(const std::vector<unsigned char>& values) const override;
     SP<IMaskContours> GetContours(const std::vector<Proc::Geometry::Point<int>>& points) override;
     SP<IMaskContours> GetContours(const Proc::CropInfo& rect) override;
+    // The host's controller asks to stop the waiting application (observer of the controller
+    // given to SetProgressController).
+    void Stop(bool stop) override;
 
     // --- History, fatal state and tool state (DaxenHistory.cpp) ---
     bool IsUndoEnabled() const override;

@@ -3,6 +3,7 @@
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
 #include "Applications/Daxen/Interfaces/IDaxenTracker.h"
 #include "Platform/Conf/FormatCodecVideo.h"
+#include "Platform/Core/PerformanceTimer.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
 #include "tests/Support/Frames.h"
@@ -145,8 +146,10 @@ TEST_F(DaxenCreate, ReleasingTheEngineLogsItsFiguresAndJoinsEveryThread)
     ASSERT_EQ(record.GetChildCount(), 3u) << *figures;
     const Core::Property* nested = record.Find("GetStatistic");
     ASSERT_NE(nested, nullptr) << *figures;
-    EXPECT_EQ(record.Find("Count")->GetInt64(), 0);
-    EXPECT_EQ(nested->Find("Count")->GetInt64(), 1) << "one render of the pure picture";
+    EXPECT_EQ(record.Find(Core::PerformanceTimer::COUNT)->GetInt64(), 0);
+    EXPECT_EQ(nested->Find(Core::PerformanceTimer::COUNT)->GetInt64(), 1)
+        << "one render of the pure picture";
+    EXPECT_EQ(nested->Find(Core::PerformanceTimer::MILLISECONDS)->GetDouble(), 0.0);
 }
 
 TEST_F(DaxenCreate, TheStatisticsHandlerOfTheInitializerHearsTrackOnce)
