@@ -48,8 +48,8 @@ SettingsCore Edit()
 
 void AddStep(IDaxen& engine, const SettingsCore& settings)
 {
-    engine.Add(settings, PatternFrame(PIX_FMT_BGR24, PICTURE_WIDTH, PICTURE_HEIGHT),
-               nullptr, MaskInfo());
+    engine.Add(settings, PatternFrame(PIX_FMT_BGR24, PICTURE_WIDTH, PICTURE_HEIGHT), nullptr,
+               MaskInfo());
 }
 
 // The pixels an outline selects on a picture of the fixture's size: their bounding rectangle
@@ -77,10 +77,10 @@ TEST_F(DaxenDrawer, TheResetWalkEndsAtTheNearestStepThatIsNoReset)
 {
     const SP<IDaxen> engine = Create();
     // Step 0 is the new session's reset step.
-    AddStep(*engine, Edit());       // 1
-    AddStep(*engine, ResetTo(1));   // 2
-    AddStep(*engine, ResetTo(2));   // 3
-    AddStep(*engine, ResetTo(0));   // 4
+    AddStep(*engine, Edit());           // 1
+    AddStep(*engine, ResetTo(1));       // 2
+    AddStep(*engine, ResetTo(2));       // 3
+    AddStep(*engine, ResetTo(0));       // 4
     AddStep(*engine, ResetTo(CURRENT)); // 5
     ASSERT_EQ(engine->GetCurrentIndex(), 5u);
 
@@ -89,7 +89,9 @@ TEST_F(DaxenDrawer, TheResetWalkEndsAtTheNearestStepThatIsNoReset)
         unsigned expected;
     };
     const Case cases[] = {
-        {1, 1}, {2, 1}, {3, 1},
+        {1, 1},
+        {2, 1},
+        {3, 1},
         // Step 0 is a reset itself, yet the walk stops there.
         {4, 0},
         // A reset to the current step names no step to go on with.
@@ -198,8 +200,7 @@ TEST_F(DaxenDrawer, ARectangleSelectsItsPartOnThePicture)
             continue;
         const Selection selection = Selected(*contours);
         EXPECT_EQ(selection.bounds, c.selected);
-        EXPECT_EQ(selection.count,
-                  static_cast<int>(c.selected.Width() * c.selected.Height()));
+        EXPECT_EQ(selection.count, static_cast<int>(c.selected.Width() * c.selected.Height()));
     }
 }
 
