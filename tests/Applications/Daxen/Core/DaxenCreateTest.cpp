@@ -130,12 +130,17 @@ TEST_F(DaxenCreate, ReleasingTheEngineLogsItsFiguresAndJoinsEveryThread)
 {
     const std::size_t threadsBefore = ThreadCount();
     const LogCapture log;
+    int drawerEvents = 0;
     {
         const SP<IDaxen> engine = Create();
         EXPECT_GT(ThreadCount(), threadsBefore) << "the save worker runs";
         EXPECT_TRUE(engine->GetVideoPure());
+        drawerEvents = drawer.Events();
     }
     EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(drawer.Events(), drawerEvents) << "teardown tells the host nothing";
+    EXPECT_TRUE(core.ThrowEvents().empty());
+    EXPECT_TRUE(core.Saved().empty());
     const std::vector<std::string> lines = log.Lines();
     const auto figures = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.rfind("GetStatistic ", 0) == 0;

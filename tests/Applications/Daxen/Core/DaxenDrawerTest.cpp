@@ -10,12 +10,15 @@
 #include "Applications/Daxen/Interfaces/IMaskContours.h"
 #include "Platform/Core/ProgressController.h"
 #include "Platform/Proc/DataVideoFF.h"
+#include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
 #include "tests/Support/Frames.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 using namespace Kelvor;
 using namespace Kelvor::Daxen;
@@ -301,6 +304,56 @@ TEST_F(DaxenDrawer, ACustomFrameThatCannotBeMadeReachesTheHostAndChangesNothing)
     EXPECT_FALSE(engine->GetIOEngine().GetSaveSettings().customFrameSet);
     EXPECT_EQ(engine->GetCurrentIndex(), 0u);
     EXPECT_EQ(engine->GetVideoInfo(CURRENT), Conf::FrameInfo(WIDTH, HEIGHT));
+}
+
+// The fixture's picture at (x, y) in blue, green, red order.
+void ExpectPicturePixel(const Proc::IDataVideo& frame, int x, int y)
+{
+    const std::uint8_t* pixel = frame.GetPlane(0).GetOffsetPtr(x, y);
+    EXPECT_EQ(pixel[0], x * 6) << x << "," << y;
+    EXPECT_EQ(pixel[1], y * 8) << x << "," << y;
+    EXPECT_EQ(pixel[2], 128) << x << "," << y;
+}
+
+TEST_F(DaxenDrawer, TheOriginalIsTheFirstStepAndThePureTheCurrentOne)
+{
+    const SP<IDaxen> engine = Create();
+    const SP<Proc::IDataVideo> edit = PatternFrame(PIX_FMT_BGR24, Conf::FrameInfo(12, 7, 3, 2));
+    engine->Add(Edit(), edit, nullptr, MaskInfo());
+
+    EXPECT_EQ(engine->GetVideoInfo(0), Conf::FrameInfo(PICTURE_WIDTH, PICTURE_HEIGHT));
+    EXPECT_EQ(engine->GetVideoInfo(1), Conf::FrameInfo(12, 7, 3, 2));
+    EXPECT_EQ(engine->GetVideoInfo(CURRENT), Conf::FrameInfo(12, 7, 3, 2));
+
+    const SP<Proc::IDataVideo> original = engine->GetVideoOriginal();
+    ASSERT_TRUE(original);
+    EXPECT_EQ(original->GetFrameInfo(), Conf::FrameInfo(PICTURE_WIDTH, PICTURE_HEIGHT));
+    const SP<Proc::IDataVideo> pure = engine->GetVideoPure();
+    ASSERT_TRUE(pure);
+    EXPECT_EQ(pure->GetFrameInfo(), Conf::FrameInfo(12, 7, 3, 2));
+    EXPECT_EQ(pure->GetPixelFormat(), PIX_FMT_ARGB);
+    EXPECT_EQ(edit->GetPixelFormat(), PIX_FMT_BGR24) << "the history's frame is not converted";
+
+    engine->Undo();
+    EXPECT_EQ(engine->GetVideoPure()->GetFrameInfo(),
+              Conf::FrameInfo(PICTURE_WIDTH, PICTURE_HEIGHT));
+}
+
+TEST_F(DaxenDrawer, EveryFrameLeavesInTheOutputColourSpace)
+{
+    const SP<IDaxen> engine = Create();
+    engine->SetOutputColorSpace(Proc::SettingsColorspaceConverter({PIX_FMT_BGR24}, false));
+
+    for (const SP<Proc::IDataVideo>& frame : {engine->GetVideoOriginal(), engine->GetVideoPure()}) {
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->GetPixelFormat(), PIX_FMT_BGR24);
+        for (const auto& [x, y] : {std::pair<int, int>{0, 0}, {39, 0}, {17, 29}})
+            ExpectPicturePixel(*frame, x, y);
+    }
+
+    engine->SetOutputColorSpace(Proc::SettingsColorspaceConverter({PIX_FMT_ARGB}, true));
+    EXPECT_EQ(engine->GetVideoPure()->GetPixelFormat(), PIX_FMT_ARGB);
+    EXPECT_TRUE(core.ThrowEvents().empty());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Shape commands through the engine: items are stored as clones made by the engine's current
-// tool, and the queries answer from the history's shape part.
+// Shape commands through the engine (items are stored as clones made by the engine's current
+// tool; the queries answer from the history's shape part) and the IO engine's own state.
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ArrowInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/TextInfo.h"
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
@@ -173,6 +173,46 @@ TEST_F(DaxenShapes, TheDrawingSizeOfItemsIsTheHistorys)
     const SP<IDaxen> engine = Create();
     engine->SetDrawableFrameInfo(Conf::FrameInfo(800, 600));
     EXPECT_EQ(engine->GetDrawableFrameInfo(), Conf::FrameInfo(800, 600));
+}
+
+TEST_F(DaxenShapes, ALoadedSessionIsAnnouncedAsAResetToEveryDrawerHandler)
+{
+    const SP<IDaxen> engine = Create();
+    RecordingDrawerHandler second;
+    engine->GetEventHandlerRegistrator().RegisterDrawerEventHandler(&second);
+    const int before = drawer.Events();
+
+    engine->GetIOEngine().SetSessionLoaded();
+
+    EXPECT_EQ(drawer.Events(), before + 1);
+    for (const RecordingDrawerHandler* handler : {&drawer, &second}) {
+        const std::vector<IDrawerEventHandler::DrawerEventFrame> frames = handler->Frames();
+        ASSERT_FALSE(frames.empty());
+        const IDrawerEventHandler::DrawerEventFrame& event = frames.back();
+        EXPECT_EQ(event.reason, IDrawerEventHandler::REASON_RESET_TO_INDEX);
+        EXPECT_EQ(event.file, "");
+        EXPECT_EQ(event.function, "");
+        EXPECT_EQ(event.line, -1);
+    }
+    EXPECT_EQ(engine->GetCurrentIndex(), 0u) << "the history is untouched";
+
+    // With nobody listening it is nothing.
+    IDaxen::Initializer initializer = MakeInitializer("");
+    initializer.statisticsHandler = nullptr;
+    IDaxen::Create(initializer)->GetIOEngine().SetSessionLoaded();
+}
+
+TEST_F(DaxenShapes, TheSavedStateIsTheHistorys)
+{
+    const SP<IDaxen> engine = Create();
+    IDaxenIO& io = engine->GetIOEngine();
+    ASSERT_TRUE(io.IsSaved());
+    engine->SetShape(Text("unsaved"), nullptr);
+    EXPECT_FALSE(io.IsSaved()) << "a new item is a change";
+    io.SetSaved(true);
+    EXPECT_TRUE(io.IsSaved());
+    io.SetSaved(false);
+    EXPECT_FALSE(io.IsSaved());
 }
 
 } // namespace
