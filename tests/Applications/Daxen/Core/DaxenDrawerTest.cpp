@@ -2,6 +2,7 @@
 // GetSettingsNoResetIndex, empty masks, outlines of polygons and rectangles, the progress
 // controller and the custom frame.
 #include "Applications/Daxen/CoreSettings/CustomFrameSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/ResetSettings.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
@@ -118,6 +119,26 @@ TEST_F(DaxenDrawer, AChainOfResetsThatLeadsBackToItselfEnds)
     AddStep(*engine, ResetTo(2)); // 3
     EXPECT_EQ(engine->GetSettingsNoResetIndex(3), 0u);
     EXPECT_EQ(engine->GetSettingsNoResetIndex(1), 1u);
+}
+
+TEST_F(DaxenDrawer, TheEffectOfAClassIsLookedUpInTheCurrentStepOnly)
+{
+    const SP<IDaxen> engine = Create();
+    Proc::SettingsEffectAcid acid;
+    acid.SetRadius(7);
+    SettingsCore withAcid = Edit();
+    withAcid.effects.effects.push_back(MakeSP<AcidSettings>(acid));
+    AddStep(*engine, withAcid);
+
+    const SP<const IEffectSettings> found =
+        engine->GetSettingsEffect(Proc::SettingsEffectAcid::CLASS_ID);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(dynamic_cast<const Proc::SettingsEffectAcid&>(found->GetEffectSettings()).GetRadius(),
+              7);
+    EXPECT_FALSE(engine->GetSettingsEffect("effectSettingsNotUsed"));
+
+    AddStep(*engine, Edit());
+    EXPECT_FALSE(engine->GetSettingsEffect(Proc::SettingsEffectAcid::CLASS_ID));
 }
 
 TEST_F(DaxenDrawer, AnEmptyMaskHasTheCurrentStepsSizeAndAspectAndIsBlack)
