@@ -11,6 +11,7 @@
 #include "Platform/Proc/ImplNames.h"
 #include "Platform/Quessa/SerializerProperty.h"
 
+#include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
 
 #include <algorithm>
@@ -97,8 +98,14 @@ DaxenImpl::DaxenImpl(const IDaxen::Initializer& initializer)
 
 DaxenImpl::~DaxenImpl()
 {
-    // The host's controller outlives the engine: it must not keep a pointer to it.
-    progressController->UnregisterEventHandler(this);
+    // The host's controller outlives the engine: it must not keep a pointer to it. It is the
+    // host's code, and a destructor must not throw.
+    try {
+        progressController->UnregisterEventHandler(this);
+    } catch (...) {
+        LOG(ERROR) << "The progress controller failed to let the engine go: "
+                   << boost::current_exception_diagnostic_information();
+    }
     // Nothing delivers to the caches once they start going.
     undo->UnregisterEventHandler(&maskContoursCache);
     undo->UnregisterEventHandler(&previewCache);

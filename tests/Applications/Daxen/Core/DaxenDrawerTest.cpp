@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 using namespace Kelvor;
@@ -274,6 +275,30 @@ TEST_F(DaxenDrawer, TheEngineObservesOnlyTheControllerItWasLastGiven)
     }
     EXPECT_EQ(first->Observers(), 0) << "a released engine leaves no pointer behind";
     EXPECT_TRUE(core.ThrowEvents().empty());
+}
+
+// A host's controller that fails when an observer leaves it.
+class FailingController : public HostController {
+public:
+    KELVOR_MAKE_SP_FRIEND;
+    static SP<FailingController> Make() { return MakeSP<FailingController>(); }
+
+    void UnregisterEventHandler(Core::IProgressObserver* observer) override
+    {
+        HostController::UnregisterEventHandler(observer);
+        throw std::runtime_error("the host's controller failed");
+    }
+};
+
+TEST_F(DaxenDrawer, AControllerThatFailsToLetGoDoesNotBreakTheRelease)
+{
+    const SP<FailingController> controller = FailingController::Make();
+    {
+        const SP<IDaxen> engine = Create();
+        engine->SetProgressController(controller);
+        EXPECT_EQ(controller->Observers(), 1);
+    }
+    EXPECT_EQ(controller->Observers(), 0);
 }
 
 ShapeInfo Text(const std::string& text)
