@@ -160,6 +160,30 @@ TEST_F(DaxenDrawer, AnEmptyMaskHasTheCurrentStepsSizeAndAspectAndIsBlack)
     EXPECT_FALSE(engine->GetMask(CURRENT)) << "the mask is not stored";
 }
 
+TEST_F(DaxenDrawer, TheMasksOutlineIsReusedUntilTheHistoryChanges)
+{
+    const SP<IDaxen> engine = Create();
+    const SP<Proc::IDataVideo> mask = FilledFrame(PIX_FMT_GRAY8, PICTURE_WIDTH, PICTURE_HEIGHT);
+    const SP<Proc::IDataVideo> inside = mask->Copy(Proc::IDataVideo::COPY_SHARED);
+    inside->Crop(4, 5, 10, 6);
+    inside->FillPlane(0, 90);
+    engine->Add(Edit(), PatternFrame(PIX_FMT_BGR24, PICTURE_WIDTH, PICTURE_HEIGHT), mask,
+                MaskInfo());
+
+    const SP<IMaskContours> first = engine->GetMaskContours({90});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetMaskContours(0, 0, 0).size(), 1u) << "one outline around the area";
+    EXPECT_EQ(engine->GetMaskContours({90}), first) << "the same request";
+    EXPECT_TRUE(engine->GetMaskContours({91})->GetMaskContours(0, 0, 0).empty());
+    const SP<IMaskContours> again = engine->GetMaskContours({90});
+    EXPECT_NE(again, first) << "another request came between";
+
+    // The cache hears the history: after an undo and a redo the outline is made anew.
+    engine->Undo();
+    engine->Redo();
+    EXPECT_NE(engine->GetMaskContours({90}), again);
+}
+
 TEST_F(DaxenDrawer, APolygonWithoutAreaHasNoOutline)
 {
     using Points = std::vector<Proc::Geometry::Point<int>>;
