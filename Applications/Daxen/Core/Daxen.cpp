@@ -11,6 +11,7 @@
 #include "Platform/Proc/ImplNames.h"
 #include "Platform/Quessa/SerializerProperty.h"
 
+#include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
 
 #include <algorithm>
@@ -41,15 +42,6 @@ std::string ExtensionWithoutDots(const ioPath& file)
     std::string extension = file.extension();
     extension.erase(std::remove(extension.begin(), extension.end(), '.'), extension.end());
     return extension;
-}
-
-Core::Property StatisticsRecord(const std::string& name, std::int64_t time, std::uint64_t count)
-{
-    Core::Property record(name);
-    record.MakeObject();
-    record["Time"].SetInt64(time);
-    record["Count"].SetInt64(static_cast<std::int64_t>(count));
-    return record;
 }
 
 } // namespace
@@ -106,6 +98,14 @@ DaxenImpl::DaxenImpl(const IDaxen::Initializer& initializer)
 
 DaxenImpl::~DaxenImpl()
 {
+    // The host's controller outlives the engine: it must not keep a pointer to it. It is the
+    // host's code, and a destructor must not throw.
+    try {
+        progressController->UnregisterEventHandler(this);
+    } catch (...) {
+        LOG(ERROR) << "The progress controller failed to let the engine go: "
+                   << boost::current_exception_diagnostic_information();
+    }
     // Nothing delivers to the caches once they start going.
     undo->UnregisterEventHandler(&maskContoursCache);
     undo->UnregisterEventHandler(&previewCache);
@@ -120,9 +120,9 @@ DaxenImpl::~DaxenImpl()
 
 Core::Property DaxenImpl::GetStatistic() const
 {
-    Core::Property record = StatisticsRecord("GetStatistic", statisticTimes[0], statisticCounts[0]);
-    record.AddChild("GetStatistic") =
-        StatisticsRecord("GetStatistic", statisticTimes[1], statisticCounts[1]);
+    Core::Property record =
+        Core::MakeStatistics("GetStatistic", statisticTimes[0], statisticCounts[0]);
+    record.Add(Core::MakeStatistics("GetStatistic", statisticTimes[1], statisticCounts[1]));
     return record;
 }
 

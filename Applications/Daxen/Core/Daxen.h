@@ -15,6 +15,8 @@
 // statistics events) reaches its handlers on the host's thread. A worker's report carries no
 // picture parameters: the file name and the picture size are host state that only the host's
 // thread reads. The apply pipeline will add its control and worker threads to this list.
+// The host's progress controller may call Stop on any thread; the engine is registered with
+// that one controller only, and leaves it when it is replaced and in teardown.
 // Shared between threads: the handler lists (each with its own mutexes), the fatal state
 // (fatalException written once under fatalMutex before fatalError is published), frameOut
 // (its own mutex) and the render counter (atomic). Everything else belongs to the host's thread.
@@ -86,6 +88,7 @@ class DaxenImpl : private IDebug,
                   public virtual IDaxen,
                   private virtual CoreHandlerList,
                   private virtual StatisticsHandlerList,
+                  private virtual Core::IProgressObserver,
                   private virtual IDaxenBackground,
                   public virtual RefCountImpl {
 public:
@@ -133,6 +136,9 @@ public:
     SP<IMaskContours> GetMaskContours(const std::vector<unsigned char>& values) const override;
     SP<IMaskContours> GetContours(const std::vector<Proc::Geometry::Point<int>>& points) override;
     SP<IMaskContours> GetContours(const Proc::CropInfo& rect) override;
+    // The host's controller asks to stop the waiting application (observer of the controller
+    // given to SetProgressController).
+    void Stop(bool stop) override;
 
     // --- History, fatal state and tool state (DaxenHistory.cpp) ---
     bool IsUndoEnabled() const override;

@@ -12,6 +12,8 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace Kelvor {
 namespace Daxen {
@@ -29,6 +31,64 @@ SP<Proc::IDataVideo> BlackMask(const Conf::FrameInfo& info)
 // The value the outlines of a polygon or rectangle are traced at.
 constexpr unsigned char OUTLINE_VALUE = 128;
 
+using Point = Proc::Geometry::Point<int>;
+
+// The part of a closed polygon inside [left, right] x [top, bottom]. The tracer walks every
+// edge pixel by pixel, so a corner far off the picture (a drag beyond the window) would cost
+// time and memory in proportion to its distance; the part on the picture is all it can fill.
+// Corners made on the box's sides are rounded, which moves an edge by less than a pixel.
+std::vector<Point> ClipPolygon(const std::vector<Point>& polygon, int left, int right, int top,
+                               int bottom)
+{
+    const auto outside = [&](const Point& p) {
+        return p.X < left || p.X > right || p.Y < top || p.Y > bottom;
+    };
+    if (std::none_of(polygon.begin(), polygon.end(), outside))
+        return polygon;
+
+    struct Side {
+        bool vertical; // a side of constant x
+        double value;
+        bool keepBelow; // the inside lies at coordinates up to value
+    };
+    const Side sides[] = {{true, double(left), false},
+                          {true, double(right), true},
+                          {false, double(top), false},
+                          {false, double(bottom), true}};
+    struct Vertex {
+        double x, y;
+    };
+    std::vector<Vertex> current;
+    current.reserve(polygon.size());
+    for (const Point& p : polygon)
+        current.push_back({double(p.X), double(p.Y)});
+    for (const Side& side : sides) {
+        const auto inside = [&side](const Vertex& v) {
+            const double c = side.vertical ? v.x : v.y;
+            return side.keepBelow ? c <= side.value : c >= side.value;
+        };
+        std::vector<Vertex> next;
+        for (std::size_t i = 0; i < current.size(); ++i) {
+            const Vertex& a = current[i];
+            const Vertex& b = current[(i + 1) % current.size()];
+            if (inside(a))
+                next.push_back(a);
+            if (inside(a) != inside(b)) {
+                const double t = side.vertical ? (side.value - a.x) / (b.x - a.x)
+                                               : (side.value - a.y) / (b.y - a.y);
+                next.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+            }
+        }
+        current = std::move(next);
+    }
+    std::vector<Point> clipped;
+    clipped.reserve(current.size());
+    for (const Vertex& v : current)
+        clipped.emplace_back(static_cast<int>(std::lround(v.x)),
+                             static_cast<int>(std::lround(v.y)));
+    return clipped;
+}
+
 } // namespace
 
 void DaxenImpl::SetOutputColorSpace(const Proc::Settings& colorSpace)
@@ -38,8 +98,18 @@ void DaxenImpl::SetOutputColorSpace(const Proc::Settings& colorSpace)
 
 void DaxenImpl::SetProgressController(const SP<Core::IProgressController>& controller)
 {
+    // The engine hears the stop requests of the one controller it reports to, and of no other:
+    // a controller it leaves must not keep a pointer to it.
+    progressController->UnregisterEventHandler(this);
     // A null controller would leave the engine nothing to report to.
     progressController = controller ? controller : Core::ProgressControllerStub::Create();
+    progressController->RegisterEventHandler(this);
+}
+
+void DaxenImpl::Stop(bool /*stop*/)
+{
+    // Only an application waiting for its outcome can be stopped, and the engine runs none yet:
+    // a request now asks nothing, as one between two applications does.
 }
 
 SP<Quessa::ISerializer> DaxenImpl::GetSerializeEngine() const
@@ -162,9 +232,13 @@ SP<IMaskContours> DaxenImpl::GetContours(const std::vector<Proc::Geometry::Point
         return nullptr;
 
     const SP<Proc::IDataVideo> mask = BlackMask(GetVideoInfo(0xFFFFFFFF));
-    // The tracer counts pixels from one.
-    std::vector<Proc::Geometry::Point<int>> shifted(points);
-    for (Proc::Geometry::Point<int>& point : shifted) {
+    // Kept one pixel clear of the picture on every side, then shifted: the tracer counts
+    // pixels from one.
+    const Conf::FrameInfo& info = mask->GetFrameInfo();
+    std::vector<Point> shifted = ClipPolygon(points, -1, info.width, -1, info.height);
+    if (shifted.empty())
+        return nullptr;
+    for (Point& point : shifted) {
         point.X += 1;
         point.Y += 1;
     }
@@ -179,6 +253,9 @@ SP<IMaskContours> DaxenImpl::GetContours(const std::vector<Proc::Geometry::Point
 SP<IMaskContours> DaxenImpl::GetContours(const Proc::CropInfo& rect)
 {
     if (rect.left == rect.right && rect.top == rect.bottom)
+        return nullptr;
+    // An inverted rectangle has no inside.
+    if (rect.left > rect.right || rect.top > rect.bottom)
         return nullptr;
     Proc::CropInfo area = rect;
     // A line of no width or height is taken one pixel wide.
@@ -195,7 +272,15 @@ SP<IMaskContours> DaxenImpl::GetContours(const Proc::CropInfo& rect)
             --area.top;
     }
 
-    const SP<Proc::IDataVideo> mask = BlackMask(GetVideoInfo(0xFFFFFFFF));
+    // Only the part on the picture is selected; a rectangle beside it selects nothing (the
+    // region view would refuse it and leave the whole mask to be filled).
+    const Conf::FrameInfo info = GetVideoInfo(0xFFFFFFFF);
+    area.right = std::min(area.right, static_cast<std::uint32_t>(std::max(info.width, 0)));
+    area.bottom = std::min(area.bottom, static_cast<std::uint32_t>(std::max(info.height, 0)));
+    if (area.left >= area.right || area.top >= area.bottom)
+        return nullptr;
+
+    const SP<Proc::IDataVideo> mask = BlackMask(info);
     const SP<Proc::IDataVideo> inside = mask->Copy(Proc::IDataVideo::COPY_SHARED);
     inside->Crop(static_cast<int>(area.left), static_cast<int>(area.top),
                  static_cast<int>(area.Width()), static_cast<int>(area.Height()));

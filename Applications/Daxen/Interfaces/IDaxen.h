@@ -60,7 +60,8 @@ public:
     static SP<IDaxen> Create(const Initializer& initializer);
 
     virtual void SetOutputColorSpace(const Proc::Settings& colorSpace) = 0;
-    // controller must not be null.
+    // The engine reports to controller and hears its stop requests; null gives it a controller
+    // of its own that never asks to stop.
     virtual void SetProgressController(const SP<Core::IProgressController>& controller) = 0;
     // What the host writes through it is kept with the session.
     virtual SP<Quessa::ISerializer> GetSerializeEngine() const = 0;

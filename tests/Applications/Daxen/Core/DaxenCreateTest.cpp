@@ -3,6 +3,7 @@
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
 #include "Applications/Daxen/Interfaces/IDaxenTracker.h"
 #include "Platform/Conf/FormatCodecVideo.h"
+#include "Platform/Core/PerformanceTimer.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
 #include "tests/Support/Frames.h"
@@ -129,12 +130,17 @@ TEST_F(DaxenCreate, ReleasingTheEngineLogsItsFiguresAndJoinsEveryThread)
 {
     const std::size_t threadsBefore = ThreadCount();
     const LogCapture log;
+    int drawerEvents = 0;
     {
         const SP<IDaxen> engine = Create();
         EXPECT_GT(ThreadCount(), threadsBefore) << "the save worker runs";
         EXPECT_TRUE(engine->GetVideoPure());
+        drawerEvents = drawer.Events();
     }
     EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_EQ(drawer.Events(), drawerEvents) << "teardown tells the host nothing";
+    EXPECT_TRUE(core.ThrowEvents().empty());
+    EXPECT_TRUE(core.Saved().empty());
     const std::vector<std::string> lines = log.Lines();
     const auto figures = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.rfind("GetStatistic ", 0) == 0;
@@ -145,8 +151,10 @@ TEST_F(DaxenCreate, ReleasingTheEngineLogsItsFiguresAndJoinsEveryThread)
     ASSERT_EQ(record.GetChildCount(), 3u) << *figures;
     const Core::Property* nested = record.Find("GetStatistic");
     ASSERT_NE(nested, nullptr) << *figures;
-    EXPECT_EQ(record.Find("Count")->GetInt64(), 0);
-    EXPECT_EQ(nested->Find("Count")->GetInt64(), 1) << "one render of the pure picture";
+    EXPECT_EQ(record.Find(Core::PerformanceTimer::COUNT)->GetInt64(), 0);
+    EXPECT_EQ(nested->Find(Core::PerformanceTimer::COUNT)->GetInt64(), 1)
+        << "one render of the pure picture";
+    EXPECT_EQ(nested->Find(Core::PerformanceTimer::MILLISECONDS)->GetDouble(), 0.0);
 }
 
 TEST_F(DaxenCreate, TheStatisticsHandlerOfTheInitializerHearsTrackOnce)
