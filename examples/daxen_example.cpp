@@ -1,7 +1,12 @@
-// The engine's main road in one program: open an image (or make a small one), apply a list of
-// effects through the helpers and the effect applier into the history, undo and redo, save a
-// JPEG with its resolution and a project archive through the save worker, and read the archive
-// back. Each step prints what it did and how long it took.
+// The engine's main road in one program: create the engine on an image (or on a small picture
+// made here), apply a list of effects into its history, undo and redo through the engine, save a
+// JPEG with its resolution and a project archive through the save worker, read the archive back,
+// save the session, and resume it with a second engine on the same session id. Each step prints
+// what it did and how long it took.
+//
+// The effects are applied with the helpers and the effect applier and their results added to the
+// engine's history; the saves go through the save worker directly. Both move onto the engine
+// with its apply and save commands.
 //
 // Usage: daxen_example [image] [output-directory]
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
@@ -13,6 +18,9 @@
 #include "Applications/Daxen/CoreUtil/ProjectArchiveReader.h"
 #include "Applications/Daxen/CoreUtil/SaveThreadManager.h"
 #include "Applications/Daxen/Helpers/ApplyEffectHelperFactory.h"
+#include "Applications/Daxen/Interfaces/ICoreEventHandler.h"
+#include "Applications/Daxen/Interfaces/IDaxen.h"
+#include "Applications/Daxen/Interfaces/IDaxenIO.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Conf/FormatCodecVideo.h"
@@ -24,8 +32,7 @@
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "Platform/Proc/ImageMetadata.h"
 #include "Platform/Quessa/FormatHelper.h"
-#include "Platform/Quessa/ImageLoader.h"
-
+#include <boost/exception_ptr.hpp>
 #include <glog/logging.h>
 
 #include <chrono>
@@ -34,6 +41,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -81,14 +89,6 @@ SP<Proc::IDataVideo> MakePicture()
             pixel[3] = 255;
         }
     return frame;
-}
-
-SP<Proc::IDataVideo> OpenPicture(const std::string& path)
-{
-    if (path.empty())
-        return MakePicture();
-    const Proc::SettingsColorspaceConverter accepted({PIX_FMT_RGB24, PIX_FMT_BGRA});
-    return Quessa::ImageLoader(accepted).LoadFrame(ioPath(path));
 }
 
 IEffectSettings::Ptr MakeBlur()
@@ -156,6 +156,33 @@ private:
     ICoreEventHandler::SavedEvent m_event;
 };
 
+// Prints every command the engine caught and reported instead of throwing.
+class PrintedEvents : public ICoreEventHandler {
+public:
+    void HandleThrowEvent(const ThrowEvent& event) override
+    {
+        std::string what = "no exception";
+        try {
+            if (event.exception)
+                boost::rethrow_exception(event.exception);
+        } catch (const std::exception& error) {
+            what = error.what();
+        } catch (...) {
+            what = "an unknown exception";
+        }
+        std::cerr << "engine reported " << event.action << ": " << what << '\n';
+    }
+    void HandleSavedEvent(const SavedEvent&) override {}
+};
+
+// Where the history stands: the first step is the opened picture, step 0.
+std::string Steps(const IDaxen& engine)
+{
+    return "current step " + std::to_string(engine.GetCurrentIndex()) +
+           (engine.IsUndoEnabled() ? ", can undo" : ", cannot undo") +
+           (engine.IsRedoEnabled() ? ", can redo" : ", cannot redo");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -168,52 +195,68 @@ try {
         argc > 2 ? std::filesystem::path(argv[2])
                  : std::filesystem::temp_directory_path() / "daxen_example";
     // The example's own working folders start empty on every run.
-    std::filesystem::remove_all(outDir / "frames");
-    std::filesystem::remove_all(outDir / "opened");
-    std::filesystem::create_directories(outDir / "frames");
-    std::filesystem::create_directories(outDir / "opened");
-    int frameNumber = 0;
-    auto nameFrames = [&frameNumber] {
+    for (const char* folder : {"frames", "opened", "session"}) {
+        std::filesystem::remove_all(outDir / folder);
+        std::filesystem::create_directories(outDir / folder);
+    }
+    // One counter for every history of the run, so that no frame file is named twice.
+    auto frameNumber = std::make_shared<int>(0);
+    auto nameFrames = [frameNumber] {
         char name[32];
-        std::snprintf(name, sizeof name, "f%06d.raw", ++frameNumber);
+        std::snprintf(name, sizeof name, "f%06d.raw", ++*frameNumber);
         return std::string(name);
     };
 
-    SP<Proc::IDataVideo> picture;
-    Timed("open", [&] {
-        picture = OpenPicture(input);
-        return (input.empty() ? std::string("generated ") : input + " ") + SizeOf(picture);
-    });
+    // The engine's temporary directory is given with its trailing separator: the session file
+    // is that directory joined with the session id and ".json".
+    const std::string productId = "DaxenExample";
+    IDaxen::Initializer initializer;
+    initializer.productId = productId;
+    initializer.versionNumber = "1.0";
+    initializer.sessionId = "example";
+    initializer.tempDir = ioPath((outDir / "session").string() + "/");
+    initializer.frameNameGenerator = nameFrames;
+    if (input.empty())
+        initializer.frame = MakePicture();
+    else
+        initializer.filePath = ioPath(input);
 
-    SP<IDaxenUndo> undo = IDaxenUndo::Create(ioPath((outDir / "frames").string()), nameFrames);
-    Timed("history: first step", [&] {
-        undo->Add(SettingsCore(), picture, nullptr, MaskInfo());
-        return "steps " + std::to_string(undo->GetVideoCount());
+    PrintedEvents events;
+    SP<IDaxen> engine;
+    Timed("open", [&] {
+        engine = IDaxen::Create(initializer);
+        engine->GetEventHandlerRegistrator().RegisterCoreEventHandler(&events);
+        // The effects below take their input in a pixel format they work on.
+        engine->SetOutputColorSpace(Proc::SettingsColorspaceConverter({PIX_FMT_BGRA}));
+        return (input.empty() ? std::string("generated ") : input + " ") +
+               SizeOf(engine->GetVideoPure()) + ", " + Steps(*engine);
     });
 
     SP<Core::PerformanceTimer> timer = Core::PerformanceTimer::Create();
     const SP<Core::IProgressController> progress = Core::ProgressControllerStub::Create();
-    const Helpers::ApplyEffectHelperFactory helpers(*timer, undo);
+    // These helpers read no history: their effects take everything from the frames given.
+    SP<IDaxenUndo> noHistory;
+    const Helpers::ApplyEffectHelperFactory helpers(*timer, noHistory);
     for (const IEffectSettings::Ptr& effect : {MakeBlur(), MakeGrayscale()}) {
         Timed("apply " + effect->GetClassId(), [&] {
             SettingsCore step(effect);
-            IDaxenDrawer::IDataVideoList frames{undo->GetVideo(0xFFFFFFFF), nullptr};
+            IDaxenDrawer::IDataVideoList frames{engine->GetVideoPure(), nullptr};
             const SP<Helpers::IApplyEffectHelper> helper = helpers.Create(effect->GetClassId());
             helper->PrepareEffect(frames, effect, step);
             CoreUtil::ApplyEffect(frames, effect, step, helper, progress, *timer, nullptr);
             helper->Postprocess(frames[0]);
-            undo->Add(step, frames[0], nullptr, MaskInfo());
-            return "steps " + std::to_string(undo->GetVideoCount()) + ", " + SizeOf(frames[0]);
+            engine->Add(step, frames[0], nullptr, MaskInfo());
+            return Steps(*engine) + ", " + SizeOf(frames[0]);
         });
     }
 
     Timed("undo", [&] {
-        undo->Undo();
-        return "current step " + std::to_string(undo->GetCurrentIndex());
+        engine->Undo();
+        return Steps(*engine);
     });
     Timed("redo", [&] {
-        undo->Redo();
-        return "current step " + std::to_string(undo->GetCurrentIndex());
+        engine->Redo();
+        return Steps(*engine);
     });
 
     SavedEvents saved;
@@ -233,17 +276,16 @@ try {
         PassThroughSettings resolution;
         resolution.resolution = 300.0;
         const ICoreEventHandler::SavedEvent event =
-            saver.Save(undo->GetVideo(0xFFFFFFFF), settings, resolution, Core::Property());
+            saver.Save(engine->GetVideoPure(), settings, resolution, Core::Property());
         WriteBlob(event.blob, jpegFile);
         return jpegFile.utf8string() + ", " + std::to_string(event.blob->GetSize()) + " bytes";
     });
 
-    const std::string productId = "DaxenExample";
     const ioPath projectFile((outDir / "picture.dxp").string());
     Timed("save project (queued)", [&] {
         SP<IDaxenUndo> projectUndo =
             IDaxenUndo::Create(ioPath((outDir / "frames").string()), nameFrames);
-        projectUndo->Add(undo->GetSettings(0xFFFFFFFF), undo->GetVideo(0xFFFFFFFF), nullptr,
+        projectUndo->Add(engine->GetSettings(0xFFFFFFFF), engine->GetVideoPure(), nullptr,
                          MaskInfo());
         Core::Property session;
         session[Settings::PRODUCT_ID].SetString(productId);
@@ -264,6 +306,35 @@ try {
             projectFile, productId, ioPath((outDir / "opened").string()), "example");
         return std::to_string(files.size()) + " files extracted";
     });
+
+    const std::string before = Steps(*engine);
+    Timed("save session", [&] {
+        engine->GetIOEngine().SaveSession();
+        const std::filesystem::path file = outDir / "session" / "example.json";
+        return file.string() + ", " + std::to_string(std::filesystem::file_size(file)) + " bytes";
+    });
+    // The host closes the picture; a later start with the same session id takes it up again.
+    engine->GetEventHandlerRegistrator().UnregisterCoreEventHandler(&events);
+    engine = nullptr;
+
+    std::string after;
+    Timed("resume session", [&] {
+        engine = IDaxen::Create(initializer);
+        engine->GetEventHandlerRegistrator().RegisterCoreEventHandler(&events);
+        engine->SetOutputColorSpace(Proc::SettingsColorspaceConverter({PIX_FMT_BGRA}));
+        after = Steps(*engine);
+        return after + (after == before ? ", as saved" : ", saved with " + before);
+    });
+    // The resumed history is the whole one: its steps undo as before.
+    Timed("undo in the resumed session", [&] {
+        engine->Undo();
+        return Steps(*engine) + ", " + SizeOf(engine->GetVideoPure());
+    });
+    engine->GetEventHandlerRegistrator().UnregisterCoreEventHandler(&events);
+    if (after != before) {
+        std::cerr << "daxen_example: the session did not resume as it was saved\n";
+        return 1;
+    }
     return 0;
 } catch (const std::exception& error) {
     std::cerr << "daxen_example: " << error.what() << '\n';

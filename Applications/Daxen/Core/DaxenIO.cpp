@@ -114,7 +114,11 @@ void DaxenImpl::SaveSession()
     const ioPath file = CoreUtil::SessionFilePath(tempDir, sessionId);
     if (file.empty())
         return;
+    // The history's frames are written on this thread while the tree is made, so that every
+    // frame file the session names is on the disk before the session file takes its place.
+    undo->SetSyncMode(true);
     const std::string text = SaveSessionImpl(undo, metadataSettings, true);
+    undo->SetSyncMode(false);
     if (text.empty()) {
         SetFatalError(boost::exception_ptr());
         return;

@@ -1,0 +1,65 @@
+// The frame files a saved session names: all on the disk once SaveSession returns, so that a
+// session file never outlives its frames (a crash right after the save, or a second engine
+// reading it while the first still runs).
+#include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/CoreSettings/SettingsCore.h"
+#include "tests/Applications/Daxen/Core/EngineFixture.h"
+#include "tests/Support/Frames.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+using namespace Kelvor;
+using namespace Kelvor::Daxen;
+using namespace Kelvor::Testing;
+
+namespace {
+
+using DaxenSessionFrames = EngineTest;
+
+// The names of the frame files the text mentions.
+std::set<std::string> FrameFileNames(const std::string& text)
+{
+    std::set<std::string> names;
+    for (std::size_t end = text.find(".raw\""); end != std::string::npos;
+         end = text.find(".raw\"", end + 1)) {
+        const std::size_t begin = text.rfind('"', end) + 1;
+        names.insert(text.substr(begin, end + 4 - begin));
+    }
+    return names;
+}
+
+TEST_F(DaxenSessionFrames, EveryFrameFileTheSessionNamesIsWrittenWhenSaveSessionReturns)
+{
+    const SP<IDaxen> engine = Create();
+    // Enough frames that a background writer would still be busy with some of them.
+    constexpr int steps = 100;
+    for (int step = 1; step < steps; ++step)
+        engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGR24, 256, 256, step), nullptr,
+                    MaskInfo());
+
+    engine->GetIOEngine().SaveSession();
+
+    const std::set<std::string> names = FrameFileNames(ReadText(SessionFile()));
+    ASSERT_EQ(names.size(), std::size_t(steps));
+    for (const std::string& name : names) {
+        const ioPath file = m_tempDir + name;
+        EXPECT_TRUE(file.exists()) << name;
+        // No file is shorter than the pixels of the smallest frame, the opened picture.
+        if (file.exists()) {
+            EXPECT_GE(std::filesystem::file_size(file.path()), std::uintmax_t(WIDTH * HEIGHT * 3))
+                << name;
+        }
+    }
+    EXPECT_TRUE(core.ThrowEvents().empty());
+
+    // A second engine reads the session while the first still holds it.
+    const SP<IDaxen> resumed = Create();
+    EXPECT_EQ(resumed->GetCurrentIndex(), unsigned(steps - 1));
+    EXPECT_TRUE(SamePixels(*resumed->GetVideoPure(), *engine->GetVideoPure()));
+}
+
+} // namespace
