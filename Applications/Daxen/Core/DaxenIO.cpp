@@ -11,10 +11,12 @@
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Core/ScopedFunctionCall.h"
 #include "Platform/Proc/ImageMetadata.h"
+#include "Platform/Quessa/FormatHelper.h"
 
 #include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
 
+#include <memory>
 #include <utility>
 
 namespace Kelvor {
@@ -25,7 +27,9 @@ namespace {
 // Whether path is a project archive to unpack rather than an image to decode.
 bool IsProjectFile(const ioPath& path)
 {
-    return path.exists() && path.extension() == ".dxp";
+    return path.exists() &&
+           Quessa::FormatHelper::GetFormatDescriptionForExtension(path.extension(), true).codecId ==
+               Quessa::FormatHelper::FORMAT_PROJECT;
 }
 
 // The mask information of the first step: no selection, drawn by the palette blender in black.
@@ -119,8 +123,13 @@ void DaxenImpl::SaveSession()
         SetFatalError(boost::exception_ptr());
         return;
     }
-    // Replaces the previous file whole or not at all; a failure reaches the host.
-    CoreUtil::WriteFileReplacing(file, text);
+    // Replaces the previous file whole or not at all; the host hears of a failure, and the
+    // previous session stays the one a restart resumes.
+    try {
+        CoreUtil::WriteFileReplacing(file, text);
+    } catch (const std::exception&) {
+        ThrowEventForCurrent(CoreAction::SAVE);
+    }
 }
 
 std::string DaxenImpl::SaveSessionImpl(const SP<IDaxenUndo>& history,
@@ -172,16 +181,24 @@ void DaxenImpl::LoadSession(const IDaxen::Initializer& initializer)
 bool DaxenImpl::ResumeSession(const IDaxen::Initializer& initializer, const ioPath& sessionFile)
 {
     try {
-        if (IsProjectFile(initializer.filePath))
-            CoreUtil::UnpackProjectSession(initializer.filePath, productId, tempDir, sessionId,
-                                           sessionFile);
-        if (!sessionFile.exists())
-            return false;
-        LOG(INFO) << "Trying to load last session";
         const CoreUtil::SessionReadContext context{
             productId,          versionNumber,       tempDir,
             frameNameGenerator, UndoErrorCallback(), saveSettings};
-        TakeSession(CoreUtil::ReadSessionTree(CoreUtil::ReadPropertyFile(sessionFile), context));
+        std::unique_ptr<CoreUtil::SessionContent> content;
+        const auto read = [&content, &context](const Core::Property& root) {
+            LOG(INFO) << "Trying to load last session";
+            content = std::make_unique<CoreUtil::SessionContent>(
+                CoreUtil::ReadSessionTree(root, context));
+        };
+        // A project's session is read whole before it becomes the last session.
+        if (IsProjectFile(initializer.filePath))
+            CoreUtil::UnpackProjectSession(initializer.filePath, productId, tempDir, sessionId,
+                                           sessionFile, read);
+        else if (sessionFile.exists())
+            read(CoreUtil::ReadPropertyFile(sessionFile));
+        if (!content)
+            return false;
+        TakeSession(std::move(*content));
         LOG(INFO) << "Last session loaded";
         return true;
     } catch (const Exception& error) {
