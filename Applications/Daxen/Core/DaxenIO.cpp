@@ -6,6 +6,7 @@
 #include "Applications/Daxen/CoreUtil/ProjectSessionUnpack.h"
 #include "Applications/Daxen/CoreUtil/SessionFile.h"
 #include "Applications/Daxen/CoreUtil/SessionTree.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Helpers/IOHelper.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
 #include "Platform/Core/PropertySerializer.h"
@@ -120,7 +121,15 @@ void DaxenImpl::SaveSession()
         return;
     const std::string text = SaveSessionImpl(undo, metadataSettings, true);
     if (text.empty()) {
-        SetFatalError(boost::exception_ptr());
+        // Nothing of this state can be saved any more; the host hears it now rather than at
+        // its next undo, with the reason in the log.
+        try {
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_SAVE_IO, "Cannot save the session"));
+        } catch (const DaxenException&) {
+            SetFatalError(boost::current_exception());
+        }
+        CoreUtil::SendThrowEvent(CoreHandlers(), fatalException, CoreAction::FATAL_ERROR,
+                                 GetProgramErrorParams());
         return;
     }
     // Replaces the previous file whole or not at all; the host hears of a failure, and the

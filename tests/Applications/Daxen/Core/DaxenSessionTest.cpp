@@ -25,6 +25,7 @@
 
 #include <csignal>
 #include <functional>
+#include <stdexcept>
 
 using namespace Kelvor;
 using namespace Kelvor::Daxen;
@@ -133,8 +134,9 @@ TEST_F(DaxenSession, TheFileHoldsEveryEntryInItsOrder)
                "SaveSettings", "BrushSettings", "PainterSettings", "CustomFrame", "UISettings"});
     for (std::size_t i = 0; i < positions.size(); ++i) {
         ASSERT_NE(positions[i], std::string::npos) << i << "\n" << text;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(positions[i - 1], positions[i]) << i;
+        }
     }
     const Core::Property tree = Core::PropertySerializer::FromText(text);
     EXPECT_EQ(tree.GetClassName(), "DaxenDump");
@@ -236,8 +238,7 @@ TEST_F(DaxenSession, ASessionThatCannotBeResumedLeavesNothingOfItInTheNewSession
         {"a painter class nobody registered",
          edit([](Core::Property& tree) { tree["PainterSettings"].SetClassName("typeNoSuch"); }),
          ""},
-        {"a frame file outside the directory",
-         edit([](Core::Property& tree) {
+        {"a frame file outside the directory", edit([](Core::Property& tree) {
              for (Core::Property* name : FrameFileNames(tree))
                  name->SetString("../picture.png");
          }),
@@ -355,6 +356,47 @@ TEST_F(DaxenSession, AFailedWriteKeepsThePreviousSessionAndReachesTheHost)
     // The engine goes on: the next save writes the whole session.
     engine->GetIOEngine().SaveSession();
     EXPECT_NE(ReadText(SessionFile()).find("\"panel\": \"open\""), std::string::npos);
+}
+
+// Lasso settings that fail while they are stored.
+class UnstorableLasso : public SettingsPainterSelLasso {
+public:
+    UnstorableLasso() : ToolsId(IToolsId::NONE) {}
+
+protected:
+    void WriteKeys(const SP<Quessa::ISerializer>&) const override
+    {
+        throw std::runtime_error("the tool cannot be stored");
+    }
+};
+
+TEST_F(DaxenSession, ASessionThatCannotBeStoredIsFatalAndTheHostHearsItOnce)
+{
+    const SP<IDaxen> engine = Create();
+    engine->GetIOEngine().SaveSession();
+    const std::string previous = ReadText(SessionFile());
+    engine->PaintInit(MakeSP<UnstorableLasso>(), nullptr);
+    const LogCapture log("", google::GLOG_ERROR);
+
+    EXPECT_NO_THROW(engine->GetIOEngine().SaveSession());
+
+    EXPECT_TRUE(Logged(log.Lines(), "An std::exception-based exception has been caught: the "
+                                    "tool cannot be stored"));
+    auto thrown = core.ThrowEvents();
+    ASSERT_EQ(thrown.size(), 1u);
+    EXPECT_EQ(thrown[0].action, "FATAL_ERROR");
+    EXPECT_EQ(thrown[0].description, "Cannot save the session");
+    EXPECT_EQ(ReadText(SessionFile()), previous);
+
+    // From now on saves are skipped and the history only reports the fatal state.
+    engine->PaintInit(MakeSP<SettingsPainterSelLasso>(), nullptr);
+    engine->GetIOEngine().SaveSession();
+    EXPECT_EQ(ReadText(SessionFile()), previous);
+    engine->Undo();
+    thrown = core.ThrowEvents();
+    ASSERT_EQ(thrown.size(), 2u);
+    EXPECT_EQ(thrown[1].action, "FATAL_ERROR");
+    EXPECT_EQ(thrown[1].description, "Cannot save the session");
 }
 
 class DaxenProject : public DaxenSession {
