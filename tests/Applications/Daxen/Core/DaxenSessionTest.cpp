@@ -190,18 +190,33 @@ TEST_F(DaxenSession, ResumesTheSameStepsAndSettingsWithoutDecodingThePicture)
 
 TEST_F(DaxenSession, AMissingOrOtherVersionNumberOnlyWarns)
 {
-    for (const bool missing : {true, false}) {
-        SCOPED_TRACE(missing ? "missing" : "other");
+    struct Case {
+        std::string name;
+        // Null removes the entry.
+        const char* stored;
+        std::string engineVersion;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "1.0", true},
+        {"other", "0.9", "1.0", true},
+        {"missing, with no version of the engine's own", nullptr, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SaveEditedSession();
-        EditSessionFile(SessionFile(), [missing](Core::Property& tree) {
-            if (missing)
-                tree.RemoveChildren(Settings::VERSION_NUMBER);
+        EditSessionFile(SessionFile(), [&c](Core::Property& tree) {
+            if (c.stored)
+                tree[Settings::VERSION_NUMBER].SetString(c.stored);
             else
-                tree[Settings::VERSION_NUMBER].SetString("0.9");
+                tree.RemoveChildren(Settings::VERSION_NUMBER);
         });
+        IDaxen::Initializer initializer = MakeInitializer();
+        initializer.versionNumber = c.engineVersion;
         const LogCapture log;
-        const SP<IDaxen> engine = Create();
-        EXPECT_TRUE(Logged(log.Lines(), "Version was changed from last session"));
+        const SP<IDaxen> engine = Create(initializer);
+        EXPECT_EQ(Logged(log.Lines(), "Version was changed from last session"), c.warned);
+        EXPECT_TRUE(Logged(log.Lines(), "Last session loaded"));
         EXPECT_EQ(engine->GetCurrentIndex(), 1u);
         EXPECT_EQ(engine->GetSerializeEngine()->ReadString("panel", ""), "open");
     }
