@@ -195,16 +195,20 @@ bool DaxenImpl::ResumeSession(const IDaxen::Initializer& initializer, const ioPa
             frameNameGenerator, UndoErrorCallback(), saveSettings};
         std::unique_ptr<CoreUtil::SessionContent> content;
         const auto read = [&content, &context](const Core::Property& root) {
-            LOG(INFO) << "Trying to load last session";
             content = std::make_unique<CoreUtil::SessionContent>(
                 CoreUtil::ReadSessionTree(root, context));
         };
-        // A project's session is read whole before it becomes the last session.
-        if (IsProjectFile(initializer.filePath))
+        if (IsProjectFile(initializer.filePath)) {
+            // A project's session is read whole before it becomes the last session.
             CoreUtil::UnpackProjectSession(initializer.filePath, productId, tempDir, sessionId,
-                                           sessionFile, read);
-        else if (sessionFile.exists())
+                                           sessionFile, [&read](const Core::Property& root) {
+                                               LOG(INFO) << "Trying to load last session";
+                                               read(root);
+                                           });
+        } else if (sessionFile.exists()) {
+            LOG(INFO) << "Trying to load last session";
             read(CoreUtil::ReadPropertyFile(sessionFile));
+        }
         if (!content)
             return false;
         TakeSession(std::move(*content));
