@@ -387,11 +387,12 @@ protected:
 
 TEST_F(DaxenSession, ASessionThatCannotBeStoredIsFatalAndTheHostHearsItOnce)
 {
+    // Before the engine's workers start: the capture switches the log levels.
+    const LogCapture log("", google::GLOG_ERROR);
     const SP<IDaxen> engine = Create();
     engine->GetIOEngine().SaveSession();
     const std::string previous = ReadText(SessionFile());
     engine->PaintInit(MakeSP<UnstorableLasso>(), nullptr);
-    const LogCapture log("", google::GLOG_ERROR);
 
     EXPECT_NO_THROW(engine->GetIOEngine().SaveSession());
 
