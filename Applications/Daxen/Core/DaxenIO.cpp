@@ -6,15 +6,18 @@
 #include "Applications/Daxen/CoreUtil/ProjectSessionUnpack.h"
 #include "Applications/Daxen/CoreUtil/SessionFile.h"
 #include "Applications/Daxen/CoreUtil/SessionTree.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Helpers/IOHelper.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Core/ScopedFunctionCall.h"
 #include "Platform/Proc/ImageMetadata.h"
+#include "Platform/Quessa/FormatHelper.h"
 
 #include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
 
+#include <memory>
 #include <utility>
 
 namespace Kelvor {
@@ -25,7 +28,9 @@ namespace {
 // Whether path is a project archive to unpack rather than an image to decode.
 bool IsProjectFile(const ioPath& path)
 {
-    return path.exists() && path.extension() == ".dxp";
+    return path.exists() &&
+           Quessa::FormatHelper::GetFormatDescriptionForExtension(path.extension(), true).codecId ==
+               Quessa::FormatHelper::FORMAT_PROJECT;
 }
 
 // The mask information of the first step: no selection, drawn by the palette blender in black.
@@ -120,11 +125,24 @@ void DaxenImpl::SaveSession()
     const std::string text = SaveSessionImpl(undo, metadataSettings, true);
     undo->SetSyncMode(false);
     if (text.empty()) {
-        SetFatalError(boost::exception_ptr());
+        // Nothing of this state can be saved any more; the host hears it now rather than at
+        // its next undo, with the reason in the log.
+        try {
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_SAVE_IO, "Cannot save the session"));
+        } catch (const DaxenException&) {
+            SetFatalError(boost::current_exception());
+        }
+        CoreUtil::SendThrowEvent(CoreHandlers(), fatalException, CoreAction::FATAL_ERROR,
+                                 GetProgramErrorParams());
         return;
     }
-    // Replaces the previous file whole or not at all; a failure reaches the host.
-    CoreUtil::WriteFileReplacing(file, text);
+    // Replaces the previous file whole or not at all; the host hears of a failure, and the
+    // previous session stays the one a restart resumes.
+    try {
+        CoreUtil::WriteFileReplacing(file, text);
+    } catch (const std::exception&) {
+        ThrowEventForCurrent(CoreAction::SAVE);
+    }
 }
 
 std::string DaxenImpl::SaveSessionImpl(const SP<IDaxenUndo>& history,
@@ -176,16 +194,28 @@ void DaxenImpl::LoadSession(const IDaxen::Initializer& initializer)
 bool DaxenImpl::ResumeSession(const IDaxen::Initializer& initializer, const ioPath& sessionFile)
 {
     try {
-        if (IsProjectFile(initializer.filePath))
-            CoreUtil::UnpackProjectSession(initializer.filePath, productId, tempDir, sessionId,
-                                           sessionFile);
-        if (!sessionFile.exists())
-            return false;
-        LOG(INFO) << "Trying to load last session";
         const CoreUtil::SessionReadContext context{
             productId,          versionNumber,       tempDir,
             frameNameGenerator, UndoErrorCallback(), saveSettings};
-        TakeSession(CoreUtil::ReadSessionTree(CoreUtil::ReadPropertyFile(sessionFile), context));
+        std::unique_ptr<CoreUtil::SessionContent> content;
+        const auto read = [&content, &context](const Core::Property& root) {
+            content = std::make_unique<CoreUtil::SessionContent>(
+                CoreUtil::ReadSessionTree(root, context));
+        };
+        if (IsProjectFile(initializer.filePath)) {
+            // A project's session is read whole before it becomes the last session.
+            CoreUtil::UnpackProjectSession(initializer.filePath, productId, tempDir, sessionId,
+                                           sessionFile, [&read](const Core::Property& root) {
+                                               LOG(INFO) << "Trying to load last session";
+                                               read(root);
+                                           });
+        } else if (sessionFile.exists()) {
+            LOG(INFO) << "Trying to load last session";
+            read(CoreUtil::ReadPropertyFile(sessionFile));
+        }
+        if (!content)
+            return false;
+        TakeSession(std::move(*content));
         LOG(INFO) << "Last session loaded";
         return true;
     } catch (const Exception& error) {

@@ -33,9 +33,8 @@ ioPath ScratchDirectory(const ioPath& tempDir, const std::string& sessionId)
 }
 
 // The checks that need no history: a session tree of this product.
-void CheckSession(const ioPath& file, const std::string& productId)
+void CheckSession(const Core::Property& root, const std::string& productId)
 {
-    const Core::Property root = ReadPropertyFile(file);
     if (root.GetClassName() != SERIALIZABLE_NAME_DAXEN)
         DAXEN_THROW(DaxenException("Cannot load last session info"));
     const SP<const Quessa::ISerializer> serializer = Quessa::SerializerProperty::Create(root);
@@ -67,7 +66,8 @@ void AddName(const fs::path& source, const fs::path& target)
 
 void UnpackProjectSession(const ioPath& archiveFile, const std::string& productId,
                           const ioPath& tempDir, const std::string& sessionId,
-                          const ioPath& sessionFile, const ProjectArchiveReaderSettings& limits)
+                          const ioPath& sessionFile, const ProjectSessionReader& read,
+                          const ProjectArchiveReaderSettings& limits)
 {
     std::error_code error;
     fs::create_directories(tempDir.path(), error);
@@ -82,7 +82,8 @@ void UnpackProjectSession(const ioPath& archiveFile, const std::string& productI
     const std::vector<ioPath> files =
         ProjectArchiveReader(limits).Extract(archiveFile, productId, scratch, sessionId);
     const ioPath scratchSession = scratch / (sessionId + Settings::SAVE_PROPERTY_EXTENTION);
-    CheckSession(scratchSession, productId);
+    const Core::Property session = ReadPropertyFile(scratchSession);
+    CheckSession(session, productId);
 
     std::vector<fs::path> placed;
     try {
@@ -93,6 +94,7 @@ void UnpackProjectSession(const ioPath& archiveFile, const std::string& productI
             AddName(file.path(), target);
             placed.push_back(target);
         }
+        read(session);
         if (std::rename(scratchSession.path().c_str(), sessionFile.path().c_str()) != 0)
             DAXEN_THROW(
                 IOExceptionGrelvin(DAXEN_ERROR_FRAME_STORAGE,

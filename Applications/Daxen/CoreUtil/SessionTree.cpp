@@ -75,7 +75,7 @@ Core::Property WriteSessionTree(const SessionSource& source)
     serializer->WriteString(Settings::FILE, source.originalFileName.utf8string());
     serializer->WriteString(SERIALIZABLE_NAME_FORMAT_CODEC,
                             source.formatCodec ? Core::PropertySerializer::ToText(
-                                                     source.formatCodec->GetProperties(), true)
+                                                     source.formatCodec->GetDescription(), true)
                                                : std::string());
     if (source.undo)
         serializer->WriteObject(Settings::UNDO, *source.undo);
@@ -145,13 +145,7 @@ SessionContent ReadSessionTree(const Core::Property& root, const SessionReadCont
 
 SP<Conf::IFormatCodecVideo> FormatCodecFromText(const std::string& text)
 {
-    const Core::Property description = Core::PropertySerializer::FromText(text);
-    const Core::Property* codecId = description.Find(Conf::IFormatCodec::TAG_CODEC_ID);
-    if (!codecId || codecId->GetString().empty())
-        DAXEN_THROW(DaxenException("The stored format names no codec"));
-    const SP<Conf::IFormatCodecVideo> codec = Conf::FormatCodecVideo::Create(codecId->GetString());
-    codec->GetProperties() = description;
-    return codec;
+    return Conf::FormatCodecVideo::Create(Core::PropertySerializer::FromText(text));
 }
 
 } // namespace CoreUtil

@@ -39,7 +39,10 @@ public:
     // Only the encoded data of frame, for a request that may be queued.
     virtual ICoreEventHandler::SavedEvent Save(const SP<const Proc::IDataVideo>& frame,
                                                const SettingsSave& settings) const = 0;
-    // Writes the session file, from which an engine with the same session id resumes.
+    // Writes the session file, from which an engine with the same session id resumes. The file
+    // is replaced whole or not at all: a failed write keeps the previous one and is reported as
+    // a "SAVE" ThrowEvent; a state that cannot be stored at all is "FATAL_ERROR". Nothing is
+    // written in the fatal state or without a usable temporary directory and session id.
     virtual void SaveSession() = 0;
     virtual void SaveMask(const ioPath& path, SP<Proc::IDataVideo> mask) = 0;
     virtual void LoadMask(const ioPath& path) = 0;
