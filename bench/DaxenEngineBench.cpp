@@ -343,8 +343,7 @@ void BM_ReadSessionDirect(benchmark::State& state)
     for (auto _ : state) {
         CoreUtil::SessionContent content = CoreUtil::ReadSessionTree(
             CoreUtil::ReadPropertyFile(session.sessionFile),
-            {productId, versionNumber, session.tempDir, frameNames, ErrorCallback(),
-             saveSettings});
+            {productId, versionNumber, session.tempDir, frameNames, ErrorCallback(), saveSettings});
         benchmark::DoNotOptimize(content.undo.get());
         state.PauseTiming();
         content = CoreUtil::SessionContent();
@@ -374,16 +373,17 @@ int main(int argc, char** argv)
     static char interleaved[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleaved);
     int count = static_cast<int>(args.size());
-    return DaxenBench::RunAndReport(count, args.data(), [](const DaxenBench::RatioReporter& reporter) {
-        reporter.PrintRatio(std::cout, "BM_CreateOnJpeg24MP", "BM_LoadAndPrepare24MP",
-                            " (target <= 1.2)");
-        reporter.PrintRatio(std::cout, "BM_SaveSession", "BM_WriteSessionDirect",
-                            " (target <= 1.2); session text " + std::to_string(g_engineBytes) +
-                                " bytes from the engine, " + std::to_string(g_directBytes) +
-                                " written directly");
-        reporter.PrintRatio(std::cout, "BM_SaveSession", "BM_WriteSessionDirectReplacing",
-                            " (the same write replacing the file as the engine does)");
-        reporter.PrintRatio(std::cout, "BM_ResumeSession", "BM_ReadSessionDirect",
-                            " (target <= 1.2)");
-    });
+    return DaxenBench::RunAndReport(
+        count, args.data(), [](const DaxenBench::RatioReporter& reporter) {
+            reporter.PrintRatio(std::cout, "BM_CreateOnJpeg24MP", "BM_LoadAndPrepare24MP",
+                                " (target <= 1.2)");
+            reporter.PrintRatio(std::cout, "BM_SaveSession", "BM_WriteSessionDirect",
+                                " (target <= 1.2); session text " + std::to_string(g_engineBytes) +
+                                    " bytes from the engine, " + std::to_string(g_directBytes) +
+                                    " written directly");
+            reporter.PrintRatio(std::cout, "BM_SaveSession", "BM_WriteSessionDirectReplacing",
+                                " (the same write replacing the file as the engine does)");
+            reporter.PrintRatio(std::cout, "BM_ResumeSession", "BM_ReadSessionDirect",
+                                " (target <= 1.2)");
+        });
 }

@@ -9,9 +9,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <glog/logging.h>
 #include <system_error>
 #include <vector>
@@ -42,9 +44,32 @@ void CheckSession(const Core::Property& root, const std::string& productId)
         DAXEN_THROW(DaxenException("Cannot load another product session"));
 }
 
+// Whether the files at a and b hold the same bytes.
+bool SameContents(const fs::path& a, const fs::path& b)
+{
+    std::error_code error;
+    const auto size = fs::file_size(a, error);
+    if (error || fs::file_size(b, error) != size || error)
+        return false;
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    std::vector<char> one(1 << 16);
+    std::vector<char> two(one.size());
+    while (first && second) {
+        first.read(one.data(), static_cast<std::streamsize>(one.size()));
+        second.read(two.data(), static_cast<std::streamsize>(two.size()));
+        if (first.gcount() != second.gcount() ||
+            !std::equal(one.begin(), one.begin() + first.gcount(), two.begin()))
+            return false;
+    }
+    return first.eof() && second.eof();
+}
+
 // Gives the file at source a second name target, which must not exist; a hard link where the
-// file system has them, else a copy that refuses an existing target just the same.
-void AddName(const fs::path& source, const fs::path& target)
+// file system has them, else a copy that refuses an existing target just the same. A target
+// holding the same bytes already is left as it is (the same project opened again) and answers
+// false; a placed one answers true.
+bool AddName(const fs::path& source, const fs::path& target)
 {
     std::error_code error;
     fs::create_hard_link(source, target, error);
@@ -52,6 +77,8 @@ void AddName(const fs::path& source, const fs::path& target)
         error.clear();
         fs::copy_file(source, target, fs::copy_options::none, error);
     }
+    if (error == std::errc::file_exists && SameContents(source, target))
+        return false;
     if (error == std::errc::file_exists)
         DAXEN_THROW(DaxenException(DAXEN_ERROR_OPEN, "project archive: the temporary directory "
                                                      "holds a file " +
@@ -60,6 +87,7 @@ void AddName(const fs::path& source, const fs::path& target)
         DAXEN_THROW(IOExceptionGrelvin(DAXEN_ERROR_FRAME_STORAGE, "cannot place " +
                                                                       target.filename().string() +
                                                                       ": " + error.message()));
+    return true;
 }
 
 } // namespace
@@ -91,8 +119,8 @@ void UnpackProjectSession(const ioPath& archiveFile, const std::string& productI
             if (file == scratchSession)
                 continue;
             const fs::path target = tempDir.path() / file.path().filename();
-            AddName(file.path(), target);
-            placed.push_back(target);
+            if (AddName(file.path(), target))
+                placed.push_back(target);
         }
         read(session);
         if (std::rename(scratchSession.path().c_str(), sessionFile.path().c_str()) != 0)

@@ -21,9 +21,10 @@ using ProjectSessionReader = std::function<void(const Core::Property& session)>;
 // The archive is extracted by the safe reader into a scratch directory inside tempDir, which is
 // created when missing. Its session is parsed and checked (a session tree of productId) before
 // anything else moves. Then its frame files enter tempDir under their own names, none of which
-// may exist there (the frames of other sessions stay as they are), read takes the session, and
-// only then does the session replace sessionFile, in one rename. The scratch directory is
-// removed in every case.
+// may exist there with other bytes (the frames of other sessions stay as they are; the same
+// frames, left by an earlier opening of the same project, are taken as they are), read takes the
+// session, and only then does the session replace sessionFile, in one rename. The scratch directory
+// is removed in every case.
 //
 // Any failure leaves tempDir and sessionFile as they were and raises: IOExceptionGrelvin
 // DAXEN_ERROR_FRAME_STORAGE "Cannot create temp folder" when tempDir cannot be made, the

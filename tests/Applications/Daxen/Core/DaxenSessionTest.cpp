@@ -493,6 +493,20 @@ TEST_F(DaxenProject, AnArchiveBecomesTheLastSessionAndIsResumed)
     EXPECT_EQ(ReadText(m_tempDir / "p1.raw"), Entry(project, "p1.raw"));
 }
 
+TEST_F(DaxenProject, TheSameProjectOpensAgainOverTheFramesItLeft)
+{
+    const ioPath project = MakeProject();
+    IDaxen::Initializer initializer = MakeInitializer("p1");
+    initializer.filePath = project;
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        const SP<IDaxen> engine = Create(initializer);
+        EXPECT_TRUE(SamePixels(*engine->GetVideoPure(), *m_savedPicture));
+        EXPECT_EQ(engine->GetSerializeEngine()->ReadString("panel", ""), "project");
+    }
+    EXPECT_EQ(Listing(m_tempDir), (std::vector<std::string>{"p1.json", "p1.raw"}));
+}
+
 TEST_F(DaxenProject, AnArchiveThatCannotBeTakenWritesNothing)
 {
     const ioPath project = MakeProject();

@@ -33,13 +33,13 @@ TEST(SessionTree, HoldsTheToolSettingsOnlyWhenAskedAndHeld)
         SP<const ISettingsPainter> painter;
         std::vector<std::string> keys;
     };
-    const std::vector<std::string> both = {
-        "ProductID",     "VersionNumber",   "File",        "FormatCodec",
-        "ImageMetaData", "SaveSettings",    "BrushSettings", "PainterSettings",
-        "CustomFrame",   "UISettings"};
-    const std::vector<std::string> neither = {"ProductID",     "VersionNumber", "File",
-                                              "FormatCodec",   "ImageMetaData", "SaveSettings",
-                                              "CustomFrame",   "UISettings"};
+    const std::vector<std::string> both = {"ProductID",     "VersionNumber",   "File",
+                                           "FormatCodec",   "ImageMetaData",   "SaveSettings",
+                                           "BrushSettings", "PainterSettings", "CustomFrame",
+                                           "UISettings"};
+    const std::vector<std::string> neither = {"ProductID",   "VersionNumber", "File",
+                                              "FormatCodec", "ImageMetaData", "SaveSettings",
+                                              "CustomFrame", "UISettings"};
     const Case cases[] = {
         {"both held", true, true, MakeSP<SettingsPainterSelLasso>(), both},
         {"none held", true, false, nullptr, neither},
@@ -61,8 +61,8 @@ TEST(SessionTree, HoldsTheToolSettingsOnlyWhenAskedAndHeld)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SP<SettingsBrush> brush = c.brush ? MakeSP<SettingsBrush>() : nullptr;
-        const CoreUtil::SessionSource source{productId, version,  file,   codec,
-                                             noHistory, metadata, save,   c.withToolSettings,
+        const CoreUtil::SessionSource source{productId, version,   file,        codec,
+                                             noHistory, metadata,  save,        c.withToolSettings,
                                              brush,     c.painter, customFrame, ui};
         const Core::Property tree = CoreUtil::WriteSessionTree(source);
         EXPECT_EQ(Keys(tree), c.keys);
