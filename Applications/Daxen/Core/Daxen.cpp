@@ -10,11 +10,11 @@
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "Platform/Proc/ImplNames.h"
 #include "Platform/Quessa/SerializerProperty.h"
+#include "Platform/Quessa/StringUtil.h"
 
 #include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
 
-#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -39,9 +39,7 @@ Blender::IBlender::Initializer DefaultBlenderInitializer()
 
 std::string ExtensionWithoutDots(const ioPath& file)
 {
-    std::string extension = file.extension();
-    extension.erase(std::remove(extension.begin(), extension.end(), '.'), extension.end());
-    return extension;
+    return Quessa::ReplaceAll(file.extension(), ".", "");
 }
 
 } // namespace
