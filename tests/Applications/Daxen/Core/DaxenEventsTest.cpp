@@ -33,8 +33,7 @@ protected:
     // One history step, which every drawer handler hears of.
     void RaiseFrameEvent()
     {
-        engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT), nullptr,
-                    MaskInfo());
+        engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT), nullptr, MaskInfo());
     }
 
     const SP<IDaxen> engine;

@@ -158,12 +158,14 @@ TEST_F(DaxenHistory, AFailedCommandCarriesTheFileAndThePictureSize)
 {
     const SP<IDaxen> engine = Create();
     AddStep(*engine, 60, 20);
-    drawer.onFrame = [](const IDrawerEventHandler::DrawerEventFrame&) { throw std::runtime_error("failed"); };
+    drawer.onFrame = [](const IDrawerEventHandler::DrawerEventFrame&) {
+        throw std::runtime_error("failed");
+    };
     engine->Undo();
     drawer.onFrame = nullptr;
 
     ASSERT_EQ(core.ThrowEvents().size(), 1u);
-    const auto& params = core.ThrowEvents().front().params;
+    const auto params = core.ThrowEvents().front().params;
     EXPECT_EQ(params.at(IStatisticsEventHandler::KEY_FILE_NAME), m_image.utf8string());
     EXPECT_EQ(params.at(IStatisticsEventHandler::KEY_WIDTH), std::to_string(WIDTH));
     EXPECT_EQ(params.at(IStatisticsEventHandler::KEY_HEIGHT), std::to_string(HEIGHT));
@@ -247,37 +249,36 @@ TEST_F(DaxenHistory, AnotherThreadNeverSeesTheFatalStateWithoutItsException)
 
 TEST_F(DaxenHistory, AResetToAnotherSizeKeepsTheShapesAboutTheCentre)
 {
+    // Step 1 has the other size, step 2 the picture's: a reset to step 0 starts at step 1, one
+    // to step 1 at step 2. x, y: the crop's offsets; wrongX, wrongY: what no centring, the sign
+    // turned or other rounding would give.
     struct Case {
         const char* name;
-        Conf::FrameInfo firstStep;
-        Conf::FrameInfo secondStep;
+        Conf::FrameInfo other;
         Index target;
-        ROI crop;
-        // What a wrong offset would give: no centring, the sign turned, other rounding.
-        ROI wrong;
+        int x, y, wrongX, wrongY;
     };
     const Case cases[] = {
-        {"100 narrower and 50 lower", {140, 80}, {WIDTH, HEIGHT}, 0, ROI(50, 25, 40, 30),
-         ROI(0, 0, 40, 30)},
-        {"100 wider and 50 higher", {140, 80}, {WIDTH, HEIGHT}, 1, ROI(-50, -25, 140, 80),
-         ROI(50, 25, 140, 80)},
-        {"one narrower, the half rounds down", {41, 31}, {WIDTH, HEIGHT}, 0, ROI(0, 0, 40, 30),
-         ROI(1, 1, 40, 30)},
-        {"one wider, the half truncates toward zero", {39, 29}, {WIDTH, HEIGHT}, 1,
-         ROI(0, 0, 39, 29), ROI(-1, -1, 39, 29)},
+        {"100 narrower and 50 lower", {140, 80}, 0, 50, 25, 0, 0},
+        {"100 wider and 50 higher", {140, 80}, 1, -50, -25, 50, 25},
+        {"one narrower, the half rounds down", {41, 31}, 0, 0, 0, 1, 1},
+        {"one wider, the half truncates toward zero", {39, 29}, 1, 0, 0, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const Conf::FrameInfo size = c.target == 0 ? Conf::FrameInfo(WIDTH, HEIGHT) : c.other;
+        const ROI crop(c.x, c.y, size.width, size.height);
+        const ROI wrong(c.wrongX, c.wrongY, size.width, size.height);
         const SP<IDaxen> engine = Create(MakeInitializer(""));
-        AddStep(*engine, c.firstStep.width, c.firstStep.height, 1);
-        AddStep(*engine, c.secondStep.width, c.secondStep.height, 2);
+        AddStep(*engine, c.other.width, c.other.height, 1);
+        AddStep(*engine, WIDTH, HEIGHT, 2);
         if (c.target == 0)
             engine->Undo();
         const Conf::FrameInfo before = engine->GetVideoInfo(0xFFFFFFFF);
         engine->SetShape(OffCentreRectangle(), nullptr);
         const ShapeInfo placed = engine->GetShapeActiveItems(ShapeType::ALL).at(0);
-        const ShapeInfo expected = placed.Crop(before, c.crop);
-        ASSERT_NE(expected, placed.Crop(before, c.wrong)) << "the fixture tells the offsets apart";
+        const ShapeInfo expected = placed.Crop(before, crop);
+        ASSERT_NE(expected, placed.Crop(before, wrong)) << "the fixture tells the offsets apart";
         const unsigned indexBefore = engine->GetCurrentIndex();
 
         ResetSettings settings;
@@ -285,7 +286,7 @@ TEST_F(DaxenHistory, AResetToAnotherSizeKeepsTheShapesAboutTheCentre)
         engine->Reset(settings);
 
         EXPECT_TRUE(core.ThrowEvents().empty());
-        EXPECT_NE(engine->GetVideoInfo(0xFFFFFFFF), before);
+        EXPECT_EQ(engine->GetVideoInfo(0xFFFFFFFF), size);
         const std::vector<ShapeInfo> after = engine->GetShapeActiveItems(ShapeType::ALL);
         ASSERT_EQ(after.size(), 1u);
         EXPECT_EQ(after.front(), expected);
