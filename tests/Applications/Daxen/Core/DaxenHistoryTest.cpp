@@ -9,6 +9,7 @@
 #include "Applications/Daxen/Interfaces/IDaxenTracker.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
 #include "tests/Support/Frames.h"
 
@@ -215,6 +216,51 @@ TEST_F(DaxenHistory, TheFatalStateSendsOneEventPerCommandAndLeavesTheHistoryAlon
     EXPECT_EQ(ReadText(SessionFile()), sessionText);
     // The forwarders keep working.
     EXPECT_EQ(engine->GetVideoInfo(0xFFFFFFFF), Conf::FrameInfo(WIDTH, HEIGHT));
+}
+
+// Tool settings the session cannot write.
+class UnwritablePainterSettings : public SettingsPainterSelBrush {
+public:
+    UnwritablePainterSettings() : ToolsId(IToolsId::NONE) {}
+
+protected:
+    void WriteKeys(const SP<Quessa::ISerializer>&) const override
+    {
+        throw std::runtime_error("cannot write the tool settings");
+    }
+};
+
+TEST_F(DaxenHistory, ASessionThatCannotBeWrittenEntersTheFatalStateWithoutAnException)
+{
+    const SP<IDaxen> engine = Create();
+    AddStep(*engine, WIDTH, HEIGHT, 1);
+    AddStep(*engine, WIDTH, HEIGHT, 2);
+    engine->Undo();
+    engine->GetIOEngine().SaveSession();
+    const std::string written = ReadText(SessionFile());
+    ASSERT_FALSE(written.empty());
+
+    engine->PaintInit(MakeSP<UnwritablePainterSettings>(), nullptr);
+    EXPECT_NO_THROW(engine->GetIOEngine().SaveSession());
+    EXPECT_EQ(ReadText(SessionFile()), written) << "the last good session stays";
+    const std::size_t atSave = core.ThrowEvents().size();
+
+    engine->Redo();
+    engine->Undo();
+    const auto thrown = core.ThrowEvents();
+    ASSERT_EQ(thrown.size(), atSave + 2);
+    for (std::size_t i = atSave; i < thrown.size(); ++i) {
+        EXPECT_EQ(thrown[i].action, "FATAL_ERROR");
+        EXPECT_FALSE(thrown[i].exception);
+    }
+    EXPECT_EQ(engine->GetCurrentIndex(), 1u);
+
+    // Never cleared: good settings again write nothing, and rendering answers nothing.
+    engine->PaintInit(nullptr, nullptr);
+    engine->GetIOEngine().SaveSession();
+    EXPECT_EQ(ReadText(SessionFile()), written);
+    EXPECT_FALSE(engine->GetVideoPure());
+    EXPECT_EQ(core.ThrowEvents().size(), atSave + 2);
 }
 
 // The flag is published after its exception: a host thread that finds the engine fatal while
