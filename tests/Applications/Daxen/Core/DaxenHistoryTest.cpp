@@ -44,8 +44,8 @@ protected:
         return ShapeInfo(*item);
     }
 
-    // A resumed session of steps + 1 steps whose frame file of step broken was emptied, at
-    // that step: reading its picture fails. Undo does not read pictures, so it gets there.
+    // A resumed session of the first step and steps more, standing at step broken, whose frame
+    // file was emptied: reading its picture fails. Undo reads no pictures, so it gets there.
     SP<IDaxen> ResumeAtUnreadableStep(int steps, std::size_t broken)
     {
         {
