@@ -7,6 +7,8 @@
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Undo/IUndoManager.h"
 
+#include <exception>
+
 namespace Kelvor {
 namespace Daxen {
 
@@ -57,11 +59,21 @@ void DaxenImpl::Reset(const ResetSettings& settings)
         return;
     const ScopedHistoryAction action(*this, CoreAction::RESET);
     try {
-        // One step for the reset and the shapes it moves; a failure takes both back.
-        const RAII::UniqueUndoTransactionGuard transaction(undo->GetTransactionManager(), true);
-        const Conf::FrameInfo before = undo->GetVideoInfo(0xFFFFFFFF);
-        undo->Reset(settings);
-        CropShapesAfterReset(before);
+        // One step for the reset and the shapes it moves. It is closed on both ways out, so
+        // the history stays as far as the reset got, and later changes are not drawn into it.
+        IUndoTransactionManager& transactions = undo->GetTransactionManager();
+        transactions.TransactionStart();
+        std::exception_ptr failure;
+        try {
+            const Conf::FrameInfo before = undo->GetVideoInfo(0xFFFFFFFF);
+            undo->Reset(settings);
+            CropShapesAfterReset(before);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        transactions.TransactionCommit();
+        if (failure)
+            std::rethrow_exception(failure);
     } catch (...) {
         ThrowEventForCurrent(CoreAction::RESET);
     }
