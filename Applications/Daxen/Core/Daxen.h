@@ -258,6 +258,11 @@ private:
     void SetSessionLoaded() override;
     bool WasResizedOnLoading() const override;
     int GetWin32SizeLimit() const override;
+    // The session tree's text; raises what making it raised.
+    std::string MakeSessionText(const SP<IDaxenUndo>& history, const MetadataSettings& metadata,
+                                bool withToolSettings) const;
+    // Logs the exception in flight at ERROR; only inside a catch block.
+    static void LogSessionFailure();
     // The session tree's text; empty when it could not be made (logged at ERROR).
     std::string SaveSessionImpl(const SP<IDaxenUndo>& history, const MetadataSettings& metadata,
                                 bool withToolSettings) const;

@@ -121,9 +121,22 @@ void DaxenImpl::SaveSession()
         return;
     // The history's frames are written on this thread while the tree is made, so that every
     // frame file the session names is on the disk before the session file takes its place.
-    undo->SetSyncMode(true);
-    const std::string text = SaveSessionImpl(undo, metadataSettings, true);
-    undo->SetSyncMode(false);
+    std::string text;
+    try {
+        undo->SetSyncMode(true);
+        const Core::ScopedFunctionCall backToBackground([this] { undo->SetSyncMode(false); });
+        text = MakeSessionText(undo, metadataSettings, true);
+    } catch (const std::exception& error) {
+        // A frame that cannot be written stays in memory: the editing state is whole, only this
+        // save failed, and the previous session stays the one a restart resumes.
+        if (ErrorCodeOf(error) == DAXEN_ERROR_FRAME_STORAGE) {
+            ThrowEventForCurrent(CoreAction::SAVE);
+            return;
+        }
+        LogSessionFailure();
+    } catch (...) {
+        LogSessionFailure();
+    }
     if (text.empty()) {
         // Nothing of this state can be saved any more; the host hears it now rather than at
         // its next undo, with the reason in the log.
@@ -145,16 +158,21 @@ void DaxenImpl::SaveSession()
     }
 }
 
-std::string DaxenImpl::SaveSessionImpl(const SP<IDaxenUndo>& history,
+std::string DaxenImpl::MakeSessionText(const SP<IDaxenUndo>& history,
                                        const MetadataSettings& metadata,
                                        bool withToolSettings) const
 {
+    const CoreUtil::SessionSource source{productId,       versionNumber,     originalFileName,
+                                         formatCodec,     history,           metadata,
+                                         saveSettings,    withToolSettings,  brushSettings,
+                                         painterSettings, customFrameSetter, uiSettings};
+    return Core::PropertySerializer::ToText(CoreUtil::WriteSessionTree(source), true);
+}
+
+void DaxenImpl::LogSessionFailure()
+{
     try {
-        const CoreUtil::SessionSource source{productId,       versionNumber,     originalFileName,
-                                             formatCodec,     history,           metadata,
-                                             saveSettings,    withToolSettings,  brushSettings,
-                                             painterSettings, customFrameSetter, uiSettings};
-        return Core::PropertySerializer::ToText(CoreUtil::WriteSessionTree(source), true);
+        throw;
     } catch (const Exception& error) {
         LOG(ERROR) << "A Kelvor::Exception-based exception has been caught: "
                    << error.GetDescription() << "\n";
@@ -165,6 +183,17 @@ std::string DaxenImpl::SaveSessionImpl(const SP<IDaxenUndo>& history,
         const std::string diagnostic = boost::current_exception_diagnostic_information();
         LOG(ERROR) << "An unknown exception has been caught: "
                    << (diagnostic.empty() ? std::string("<empty>") : diagnostic);
+    }
+}
+
+std::string DaxenImpl::SaveSessionImpl(const SP<IDaxenUndo>& history,
+                                       const MetadataSettings& metadata,
+                                       bool withToolSettings) const
+{
+    try {
+        return MakeSessionText(history, metadata, withToolSettings);
+    } catch (...) {
+        LogSessionFailure();
     }
     return std::string();
 }

@@ -6,7 +6,6 @@
 #include "Applications/Daxen/Interfaces/IDebug.h"
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
 #include "tests/Support/Frames.h"
-#include "tests/Support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -129,25 +128,6 @@ TEST_F(DaxenEvents, OneTimeStatisticsReachTheInitializersHandler)
     EXPECT_EQ(events.back().name, "EVENT");
     EXPECT_EQ(events.back().params, params);
     EXPECT_TRUE(events.back().once);
-}
-
-// The history writes frame files on its own thread; a write that fails there reaches the host
-// as "SAVE" on that thread, without the picture's parameters, which only the host's thread reads.
-using DaxenWorkerEvents = EngineTest;
-
-TEST_F(DaxenWorkerEvents, AFailedFrameWriteIsASaveEventFromTheWorker)
-{
-    // The first frame file's name is taken by a directory.
-    std::filesystem::create_directories((m_tempDir + "f1.raw").path());
-    const SP<IDaxen> engine = Create();
-    engine->GetIOEngine().SaveSession();
-
-    ASSERT_TRUE(WaitFor([&] { return !core.ThrowEvents().empty(); }));
-    const auto thrown = core.ThrowEvents();
-    EXPECT_EQ(thrown.front().action, "SAVE");
-    EXPECT_NE(thrown.front().thread, std::this_thread::get_id());
-    EXPECT_TRUE(thrown.front().params.empty());
-    EXPECT_TRUE(thrown.front().exception);
 }
 
 } // namespace

@@ -230,7 +230,7 @@ protected:
     }
 };
 
-TEST_F(DaxenHistory, ASessionThatCannotBeWrittenEntersTheFatalStateWithoutAnException)
+TEST_F(DaxenHistory, ASessionThatCannotBeWrittenEntersTheFatalStateWithItsReason)
 {
     const SP<IDaxen> engine = Create();
     AddStep(*engine, WIDTH, HEIGHT, 1);
@@ -244,6 +244,8 @@ TEST_F(DaxenHistory, ASessionThatCannotBeWrittenEntersTheFatalStateWithoutAnExce
     EXPECT_NO_THROW(engine->GetIOEngine().SaveSession());
     EXPECT_EQ(ReadText(SessionFile()), written) << "the last good session stays";
     const std::size_t atSave = core.ThrowEvents().size();
+    ASSERT_GE(atSave, 1u);
+    EXPECT_EQ(core.ThrowEvents().back().action, "FATAL_ERROR");
 
     engine->Redo();
     engine->Undo();
@@ -251,7 +253,7 @@ TEST_F(DaxenHistory, ASessionThatCannotBeWrittenEntersTheFatalStateWithoutAnExce
     ASSERT_EQ(thrown.size(), atSave + 2);
     for (std::size_t i = atSave; i < thrown.size(); ++i) {
         EXPECT_EQ(thrown[i].action, "FATAL_ERROR");
-        EXPECT_FALSE(thrown[i].exception);
+        EXPECT_TRUE(thrown[i].exception);
     }
     EXPECT_EQ(engine->GetCurrentIndex(), 1u);
 

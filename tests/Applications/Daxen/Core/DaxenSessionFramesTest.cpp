@@ -1,6 +1,6 @@
 // The frame files a saved session names: all on the disk once SaveSession returns, so that a
 // session file never outlives its frames (a crash right after the save, or a second engine
-// reading it while the first still runs).
+// reading it while the first still runs); a frame that cannot be written fails only that save.
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 using namespace Kelvor;
 using namespace Kelvor::Daxen;
@@ -60,6 +61,34 @@ TEST_F(DaxenSessionFrames, EveryFrameFileTheSessionNamesIsWrittenWhenSaveSession
     const SP<IDaxen> resumed = Create();
     EXPECT_EQ(resumed->GetCurrentIndex(), unsigned(steps - 1));
     EXPECT_TRUE(SamePixels(*resumed->GetVideoPure(), *engine->GetVideoPure()));
+}
+
+// A session save writes the history's frames first; a frame that cannot be written fails that
+// save alone: the host hears "SAVE" with the picture's parameters, the previous session file
+// stays, and the engine goes on (the frame is still in memory).
+TEST_F(DaxenSessionFrames, AFrameThatCannotBeWrittenFailsOnlyThatSave)
+{
+    const SP<IDaxen> engine = Create();
+    WriteText(SessionFile(), "the previous session");
+    // The first frame file's name is taken by a directory.
+    std::filesystem::create_directories((m_tempDir + "f1.raw").path());
+
+    engine->GetIOEngine().SaveSession();
+
+    const auto thrown = core.ThrowEvents();
+    ASSERT_EQ(thrown.size(), 1u);
+    EXPECT_EQ(thrown.front().action, "SAVE");
+    EXPECT_EQ(thrown.front().thread, std::this_thread::get_id());
+    EXPECT_FALSE(thrown.front().params.empty());
+    EXPECT_TRUE(thrown.front().exception);
+    EXPECT_EQ(ReadText(SessionFile()), "the previous session");
+
+    // Not fatal: the picture is whole, and once the name is free the next save succeeds.
+    EXPECT_TRUE(engine->GetVideoPure());
+    std::filesystem::remove((m_tempDir + "f1.raw").path());
+    engine->GetIOEngine().SaveSession();
+    EXPECT_EQ(core.ThrowEvents().size(), 1u);
+    EXPECT_NE(ReadText(SessionFile()), "the previous session");
 }
 
 } // namespace
