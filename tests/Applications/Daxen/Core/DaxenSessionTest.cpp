@@ -20,10 +20,10 @@
 #include "tests/Support/Frames.h"
 #include "tests/Support/LogCapture.h"
 
-#include <gtest/gtest.h>
-#include <sys/resource.h>
+#include "tests/Support/FileSizeLimit.h"
 
-#include <csignal>
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <stdexcept>
 
@@ -324,30 +324,6 @@ TEST_F(DaxenSession, AnEmptyDirectoryOrIdStartsANewSessionAndSavesNothing)
         EXPECT_TRUE(core.ThrowEvents().empty());
     }
 }
-
-// A file-size limit stands for a full disk: a write stops short of its text.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
-};
 
 TEST_F(DaxenSession, AFailedWriteKeepsThePreviousSessionAndReachesTheHost)
 {

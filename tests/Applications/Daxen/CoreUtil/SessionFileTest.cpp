@@ -4,11 +4,11 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "tests/Platform/Core/TempDirectory.h"
 
+#include "tests/Support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -73,28 +73,6 @@ TEST(WriteFileReplacing, ReplacesTheFileAndLeavesNothingBeside)
     EXPECT_EQ(ReadFile(file), "second, longer");
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"s.json"});
 }
-
-// A file-size limit stands for a full disk: the write stops short of the text.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
-};
 
 TEST(WriteFileReplacing, AShortWriteKeepsTheOldFileAndIsReported)
 {
