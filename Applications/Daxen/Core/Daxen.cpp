@@ -96,6 +96,8 @@ DaxenImpl::DaxenImpl(const IDaxen::Initializer& initializer)
 
 DaxenImpl::~DaxenImpl()
 {
+    // A detached application still reaches every member: it is stopped and joined first.
+    StopApplications();
     // The host's controller outlives the engine: it must not keep a pointer to it. It is the
     // host's code, and a destructor must not throw.
     try {

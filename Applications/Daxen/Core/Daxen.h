@@ -14,12 +14,25 @@
 // Every other event (the ThrowEvents of failed commands, the history's drawer events,
 // statistics events) reaches its handlers on the host's thread. A worker's report carries no
 // picture parameters: the file name and the picture size are host state that only the host's
-// thread reads. The apply pipeline will add its control and worker threads to this list.
+// thread reads.
+// - each effect application (DaxenThreads.cpp) runs on a control thread and an interruptible
+//   worker. The worker applies the effects, commits the step (the history's drawer events),
+//   reports its failure (HandleThrowEvent) and sends the statistics; it calls the host's
+//   progress controller (Notify 1 and every progress slot an effect calls). The control
+//   thread delivers the closing DrawerEventFrame and Notify of the outcome. A synchronous
+//   request joins its control thread before it returns; a detached one leaves it to the
+//   engine, whose teardown asks it to stop and joins it. Every thread entry catches whatever
+//   a handler throws and logs it at ERROR.
 // The host's progress controller may call Stop on any thread; the engine is registered with
 // that one controller only, and leaves it when it is replaced and in teardown.
 // Shared between threads: the handler lists (each with its own mutexes), the fatal state
 // (fatalException written once under fatalMutex before fatalError is published), frameOut
-// (its own mutex) and the render counter (atomic). Everything else belongs to the host's thread.
+// (its own mutex), the render counter (atomic), the stop and processing flags (atomic), the
+// result slot (stopPromiseMutex), the inner progress controller (progressMutex) and the
+// control threads of detached applications (applyThreadsMutex). The history and the caches are
+// reached by the host's thread and an application's worker at once; they guard their own
+// calls, and an application holds the history writer gate (HistoryGate) from its transaction
+// start to its commit. Everything else belongs to the host's thread.
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/MetadataSettings.h"
@@ -53,14 +66,19 @@
 #include "Platform/Quessa/Serializer.h"
 
 #include <boost/exception_ptr.hpp>
+#include <boost/function.hpp>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -89,6 +107,7 @@ class DaxenImpl : private IDebug,
                   private virtual CoreHandlerList,
                   private virtual StatisticsHandlerList,
                   private virtual Core::IProgressObserver,
+                  private virtual Core::IProgressController,
                   private virtual IDaxenBackground,
                   public virtual RefCountImpl {
 public:
@@ -197,14 +216,17 @@ public:
     Conf::FrameInfo GetVideoInfo(unsigned index) const override;
     void SetDrawable(IDrawable* host) override;
 
-    // --- Effect application (DaxenApplyEffect.cpp) ---
+    // --- Effect application (DaxenApplyEffect.cpp, DaxenThreads.cpp) ---
+    // On the caller's thread, nothing committed; failures are reported and rethrown.
     ShapeFrameList ApplyEffect(IDataVideoList& frames, SettingsCore& settings,
                                ApplyEffectMode mode) override;
     using IDaxenDrawer::ApplyEffect;
+    // One application of the request on the current step, unless one runs (then dropped).
     void ApplyEffect(const SettingsCore& request,
                      const std::map<std::string, int>& priorities) override;
     void ApplyEffect(const EffectsSettings& request,
                      const std::map<std::string, int>& priorities) override;
+    // Meant to be read after the application's closing event.
     CachedStatistics GetCachedStatistics() const override;
 
     // --- Cut, paste and shape application (DaxenCopyPaste.cpp) ---
@@ -346,6 +368,103 @@ private:
     // parameters.
     void DebugImpl(const std::function<void(const std::string&)>& action, const std::string& name);
 
+    // --- Apply pipeline (DaxenThreads.cpp) ---
+    using NotifyEvent = Core::IProgressController::NotifyEvent;
+    // The result slot of one application: the first outcome stored wins.
+    struct ApplySlot {
+        std::promise<NotifyEvent> promise;
+        bool resolved = false; // guarded by stopPromiseMutex
+    };
+    // The control thread of a detached application; done is set as its last act.
+    struct ApplyThread {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    // Held by an application from its transaction start to its commit, so host commands that
+    // change the history wait for it.
+    class HistoryGate {
+    public:
+        explicit HistoryGate(DaxenImpl& engine);
+        ~HistoryGate();
+        HistoryGate(const HistoryGate&) = delete;
+        HistoryGate& operator=(const HistoryGate&) = delete;
+
+    private:
+        DaxenImpl& m_engine;
+    };
+
+    // Runs body as the worker of a new application unless one is running (then it is dropped).
+    void MoveApplyToThread(const boost::function<void()>& body, const EffectsSettings& request);
+    // The control thread: starts the worker, waits for the outcome, stops, joins and closes.
+    void ApplyCtrl(const boost::function<void()>& body);
+    // Blocks until the slot's first outcome, then empties the result slot.
+    NotifyEvent WaitForProcessImpl(std::future<NotifyEvent>& outcome);
+    // Stores value in the waiting application's slot, if any and not resolved yet.
+    void SetStopPromise(NotifyEvent value);
+    // The closing DrawerEventFrame and Notify(outcome); a throwing handler is logged.
+    void CloseApplication(NotifyEvent outcome);
+    // Asks a running application to stop and joins every control thread (teardown).
+    void StopApplications();
+    // The host's controller, or the stub; a copy, since the host may replace it meanwhile.
+    SP<Core::IProgressController> InnerProgress() const;
+    // A per-run controller over the engine's progress slots, for one effect run: effects hold
+    // it, never the engine, so the host's last release always runs teardown on its own thread.
+    SP<Core::IProgressController> RunProgress();
+
+    // The engine as the effects' progress controller: only 3 and 4 reach the host by Notify;
+    // the progress slots keep the position and forward.
+    void Notify(NotifyEvent event) override;
+    void SetMaximum(long long n) override;
+    void SetProgress(long long n) override;
+    void IncProgress(long long n) override;
+    bool CheckForStop() const override;
+
+    // --- Applying one editing step (DaxenApplyEffect.cpp) ---
+    // The scratch record of one application, handed to every effect handler.
+    struct ProcessEffectSettings {
+        SP<Proc::IDataVideo> mask;
+        // True in the asynchronous application: the helpers may transform the shape items.
+        bool processShape = true;
+        ShapeFrameList shapes;
+        // Whether the current mask was read for the mask-aware effects of this application.
+        bool maskFetched = false;
+    };
+    using ProcessEffectHandler = bool (DaxenImpl::*)(const SP<IEffectSettings>&, SettingsCore&,
+                                                     IDataVideoList&, ProcessEffectSettings&);
+    // The effects the engine handles itself, by the class id of their processing settings.
+    struct SpecialEffect {
+        const std::string* classId;
+        ProcessEffectHandler handler;
+    };
+    static const SpecialEffect g_processEffectSpecial[2];
+
+    // The worker body: lets nothing out.
+    void ProcessImpl(const SettingsCore& step, const std::map<std::string, int>& priorities);
+    // True when completed (committed, reused or declined), false when stopped.
+    bool ProcessTry(const SettingsCore& step, const std::map<std::string, int>& priorities);
+    // The effects of the step's list, run in order on working (committed by ProcessTry).
+    bool ProcessEffects(SettingsCore& step, const std::map<std::string, int>& priorities,
+                        SP<Proc::IDataVideo>& working, ProcessEffectSettings& scratch);
+    // Commits the result of a completed run of the effects.
+    void CommitResult(SettingsCore& step, std::int32_t blendSource,
+                      const SP<Proc::IDataVideo>& working, const ProcessEffectSettings& scratch,
+                      bool undoSet, bool asMask, bool lastPushed, unsigned counter);
+    // True when an earlier step with the same effects could be reused (a step was committed).
+    bool BlendSource(const SettingsCore& step);
+    bool ProcessEffect(const SP<IEffectSettings>& effect, SettingsCore& step,
+                       IDataVideoList& frames, ProcessEffectSettings& scratch);
+    bool ProcessEffectImpl(const SP<IEffectSettings>& effect, SettingsCore& step,
+                           IDataVideoList& frames, ProcessEffectSettings& scratch);
+    // The special effects whose handlers are not built here yet raise a logic error.
+    bool ProcessEffectTile(const SP<IEffectSettings>& effect, SettingsCore& step,
+                           IDataVideoList& frames, ProcessEffectSettings& scratch);
+    bool ProcessEffectRemoveBackground(const SP<IEffectSettings>& effect, SettingsCore& step,
+                                       IDataVideoList& frames, ProcessEffectSettings& scratch);
+    // The statistics of an application that ended with completed (true) or stopped (false).
+    void SendApplyStatistics(const SettingsCore& step, bool completed);
+    // One ThrowEvent of the worker's failure; a throwing handler is logged at ERROR.
+    void ReportApplyFailure(const boost::exception_ptr& failure, const SettingsCore& step);
+
     // --- Members, in the order they are built (teardown runs in reverse) ---
 
     // Statistics (Daxen.cpp): time totals, then counts of completed applications and save
@@ -399,9 +518,12 @@ private:
     std::atomic<IDrawable*> drawable{nullptr};
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> processing{false};
-    void* stopPromise = nullptr;
-    std::mutex stopPromiseMutex;     // guards stopPromise
-    std::recursive_mutex videoMutex; // serialises renders of the current picture
+    ApplySlot* stopPromise = nullptr;
+    std::mutex stopPromiseMutex; // guards stopPromise and every resolution of its slot
+    std::list<ApplyThread> applyThreads;
+    std::mutex applyThreadsMutex;     // guards applyThreads
+    mutable std::mutex progressMutex; // guards progressController
+    std::recursive_mutex videoMutex;  // serialises renders of the current picture
 
     // The fatal state (DaxenHistory.cpp): set once, never cleared.
     std::atomic<bool> fatalError{false};

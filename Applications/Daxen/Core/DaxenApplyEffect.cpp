@@ -1,27 +1,434 @@
-// Effect application: the synchronous application on frames and the asynchronous one on the
-// current picture.
+// Effect application: applying one editing step on the worker (source, reuse, the effects, the
+// commit and the statistics) and the synchronous application on frames given by the caller.
 #include "Applications/Daxen/Core/Daxen.h"
+
+#include "Applications/Daxen/CoreSettings/EffectsSettings/TileSettingsStub.h"
+#include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/CoreUtil/CoreEvents.h"
+#include "Applications/Daxen/CoreUtil/EffectApplier.h"
+#include "Applications/Daxen/CoreUtil/EffectsSettingsPrioritySorter.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Helpers/StatisticsHelper.h"
+#include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Interfaces/StatisticsVocabulary.h"
+#include "Platform/Core/CoreManager.h"
+#include "Platform/Core/Exception.h"
+#include "Platform/Proc/EffectSettings/All.h"
+#include "Platform/Proc/ImplNames.h"
+#include "Platform/Quessa/ImageLoaderException.h"
+
+#include <boost/exception/diagnostic_information.hpp>
+#include <boost/thread/exceptions.hpp>
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace Kelvor {
 namespace Daxen {
 
-IDaxenDrawer::ShapeFrameList DaxenImpl::ApplyEffect(IDataVideoList& /*frames*/,
-                                                    SettingsCore& /*settings*/,
-                                                    ApplyEffectMode /*mode*/)
+namespace {
+
+using Params = std::map<std::string, std::string>;
+
+// Every step an application commits: no selection bounds, drawn by the palette blender in
+// black.
+MaskInfo DefaultMaskInfo()
 {
-    ThrowNotBuilt("IDaxenDrawer::ApplyEffect on frames");
+    MaskInfo info;
+    info.infoEx = MaskInfo::MaskInfoEx(Blender::IBlender::Initializer(
+        Blender::IBlender::Initializer::MASK_TYPE_PALETTE, Proc::Color::Black(0), false));
+    return info;
 }
 
-void DaxenImpl::ApplyEffect(const SettingsCore& /*request*/,
-                            const std::map<std::string, int>& /*priorities*/)
+const std::string& ClassIdOf(const IEffectSettings& effect)
 {
-    ThrowNotBuilt("IDaxenDrawer::ApplyEffect with a SettingsCore");
+    return effect.GetEffectSettings().GetClassId();
 }
 
-void DaxenImpl::ApplyEffect(const EffectsSettings& /*request*/,
-                            const std::map<std::string, int>& /*priorities*/)
+bool Has(HelperSettings::ApplySettings mode, HelperSettings::ApplySettings bit)
 {
-    ThrowNotBuilt("IDaxenDrawer::ApplyEffect with an EffectsSettings");
+    return (mode & bit) != 0;
+}
+
+std::string CreateSendStatApplyEffectEventName(const std::string& name, const std::string& suffix)
+{
+    if (name.empty())
+        return name;
+    std::string event = name;
+    event.erase(std::remove(event.begin(), event.end(), '$'), event.end());
+    return event + suffix;
+}
+
+void SettingsToParams(const EffectsSettings& effects, Params& params, std::string& name,
+                      const std::string& suffix)
+{
+    const std::vector<std::string>& excluded = effects.statistic.excludedEffects;
+    std::string list;
+    for (const SP<IEffectSettings>& effect : effects.effects) {
+        const std::string& classId = ClassIdOf(*effect);
+        if (std::find(excluded.begin(), excluded.end(), classId) != excluded.end())
+            continue;
+        std::string item = CreateSendStatApplyEffectEventName(classId, suffix);
+        list += (list.empty() ? "" : ",") + item;
+        Helpers::StatisticsHelper::PrepareStatisticsParameters(item, effect, params);
+    }
+    if (!list.empty())
+        params.insert({"EFFECTS", list});
+    Params own;
+    Helpers::StatisticsHelper::PrepareStatisticsParameters(name, effects.statistic.params, own);
+    for (auto& entry : own)
+        params[entry.first] = std::move(entry.second);
+}
+
+void ThrowApplyEffect(const CoreHandlerList& handlers, const boost::exception_ptr& exception,
+                      IToolsId::Value tool, const EffectsSettings& effects, Params params)
+{
+    std::string name = effects.statistic.name;
+    SettingsToParams(effects, params, name, std::string());
+    std::string action = CreateSendStatApplyEffectEventName(name, std::string());
+    if (action.empty())
+        action = IToolsId::GetToolName(tool);
+    CoreUtil::SendThrowEvent(handlers, exception, action, params);
+}
+
+} // namespace
+
+// Searched in order by class id; the first match wins.
+const DaxenImpl::SpecialEffect DaxenImpl::g_processEffectSpecial[2] = {
+    {&TileSettingsStub::CLASS_ID, &DaxenImpl::ProcessEffectTile},
+    {&Proc::SettingsEffectRemoveBackground::CLASS_ID, &DaxenImpl::ProcessEffectRemoveBackground},
+};
+
+// --- The worker ---
+
+void DaxenImpl::ProcessImpl(const SettingsCore& step, const std::map<std::string, int>& priorities)
+{
+    try {
+        bool completed = false;
+        try {
+            completed = ProcessTry(step, priorities);
+        } catch (const boost::thread_interrupted&) {
+            // The interrupt after a stop the effect did not hear: a stop, not a failure.
+            SetStopPromise(Core::IProgressController::Stopped);
+        }
+        SendApplyStatistics(step, completed);
+    } catch (const Quessa::ImageLoaderException&) {
+        SetStopPromise(Core::IProgressController::Failed);
+    } catch (const boost::thread_interrupted&) {
+        SetStopPromise(Core::IProgressController::Stopped);
+    } catch (...) {
+        SetStopPromise(Core::IProgressController::Failed);
+        ReportApplyFailure(boost::current_exception(), step);
+    }
+}
+
+void DaxenImpl::ReportApplyFailure(const boost::exception_ptr& failure, const SettingsCore& step)
+{
+    try {
+        ThrowApplyEffect(CoreHandlers(), failure, GetCurrentToolID(), step.effects,
+                         GetProgramErrorParams());
+    } catch (...) {
+        LOG(ERROR) << "A core handler failed on the report of a failed effect application: "
+                   << boost::current_exception_diagnostic_information();
+    }
+}
+
+bool DaxenImpl::ProcessTry(const SettingsCore& prepared,
+                           const std::map<std::string, int>& priorities)
+{
+    const std::uint32_t requested = prepared.effects.package.packageIndex;
+    const Index source = requested == 0xFFFFFFFFu ? undo->GetCurrentIndex() : requested;
+    const SP<Proc::IDataVideo> stored = undo->GetVideo(source);
+    if (!stored)
+        DAXEN_THROW(DaxenException("no frame at history step " + std::to_string(source)));
+    SP<Proc::IDataVideo> working = stored->Copy(Proc::IDataVideo::COPY_CLONE);
+
+    ProcessEffectSettings scratch;
+    SettingsCore step(prepared);
+    step.effects.package.SetCurrentTool(GetCurrentTool());
+    step.effects.package.packageIndex = source;
+
+    // One transaction, closed on every way out: steps added before a failure stay.
+    const HistoryGate gate(*this);
+    IUndoTransactionManager& transactions = undo->GetTransactionManager();
+    transactions.TransactionStart();
+    bool completed = false;
+    std::exception_ptr failure;
+    try {
+        const bool oneInputOnly = std::all_of(
+            step.effects.effects.begin(), step.effects.effects.end(),
+            [](const SP<IEffectSettings>& effect) { return effect->GetInputType() == 0; });
+        if (oneInputOnly && BlendSource(step)) {
+            SetStopPromise(Core::IProgressController::Finished);
+            completed = true;
+        } else {
+            completed = ProcessEffects(step, priorities, working, scratch);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    transactions.TransactionCommit();
+    if (failure)
+        std::rethrow_exception(failure);
+    return completed;
+}
+
+bool DaxenImpl::ProcessEffects(SettingsCore& step, const std::map<std::string, int>& priorities,
+                               SP<Proc::IDataVideo>& working, ProcessEffectSettings& scratch)
+{
+    const std::int32_t blendSource = step.effects.package.blendSource;
+    // The pure result is committed first; the blended one follows it.
+    step.effects.package.blendSource = 0;
+
+    IEffectSettings::List effects = step.effects.effects;
+    const bool allPrioritised =
+        std::all_of(effects.begin(), effects.end(), [&](const SP<IEffectSettings>& effect) {
+            return priorities.count(ClassIdOf(*effect)) != 0;
+        });
+    if (allPrioritised)
+        std::stable_sort(effects.begin(), effects.end(),
+                         CoreUtil::EffectsSettingsPrioritySorter(&priorities));
+
+    unsigned counter = undo->GetCurrentIndex();
+    bool undoSet = false;
+    bool asMask = false;
+    bool lastPushed = false;
+    for (const SP<IEffectSettings>& effect : effects) {
+        IDataVideoList frames{working};
+        if (!ProcessEffect(effect, step, frames, scratch)) {
+            SetStopPromise(Core::IProgressController::Finished);
+            return !stopRequested.load();
+        }
+        working = frames[0];
+        const HelperSettings& helper = effect->GetHelperSettings();
+        undoSet = undoSet || helper.undoSet;
+        asMask = Has(helper.applyMode, HelperSettings::APPLY_AS_MASK);
+        lastPushed = Has(helper.applyMode, HelperSettings::APPLY_PUSH_INTERMEDIATE);
+        if (lastPushed) {
+            colorspaceConverter->Process(working);
+            ++counter;
+            step.effects.package.effectIndex = counter;
+            undo->Add(step, working, scratch.mask, DefaultMaskInfo());
+        }
+    }
+    if (stopRequested.load())
+        return false;
+    // An empty list has no result of its own: the unchanged picture is not committed again.
+    if (working && !effects.empty())
+        CommitResult(step, blendSource, working, scratch, undoSet, asMask, lastPushed, counter);
+    for (const auto& shape : scratch.shapes)
+        SetShape(shape.first, shape.second);
+    SetStopPromise(Core::IProgressController::Finished);
+    return true;
+}
+
+void DaxenImpl::CommitResult(SettingsCore& step, std::int32_t blendSource,
+                             const SP<Proc::IDataVideo>& working,
+                             const ProcessEffectSettings& scratch, bool undoSet, bool asMask,
+                             bool lastPushed, unsigned counter)
+{
+    ++statisticCounts[0];
+    if (asMask) {
+        undo->AddMask(working);
+        return;
+    }
+    SP<Proc::IDataVideo> result = working;
+    colorspaceConverter->Process(result);
+    if (undoSet) {
+        step.effects.package.packageIndex =
+            undo->GetSettings(0xFFFFFFFF).effects.package.packageIndex;
+        step.effects.package.effectIndex = undo->GetCurrentIndex();
+        undo->Set(step, result, scratch.mask, DefaultMaskInfo());
+    } else if (!lastPushed) {
+        step.effects.package.effectIndex = counter + 1;
+        undo->Add(step, result, scratch.mask, DefaultMaskInfo());
+    }
+    if (blendSource != 0) {
+        step.effects.package.blendSource = blendSource;
+        BlendSource(step);
+    }
+}
+
+bool DaxenImpl::BlendSource(const SettingsCore& step)
+{
+    const Index found = undo->GetSameSettingsIndex(step.effects);
+    if (found == 0xFFFFFFFFu)
+        return false;
+    // Copied: the store's record may move when a step is added.
+    const EffectsSettingsPackage foundPackage = undo->GetSettings(found).effects.package;
+    SettingsCore next(step);
+    next.effects.package.effectIndex = foundPackage.effectIndex;
+
+    if (foundPackage.blendSource == step.effects.package.blendSource) {
+        undo->Add(next, undo->GetVideo(found)->Copy(Proc::IDataVideo::COPY_SHARED), nullptr,
+                  DefaultMaskInfo());
+        return true;
+    }
+    SP<Proc::IDataVideo> sourceFrame =
+        undo->GetVideo(foundPackage.packageIndex)->Copy(Proc::IDataVideo::COPY_CLONE);
+    SP<Proc::IDataVideo> pure =
+        undo->GetVideo(foundPackage.effectIndex)->Copy(Proc::IDataVideo::COPY_CLONE);
+    if (sourceFrame->GetPixelFormat() != pure->GetPixelFormat()) {
+        if (!blendSourceConverter)
+            blendSourceConverter =
+                Core::CoreManager::Instance()->GetEffectFactory()->CreateOneInputEffect(
+                    Proc::SettingsColorspaceConverter::CLASS_ID, Proc::ImplNames::DEFAULT);
+        Proc::SettingsColorspaceConverter target({pure->GetPixelFormat()});
+        target.SetPadColor(0, 0, 0);
+        blendSourceConverter->SetSettings(target);
+        blendSourceConverter->Process(sourceFrame);
+    }
+    imageBlender->SetSettings(
+        Proc::SettingsEffectImageBlender(0, 0, step.effects.package.blendSource,
+                                         Proc::SettingsEffectImageBlender::BlendAlphaMode(1)));
+    imageBlender->Process(pure, sourceFrame);
+    undo->Add(next, pure, nullptr, DefaultMaskInfo());
+    return true;
+}
+
+// --- One effect ---
+
+bool DaxenImpl::ProcessEffect(const SP<IEffectSettings>& effect, SettingsCore& step,
+                              IDataVideoList& frames, ProcessEffectSettings& scratch)
+{
+    if (frames.size() < 2)
+        frames.push_back(nullptr);
+    const std::string& classId = ClassIdOf(*effect);
+    for (const SpecialEffect& special : g_processEffectSpecial)
+        if (*special.classId == classId)
+            return (this->*special.handler)(effect, step, frames, scratch);
+    return ProcessEffectImpl(effect, step, frames, scratch);
+}
+
+bool DaxenImpl::ProcessEffectTile(const SP<IEffectSettings>& /*effect*/, SettingsCore& /*step*/,
+                                  IDataVideoList& /*frames*/, ProcessEffectSettings& /*scratch*/)
+{
+    BOOST_THROW_EXCEPTION(AddStack(
+        std::logic_error("not implemented: the special effect " + TileSettingsStub::CLASS_ID)));
+}
+
+bool DaxenImpl::ProcessEffectRemoveBackground(const SP<IEffectSettings>& /*effect*/,
+                                              SettingsCore& /*step*/, IDataVideoList& /*frames*/,
+                                              ProcessEffectSettings& /*scratch*/)
+{
+    BOOST_THROW_EXCEPTION(AddStack(std::logic_error(
+        "not implemented: the special effect " + Proc::SettingsEffectRemoveBackground::CLASS_ID)));
+}
+
+bool DaxenImpl::ProcessEffectImpl(const SP<IEffectSettings>& effect, SettingsCore& step,
+                                  IDataVideoList& frames, ProcessEffectSettings& scratch)
+{
+    const std::string& classId = ClassIdOf(*effect);
+    const SP<Helpers::IApplyEffectHelper> helper = helperFactory.Create(classId);
+    LOG(INFO) << classId << ": prepare";
+    helper->PrepareEffect(frames, effect, step);
+    const HelperSettings::ApplySettings mode = effect->GetHelperSettings().applyMode;
+    if (Has(mode, HelperSettings::APPLY_SKIP_RUN))
+        return false;
+
+    LOG(INFO) << classId << ": run";
+    if (!step.effects.synchronous)
+        InnerProgress()->Notify(Core::IProgressController::Started);
+    try {
+        CoreUtil::ApplyEffect(frames, effect, step, helper, RunProgress(), *timer, frameDownloader);
+    } catch (Exception& error) {
+        helper->CheckException(error);
+    } catch (std::exception& error) {
+        helper->CheckException(error);
+    }
+
+    const bool maskAware =
+        Has(mode, HelperSettings::APPLY_RUN_ON_MASK) || Has(mode, HelperSettings::APPLY_WITH_MASK);
+    if (effect->GetInputType() == 0 && maskAware) {
+        // Read once per application: a later mask-aware effect works on the mask as the
+        // earlier ones left it.
+        if (!scratch.maskFetched) {
+            scratch.mask = undo->GetMask(0xFFFFFFFF);
+            scratch.maskFetched = true;
+        }
+        if (Has(mode, HelperSettings::APPLY_RUN_ON_MASK) && scratch.mask) {
+            IDataVideoList maskFrames{scratch.mask->Copy(Proc::IDataVideo::COPY_CLONE)};
+            LOG(INFO) << classId << ": run mask";
+            CoreUtil::ApplyEffect(maskFrames, effect, step, helper, RunProgress(), *timer,
+                                  frameDownloader);
+            scratch.mask = maskFrames[0];
+        }
+    }
+    if (stopRequested.load()) {
+        LOG(INFO) << classId << ": cancelled";
+        return false;
+    }
+    LOG(INFO) << classId << ": postprocess";
+    helper->Postprocess(frames[0]);
+    if (scratch.processShape)
+        helper->ProcessShape(*this, frames[0], effect);
+    LOG(INFO) << classId << ": done";
+    return true;
+}
+
+// --- The synchronous application ---
+
+IDaxenDrawer::ShapeFrameList DaxenImpl::ApplyEffect(IDataVideoList& frames, SettingsCore& settings,
+                                                    ApplyEffectMode mode)
+{
+    try {
+        ProcessEffectSettings scratch;
+        scratch.processShape = false;
+        // A copy of the list: an effect may not change the caller's list under the loop.
+        const IEffectSettings::List effects = settings.effects.effects;
+        for (const SP<IEffectSettings>& effect : effects)
+            if (!ProcessEffect(effect, settings, frames, scratch))
+                return scratch.shapes;
+        if (mode == ApplyEffectMode::CONVERTED && !frames.empty() && frames[0])
+            frames[0] = frameOut.Process(frames[0]);
+        for (auto& shape : scratch.shapes)
+            shape.second = frameOut.Process(shape.second);
+        // No SetStopPromise here: a running asynchronous application's slot is its own.
+        return scratch.shapes;
+    } catch (...) {
+        const boost::exception_ptr failure = boost::current_exception();
+        ThrowApplyEffect(CoreHandlers(), failure, GetCurrentToolID(), settings.effects,
+                         GetProgramErrorParams());
+        throw;
+    }
+}
+
+// --- Statistics ---
+
+void DaxenImpl::SendApplyStatistics(const SettingsCore& step, bool completed)
+{
+    try {
+        const StatisticSettings& statistic = step.effects.statistic;
+        cachedStatistics = CachedStatistics();
+        const std::string suffix = completed ? IStatisticsEventHandler::SUFFIX_APPLIED
+                                             : IStatisticsEventHandler::SUFFIX_CANCELED;
+        std::string event = CreateSendStatApplyEffectEventName(statistic.name, suffix);
+        if (event.empty() || StatisticsVocabulary::Contains(
+                                 StatisticsVocabulary::FilteredStatisticSettings(), event))
+            return;
+        Params params;
+        std::string name = statistic.name;
+        SettingsToParams(step.effects, params, name, std::string());
+        if (name != statistic.name)
+            event = CreateSendStatApplyEffectEventName(name, suffix);
+        if (!statistic.sendNow) {
+            cachedStatistics = CachedStatistics(event, params);
+            return;
+        }
+        StatisticsHandlers().PerformForEachEventHandler([&](IStatisticsEventHandler& handler) {
+            if (statistic.trackOnce)
+                handler.TrackOnce(event, params);
+            else
+                handler.Track(event, params);
+        });
+    } catch (const std::exception& error) {
+        LOG(WARNING) << error.what() << boost::diagnostic_information(error);
+        cachedStatistics = CachedStatistics();
+    }
 }
 
 IDaxenDrawer::CachedStatistics DaxenImpl::GetCachedStatistics() const

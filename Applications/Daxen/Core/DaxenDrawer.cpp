@@ -100,16 +100,18 @@ void DaxenImpl::SetProgressController(const SP<Core::IProgressController>& contr
 {
     // The engine hears the stop requests of the one controller it reports to, and of no other:
     // a controller it leaves must not keep a pointer to it.
-    progressController->UnregisterEventHandler(this);
     // A null controller would leave the engine nothing to report to.
-    progressController = controller ? controller : Core::ProgressControllerStub::Create();
-    progressController->RegisterEventHandler(this);
-}
-
-void DaxenImpl::Stop(bool /*stop*/)
-{
-    // Only an application waiting for its outcome can be stopped, and the engine runs none yet:
-    // a request now asks nothing, as one between two applications does.
+    const SP<Core::IProgressController> next =
+        controller ? controller : Core::ProgressControllerStub::Create();
+    SP<Core::IProgressController> previous;
+    {
+        // An application's threads read the controller meanwhile.
+        const std::lock_guard<std::mutex> lock(progressMutex);
+        previous = std::move(progressController);
+        progressController = next;
+    }
+    previous->UnregisterEventHandler(this);
+    next->RegisterEventHandler(this);
 }
 
 SP<Quessa::ISerializer> DaxenImpl::GetSerializeEngine() const
