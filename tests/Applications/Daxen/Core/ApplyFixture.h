@@ -68,8 +68,7 @@ public:
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_scripts[classId] = script;
         }
-        m_registrations.emplace_back(Proc::EffectInputKind::ONE, classId,
-                                     Proc::ImplNames::DEFAULT,
+        m_registrations.emplace_back(Proc::EffectInputKind::ONE, classId, Proc::ImplNames::DEFAULT,
                                      [this, classId](const Proc::EffectArgument&) {
                                          return MakeSP<Effect>(*this, classId);
                                      });

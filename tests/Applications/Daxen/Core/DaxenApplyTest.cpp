@@ -60,9 +60,11 @@ TEST_F(DaxenApply, OrdersTheEffectsByPriorityOnlyWhenEveryClassIdHasOne)
     std::vector<std::string> byClassId{EFFECT_B(), EFFECT_C()};
     std::sort(byClassId.begin(), byClassId.end());
     const PriorityCase cases[] = {
-        {"ascending priority", {{EFFECT_A(), 3}, {EFFECT_B(), 2}, {EFFECT_C(), 1}},
+        {"ascending priority",
+         {{EFFECT_A(), 3}, {EFFECT_B(), 2}, {EFFECT_C(), 1}},
          {EFFECT_C(), EFFECT_B(), EFFECT_A()}},
-        {"equal ones by class id", {{EFFECT_A(), 5}, {EFFECT_B(), -1}, {EFFECT_C(), -1}},
+        {"equal ones by class id",
+         {{EFFECT_A(), 5}, {EFFECT_B(), -1}, {EFFECT_C(), -1}},
          {byClassId[0], byClassId[1], EFFECT_A()}},
         {"one missing keeps the list", {{EFFECT_A(), 3}, {EFFECT_B(), 2}}, list},
     };
