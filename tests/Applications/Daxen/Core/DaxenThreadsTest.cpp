@@ -149,7 +149,11 @@ TEST_F(DaxenThreads, AThrowingHostHandlerOnAnEngineThreadIsLoggedAndTheApplicati
         if (event.file == "Applications/Daxen/Core/DaxenThreads")
             throw std::runtime_error("the host's drawer handler failed");
     };
+    // The capture switches log levels that the engine's workers read: it outlives the engine.
+    engine.reset();
     const LogCapture applyErrors("DaxenApplyEffect.cpp", google::GLOG_ERROR);
+    engine = Create();
+    engine->SetProgressController(progress);
 
     engine->ApplyEffect(Request({EFFECT_A()}), {});
 
@@ -162,6 +166,7 @@ TEST_F(DaxenThreads, AThrowingHostHandlerOnAnEngineThreadIsLoggedAndTheApplicati
     drawer.onFrame = nullptr;
     engine->ApplyEffect(Request({EFFECT_B()}), {});
     EXPECT_EQ(engine->GetCurrentIndex(), 1u);
+    TearDown();
 }
 
 TEST_F(DaxenThreads, ReleasingTheEngineStopsAndJoinsADetachedApplication)
