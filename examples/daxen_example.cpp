@@ -4,23 +4,22 @@
 // save the session, and resume it with a second engine on the same session id. Each step prints
 // what it did and how long it took.
 //
-// The effects are applied with the helpers and the effect applier and their results added to the
-// engine's history; the saves go through the save worker directly. Both move onto the engine
-// with its apply and save commands.
+// The effects are applied by the engine on its own threads; the saves go through the save
+// worker directly until the engine's save commands exist.
 //
 // Usage: daxen_example [image] [output-directory]
+#include "Applications/Daxen/CoreSettings/EffectsSettings.h"
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/PassThroughSettings.h"
 #include "Applications/Daxen/CoreSettings/Settings.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
-#include "Applications/Daxen/CoreUtil/EffectApplier.h"
 #include "Applications/Daxen/CoreUtil/ProjectArchiveReader.h"
 #include "Applications/Daxen/CoreUtil/SaveThreadManager.h"
-#include "Applications/Daxen/Helpers/ApplyEffectHelperFactory.h"
 #include "Applications/Daxen/Interfaces/ICoreEventHandler.h"
 #include "Applications/Daxen/Interfaces/IDaxen.h"
 #include "Applications/Daxen/Interfaces/IDaxenIO.h"
+#include "Applications/Daxen/Interfaces/IDrawerEventHandler.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Conf/FormatCodecVideo.h"
@@ -175,6 +174,41 @@ public:
     void HandleSavedEvent(const SavedEvent&) override {}
 };
 
+// Waits for the frame event that closes an effect application (it names the engine's threads
+// file), and tells how the application ended.
+class ApplicationEnd : public IDrawerEventHandler {
+public:
+    IDrawerEventHandler::EventFrameReason Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_ended; });
+        m_ended = false;
+        return m_reason;
+    }
+
+    void HandleFrame(const DrawerEventFrame& event) override
+    {
+        if (event.file != "Applications/Daxen/Core/DaxenThreads")
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reason = event.reason;
+        m_ended = true;
+        m_changed.notify_all();
+    }
+    void HandleUndo(const DrawerEventUndo&) override {}
+    void HandleChangeToSave(const DrawerEventChangeToSave&) override {}
+    void HandleFrameTemporary(const DrawerEventFrameTemporary&) override {}
+    void HandleForeground(const DrawerEventForeground&) override {}
+    void HandleToolIdChange(const DrawerEventToolIdChange&) override {}
+    void HandleChangeShapeItem(const DrawerEventShapeItem&) override {}
+
+private:
+    std::mutex m_mutex; // guards m_reason, m_ended
+    std::condition_variable m_changed;
+    IDrawerEventHandler::EventFrameReason m_reason = IDrawerEventHandler::REASON_CHANGE;
+    bool m_ended = false;
+};
+
 // Where the history stands: the first step is the opened picture, step 0.
 std::string Steps(const IDaxen& engine)
 {
@@ -232,23 +266,23 @@ try {
                SizeOf(engine->GetVideoPure()) + ", " + Steps(*engine);
     });
 
+    // The list is applied on the engine's threads; the host goes on and hears the end of the
+    // application from the closing frame event.
+    ApplicationEnd applicationEnd;
+    engine->GetEventHandlerRegistrator().RegisterDrawerEventHandler(&applicationEnd);
+    Timed("apply blur and grayscale", [&] {
+        EffectsSettings request;
+        request.effects = {MakeBlur(), MakeGrayscale()};
+        request.synchronous = false;
+        engine->ApplyEffect(request, {});
+        const IDrawerEventHandler::EventFrameReason reason = applicationEnd.Wait();
+        if (reason != IDrawerEventHandler::REASON_CHANGE)
+            throw std::runtime_error("the application ended with reason " +
+                                     std::to_string(static_cast<int>(reason)));
+        return Steps(*engine) + ", " + SizeOf(engine->GetVideoPure());
+    });
+    engine->GetEventHandlerRegistrator().UnregisterDrawerEventHandler(&applicationEnd);
     SP<Core::PerformanceTimer> timer = Core::PerformanceTimer::Create();
-    const SP<Core::IProgressController> progress = Core::ProgressControllerStub::Create();
-    // These helpers read no history: their effects take everything from the frames given.
-    SP<IDaxenUndo> noHistory;
-    const Helpers::ApplyEffectHelperFactory helpers(*timer, noHistory);
-    for (const IEffectSettings::Ptr& effect : {MakeBlur(), MakeGrayscale()}) {
-        Timed("apply " + effect->GetClassId(), [&] {
-            SettingsCore step(effect);
-            IDaxenDrawer::IDataVideoList frames{engine->GetVideoPure(), nullptr};
-            const SP<Helpers::IApplyEffectHelper> helper = helpers.Create(effect->GetClassId());
-            helper->PrepareEffect(frames, effect, step);
-            CoreUtil::ApplyEffect(frames, effect, step, helper, progress, *timer, nullptr);
-            helper->Postprocess(frames[0]);
-            engine->Add(step, frames[0], nullptr, MaskInfo());
-            return Steps(*engine) + ", " + SizeOf(frames[0]);
-        });
-    }
 
     Timed("undo", [&] {
         engine->Undo();
