@@ -18,6 +18,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Kelvor {
@@ -46,9 +47,12 @@ inline std::vector<std::string> Listing(const ioPath& directory)
     return names;
 }
 
-// The threads of this process, to tell that an engine leaves none behind.
+// The threads of this process, to tell that an engine leaves none behind. A sanitizer's runtime
+// starts a thread of its own at the process's first thread start; one thread started and joined
+// first makes sure it is already counted.
 inline std::size_t ThreadCount()
 {
+    std::thread([] {}).join();
     std::size_t count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
         (void)entry;
