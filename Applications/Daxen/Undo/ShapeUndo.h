@@ -28,7 +28,9 @@ namespace Daxen {
 // Ids and depths the caller passes are checked: an id that names no item, a depth that names
 // no state of it, or a shape whose z value lies beyond +-ZValueMax, is a DaxenException
 // (DAXEN_ERROR_FRAME_STORAGE) and changes nothing.
-// Single-threaded, like the undo store that owns it.
+// Threads: no lock of its own; reached only through the undo store that owns it, under the
+// store's lock (UndoManager::Lock). Its events go up the store's chain and are delivered by the
+// undo manager after that lock is released.
 class ShapeUndo : public virtual IDaxenShape,
                   public DrawerEventForwarder,
                   public virtual Quessa::ISerializable,
