@@ -10,6 +10,12 @@ bool HistoryGate::IsHeldByThisThread() const
     return m_depth != 0 && m_holder == std::this_thread::get_id();
 }
 
+std::uint64_t HistoryGate::GetWaitingCount() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waiting;
+}
+
 void HistoryGate::Acquire()
 {
     const std::thread::id self = std::this_thread::get_id();
@@ -18,7 +24,9 @@ void HistoryGate::Acquire()
         ++m_depth;
         return;
     }
+    ++m_waiting;
     m_opened.wait(lock, [this] { return m_depth == 0; });
+    --m_waiting;
     m_holder = self;
     m_depth = 1;
 }

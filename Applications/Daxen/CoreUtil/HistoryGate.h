@@ -38,16 +38,19 @@ public:
 
     // True while the calling thread holds the gate.
     bool IsHeldByThisThread() const;
+    // Threads blocked in a Hold right now; for tests and diagnostics.
+    std::uint64_t GetWaitingCount() const;
 
 private:
     void Acquire();
     void Release() noexcept;
 
-    mutable std::mutex m_mutex; // guards m_holder, m_depth
+    mutable std::mutex m_mutex; // guards m_holder, m_depth, m_waiting
     std::condition_variable m_opened;
     std::thread::id m_holder;
     // Nested holds of m_holder; 0 while the gate is open.
     std::uint64_t m_depth = 0;
+    std::uint64_t m_waiting = 0;
 };
 
 } // namespace CoreUtil

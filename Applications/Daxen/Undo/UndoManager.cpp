@@ -509,18 +509,22 @@ void UndoManager::ReportHandlerFailure(const std::string& action) const noexcept
     ReportCurrentFailure(m_onError, action, "Unknown failure of a drawer event handler");
 }
 
-UndoManager::Lock::Lock(const UndoManager& manager) : m_manager(manager)
+UndoManager::Lock::Lock(const UndoManager* manager) : m_manager(manager)
 {
-    m_manager.m_mutex.lock();
-    ++m_manager.m_lockDepth;
+    if (!m_manager)
+        return;
+    m_manager->m_mutex.lock();
+    ++m_manager->m_lockDepth;
 }
 
 UndoManager::Lock::~Lock()
 {
+    if (!m_manager)
+        return;
     Outbox outbox;
-    if (--m_manager.m_lockDepth == 0)
-        outbox.swap(m_manager.m_outbox);
-    m_manager.m_mutex.unlock();
+    if (--m_manager->m_lockDepth == 0)
+        outbox.swap(m_manager->m_outbox);
+    m_manager->m_mutex.unlock();
     for (const std::function<void()>& delivery : outbox)
         delivery();
 }

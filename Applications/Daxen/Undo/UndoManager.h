@@ -67,14 +67,16 @@ public:
     // the events raised meanwhile are delivered on this thread, after the lock is released.
     class Lock {
     public:
-        explicit Lock(const UndoManager& manager);
+        explicit Lock(const UndoManager& manager) : Lock(&manager) {}
+        // Without a manager (null) it holds nothing.
+        explicit Lock(const UndoManager* manager);
         // Delivers without throwing: handler failures go to the error callback.
         ~Lock();
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
     private:
-        const UndoManager& m_manager;
+        const UndoManager* m_manager;
     };
 
     // A manager without steps, bound to storage, which must outlive it.
