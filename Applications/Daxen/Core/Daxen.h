@@ -30,7 +30,8 @@
 //    thread). An application holds it from its transaction start to its commit; host commands
 //    that change the history (undo, redo, reset, add, set, mask changes, paint commits, the
 //    custom frame, shape changes, and later cut, paste and shape application) hold it for the
-//    command, so they wait for a running application and then act on its committed step. On
+//    command, so they wait for a running application and then act on its committed step; a
+//    transaction the host opens (GetTransactionManager) holds it until the host closes it. On
 //    the thread that holds the gate, such commands pass at once: a handler of the
 //    application's events may undo on it.
 // 3. Reads do not take the gate: each read is consistent on its own, a sequence of reads is
@@ -57,6 +58,7 @@
 #include "Applications/Daxen/CoreUtil/CoreEvents.h"
 #include "Applications/Daxen/CoreUtil/CustomFrameSetter.h"
 #include "Applications/Daxen/CoreUtil/DaxenFrameOut.h"
+#include "Applications/Daxen/CoreUtil/GatedTransactions.h"
 #include "Applications/Daxen/CoreUtil/HistoryGate.h"
 #include "Applications/Daxen/CoreUtil/MaskContoursCache.h"
 #include "Applications/Daxen/CoreUtil/PreviewCache.h"
@@ -391,6 +393,8 @@ private:
     CoreUtil::HistoryGate historyGate;
     // The history and what the session file records of the opened file (DaxenIO.cpp).
     SP<IDaxenUndo> undo;
+    // What GetTransactionManager hands the host: its transactions hold the gate while open.
+    CoreUtil::GatedTransactions hostTransactions{historyGate, undo};
     SP<Conf::IFormatCodecVideo> formatCodec;
     std::string productId;
     std::string versionNumber;

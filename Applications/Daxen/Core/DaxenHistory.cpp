@@ -107,7 +107,7 @@ bool DaxenImpl::IsRedoEnabled() const
 
 IUndoTransactionManager& DaxenImpl::GetTransactionManager()
 {
-    return undo->GetTransactionManager();
+    return hostTransactions;
 }
 
 unsigned DaxenImpl::GetCoreSize() const
