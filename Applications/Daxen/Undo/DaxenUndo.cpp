@@ -465,14 +465,15 @@ std::vector<Index> DaxenUndo::GetUsedFrameIndexList() const
 void DaxenUndo::Notify(IDrawerEventHandler::EventFrameReason reason)
 {
     const Events::DrawerEventFrame frameEvent(reason, DAXEN_DRAWER_EVENT_HERE);
-    DrawerEventHandlerList::PerformForEachEventHandler(
-        [&](IDrawerEventHandler& handler) { handler.HandleFrame(frameEvent); });
+    ForEachDrawerHandler(*this,
+                         [&](IDrawerEventHandler& handler) { handler.HandleFrame(frameEvent); });
     for (const ShapeInfo& shape : m_shapes->GetShapeActiveItems(ShapeType::ALL)) {
         // A clone: handlers must not reach the state the shape history keeps.
         const Events::DrawerEventShapeItem shapeEvent(ShapeInfo(shape.operator->()), reason,
                                                       DAXEN_DRAWER_EVENT_HERE);
-        DrawerEventHandlerList::PerformForEachEventHandler(
-            [&](IDrawerEventHandler& handler) { handler.HandleChangeShapeItem(shapeEvent); });
+        ForEachDrawerHandler(*this, [&](IDrawerEventHandler& handler) {
+            handler.HandleChangeShapeItem(shapeEvent);
+        });
     }
     SendChangeToSave();
 }
@@ -480,15 +481,15 @@ void DaxenUndo::Notify(IDrawerEventHandler::EventFrameReason reason)
 void DaxenUndo::SendTool(IToolsId::Value tool)
 {
     const Events::DrawerEventToolIdChange toolEvent(tool, DAXEN_DRAWER_EVENT_HERE);
-    DrawerEventHandlerList::PerformForEachEventHandler(
-        [&](IDrawerEventHandler& handler) { handler.HandleToolIdChange(toolEvent); });
+    ForEachDrawerHandler(
+        *this, [&](IDrawerEventHandler& handler) { handler.HandleToolIdChange(toolEvent); });
 }
 
 void DaxenUndo::SendChangeToSave()
 {
     const Events::DrawerEventChangeToSave saveEvent(DAXEN_DRAWER_EVENT_HERE);
-    DrawerEventHandlerList::PerformForEachEventHandler(
-        [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
+    ForEachDrawerHandler(
+        *this, [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
 }
 
 void DaxenUndo::CheckStepInput(const SP<Proc::IDataVideo>& frame, const SP<Proc::IDataVideo>& mask)

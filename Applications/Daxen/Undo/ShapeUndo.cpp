@@ -344,11 +344,11 @@ void ShapeUndo::Announce(const ShapeUndoItem& history, bool clone)
     const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(clone ? CloneOf(current) : current,
                                                                IDrawerEventHandler::REASON_CHANGE,
                                                                DAXEN_DRAWER_EVENT_HERE);
-    DrawerEventHandlerList::PerformForEachEventHandler(
-        [&](IDrawerEventHandler& handler) { handler.HandleChangeShapeItem(shapeEvent); });
+    ForEachDrawerHandler(
+        *this, [&](IDrawerEventHandler& handler) { handler.HandleChangeShapeItem(shapeEvent); });
     const IDrawerEventHandler::DrawerEventChangeToSave saveEvent(DAXEN_DRAWER_EVENT_HERE);
-    DrawerEventHandlerList::PerformForEachEventHandler(
-        [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
+    ForEachDrawerHandler(
+        *this, [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
 }
 
 void ShapeUndo::Serialize(SP<Quessa::ISerializer> serializer) const
