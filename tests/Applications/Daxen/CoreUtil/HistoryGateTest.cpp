@@ -194,5 +194,40 @@ TEST_F(HistoryGateStoreTest, AHandlerOnTheWritersThreadUndoesAtOnce)
     EXPECT_EQ(store->GetCurrentIndex(), 0u);
 }
 
+// A host handler waits for the gate inside a delivery while the gate's holder delivers its own
+// events to the same handlers: the holder must get through, or neither thread ever ends.
+TEST_F(HistoryGateStoreTest, AHostHandlerWaitingForTheGateDoesNotKeepTheHolderFromDelivering)
+{
+    store->Add(Step(2), Picture(8, 8, 20), nullptr, MaskInfo());
+    Kelvor::Testing::Gate write;
+    std::thread::id hostThread;
+    std::atomic<bool> hostUndid{false};
+    events.onEvent = [&](const std::string& text) {
+        if (text == "Save" && std::this_thread::get_id() == hostThread && !hostUndid) {
+            hostUndid = true;
+            HostUndo();
+        }
+    };
+    std::thread writer([&] {
+        const HistoryGate::Hold hold(gate);
+        write.Pass();
+        store->Add(Step(3), Picture(8, 8, 30), nullptr, MaskInfo());
+    });
+    ASSERT_TRUE(write.WaitForArrivals(1));
+    std::thread host([&] {
+        hostThread = std::this_thread::get_id();
+        store->SetSaved(true);
+    });
+    ASSERT_TRUE(WaitFor([&] { return gate.GetWaitingCount() == 1; }));
+    write.Open();
+    writer.join();
+    host.join();
+    events.onEvent = nullptr;
+
+    EXPECT_TRUE(hostUndid.load());
+    EXPECT_EQ(store->GetCurrentIndex(), 1u) << "the host undid the writer's step after it";
+    EXPECT_EQ(Bytes(store->GetVideo(0xFFFFFFFF)), Bytes(Picture(8, 8, 20)));
+}
+
 } // namespace
 } // namespace DaxenTest
