@@ -5,16 +5,12 @@
 // through IDaxen and the interfaces it hands out.
 //
 // Threads. Construction, teardown and every host call (IDaxen and everything reached through
-// it) run on the host's thread, one call at a time. The engine starts two threads of its own,
-// both joined before the destructor returns:
+// it) run on the host's thread, one call at a time. The engine starts threads of its own, all
+// joined before the destructor returns:
 // - the save worker (saveThreadManager) calls HandleSavedEvent of every core handler for a
 //   queued save, and HandleThrowEvent "SAVE" for a queued save that failed or was replaced;
 // - the frame swap worker (inside the undo store) calls HandleThrowEvent "SAVE" for a failed
-//   background frame write.
-// Every other event (the ThrowEvents of failed commands, the history's drawer events,
-// statistics events) reaches its handlers on the host's thread. A worker's report carries no
-// picture parameters: the file name and the picture size are host state that only the host's
-// thread reads.
+//   background frame write;
 // - each effect application (DaxenThreads.cpp) runs on a control thread and an interruptible
 //   worker. The worker applies the effects, commits the step (the history's drawer events),
 //   reports its failure (HandleThrowEvent) and sends the statistics; it calls the host's
@@ -23,16 +19,43 @@
 //   request joins its control thread before it returns; a detached one leaves it to the
 //   engine, whose teardown asks it to stop and joins it. Every thread entry catches whatever
 //   a handler throws and logs it at ERROR.
-// The host's progress controller may call Stop on any thread; the engine is registered with
-// that one controller only, and leaves it when it is replaced and in teardown.
-// Shared between threads: the handler lists (each with its own mutexes), the fatal state
-// (fatalException written once under fatalMutex before fatalError is published), frameOut
-// (its own mutex), the render counter (atomic), the stop and processing flags (atomic), the
-// result slot (stopPromiseMutex), the inner progress controller (progressMutex) and the
-// control threads of detached applications (applyThreadsMutex). The history and the caches are
-// reached by the host's thread and an application's worker at once; they guard their own
-// calls, and an application holds the history writer gate (HistoryGate) from its transaction
-// start to its commit. Everything else belongs to the host's thread.
+// Every other event (the ThrowEvents of failed host commands, the drawer events of host
+// commands, statistics events) reaches its handlers on the host's thread. A report of the save
+// or swap worker carries no picture parameters: the file name and the picture size are host
+// state. The host's progress controller may call Stop on any thread; the engine is registered
+// with that one controller only, and leaves it when it is replaced and in teardown.
+//
+// The one rule for the history: the undo store (undo) and the two caches (previewCache,
+// maskContoursCache) are reached from the host's thread and from the engine's threads at once.
+// 1. Each public call of the store and of the caches is safe on its own: the store holds one
+//    lock for the call (UndoManager::Lock), each cache its own mutex. No such lock is held while
+//    a handler runs: the store delivers its drawer events after it has released its lock, on
+//    the thread that made the change; the caches never call the store under their mutex.
+// 2. Changes of the history are serialised by one writer gate (historyGate, re-entrant by
+//    thread). An application holds it from its transaction start to its commit; host commands
+//    that change the history (undo, redo, reset, add, set, mask changes, paint commits, the
+//    custom frame, shape changes, and later cut, paste and shape application) hold it for the
+//    command, so they wait for a running application and then act on its committed step; a
+//    transaction the host opens (GetTransactionManager) holds it until the host closes it. On
+//    the thread that holds the gate, such commands pass at once: a handler of the
+//    application's events may undo on it.
+// 3. Reads do not take the gate: each read is consistent on its own, a sequence of reads is
+//    not. Reads that answer the store's own records by reference (GetSettings, GetMaskInfo,
+//    GetCurrentTool) stay valid until the next change; another thread than the writer copies
+//    them (IDaxenUndo::CopySettings, CopyMaskInfo).
+// 4. No deadlock: the store's lock and the caches' mutexes are innermost (nothing is waited
+//    for under them, no handler runs under them), and the gate is waited for with none of them
+//    held. The one cycle left, a host handler that waits for the gate inside a delivery the
+//    holder needs too, is closed twice: the store delivers drawer events without the handler
+//    list's delivery lock, and an application raises its core events (failures, the closing
+//    event) only once it has released the gate. A handler on an engine thread must not wait
+//    for the host's thread, which may be waiting for the gate.
+// Shared between threads besides: the handler lists (each with its own mutexes), the fatal
+// state (fatalException written once under fatalMutex before fatalError is published),
+// frameOut (its own mutex), the render counter (atomic), the stop and processing flags
+// (atomic), the result slot (stopPromiseMutex), the inner progress controller (progressMutex)
+// and the control threads of detached applications (applyThreadsMutex). Everything else
+// belongs to the host's thread.
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/MetadataSettings.h"
@@ -42,6 +65,8 @@
 #include "Applications/Daxen/CoreUtil/CoreEvents.h"
 #include "Applications/Daxen/CoreUtil/CustomFrameSetter.h"
 #include "Applications/Daxen/CoreUtil/DaxenFrameOut.h"
+#include "Applications/Daxen/CoreUtil/GatedTransactions.h"
+#include "Applications/Daxen/CoreUtil/HistoryGate.h"
 #include "Applications/Daxen/CoreUtil/MaskContoursCache.h"
 #include "Applications/Daxen/CoreUtil/PreviewCache.h"
 #include "Applications/Daxen/CoreUtil/SaveThreadManager.h"
@@ -380,19 +405,6 @@ private:
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
-    // Held by an application from its transaction start to its commit, so host commands that
-    // change the history wait for it.
-    class HistoryGate {
-    public:
-        explicit HistoryGate(DaxenImpl& engine);
-        ~HistoryGate();
-        HistoryGate(const HistoryGate&) = delete;
-        HistoryGate& operator=(const HistoryGate&) = delete;
-
-    private:
-        DaxenImpl& m_engine;
-    };
-
     // Runs body as the worker of a new application unless one is running (then it is dropped).
     void MoveApplyToThread(const boost::function<void()>& body, const EffectsSettings& request);
     // The control thread: starts the worker, waits for the outcome, stops, joins and closes.
@@ -476,8 +488,13 @@ private:
     CoreUtil::DaxenFrameOut frameOut;
     Quessa::ImageLoader imageLoader;
 
+    // The history's writer gate (see the rule at the top), built before the store and the
+    // threads that use it, so it outlives them.
+    CoreUtil::HistoryGate historyGate;
     // The history and what the session file records of the opened file (DaxenIO.cpp).
     SP<IDaxenUndo> undo;
+    // What GetTransactionManager hands the host: its transactions hold the gate while open.
+    CoreUtil::GatedTransactions hostTransactions{historyGate, undo};
     SP<Conf::IFormatCodecVideo> formatCodec;
     std::string productId;
     std::string versionNumber;
@@ -544,6 +561,9 @@ private:
     CoreUtil::CustomFrameSetter customFrameSetter;
     // The command running on the host's thread, for handler failures the store reports unnamed.
     std::string historyAction;
+    // The thread the engine was made on, the host's: reports from any other thread carry no
+    // host state.
+    const std::thread::id hostThread = std::this_thread::get_id();
 };
 
 } // namespace Daxen

@@ -140,6 +140,9 @@ void DaxenImpl::ReportApplyFailure(const boost::exception_ptr& failure, const Se
 bool DaxenImpl::ProcessTry(const SettingsCore& prepared,
                            const std::map<std::string, int>& priorities)
 {
+    // The history stays as this application reads it until its step is committed: host
+    // commands that change it wait here, and then act on the committed step.
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
     const std::uint32_t requested = prepared.effects.package.packageIndex;
     const Index source = requested == 0xFFFFFFFFu ? undo->GetCurrentIndex() : requested;
     const SP<Proc::IDataVideo> stored = undo->GetVideo(source);
@@ -153,7 +156,6 @@ bool DaxenImpl::ProcessTry(const SettingsCore& prepared,
     step.effects.package.packageIndex = source;
 
     // One transaction, closed on every way out: steps added before a failure stay.
-    const HistoryGate gate(*this);
     IUndoTransactionManager& transactions = undo->GetTransactionManager();
     transactions.TransactionStart();
     bool completed = false;

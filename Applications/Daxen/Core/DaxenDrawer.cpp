@@ -152,12 +152,14 @@ bool DaxenImpl::HasChange() const
 void DaxenImpl::SetCustomFrame(const SP<CustomFrameSettings>& settings,
                                std::vector<ShapeInfo>&& shapes)
 {
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
     customFrameSetter.SetCustomFrame(settings, std::move(shapes));
     saveSettings.customFrameSet = true;
 }
 
 void DaxenImpl::ResetCustomFrame(const ResetSettings& settings)
 {
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
     customFrameSetter.ResetCustomFrame(settings);
     saveSettings.customFrameSet = false;
 }
@@ -174,7 +176,7 @@ unsigned DaxenImpl::GetSettingsNoResetIndex(unsigned index) const
     // end, so the walk takes at most one pass over the history.
     const std::uint64_t steps = undo->GetVideoCount();
     for (std::uint64_t walked = 0; walked <= steps; ++walked) {
-        const EffectsSettings effects = undo->GetSettings(step).effects;
+        const EffectsSettings effects = undo->CopySettings(step).effects;
         if (!effects.IsReset())
             return step;
         step = effects.package.packageIndex;
@@ -192,7 +194,7 @@ unsigned DaxenImpl::GetCustomFrameIndex(const std::string& settingsName)
 
 SP<const IEffectSettings> DaxenImpl::GetSettingsEffect(const std::string& classId) const
 {
-    return IEffectSettings::Find(undo->GetSettings(0xFFFFFFFF).effects.effects, classId);
+    return IEffectSettings::Find(undo->CopySettings(0xFFFFFFFF).effects.effects, classId);
 }
 
 unsigned DaxenImpl::GetCurrentIndex() const

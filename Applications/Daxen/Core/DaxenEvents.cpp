@@ -1,6 +1,8 @@
 // The host's handler lists and the core events the engine raises.
 #include "Applications/Daxen/Core/Daxen.h"
 
+#include <thread>
+
 namespace Kelvor {
 namespace Daxen {
 
@@ -41,7 +43,9 @@ ErrorCallback DaxenImpl::UndoErrorCallback()
 {
     return [this, fromWorker = CoreUtil::MakeThrowEventCallback(CoreHandlers(), nullptr)](
                const std::exception& error, const std::string& action) {
-        if (action == CoreAction::SAVE) {
+        // A background frame write, or a handler that failed on an application's commit: the
+        // host's command name and picture are not this thread's to read.
+        if (action == CoreAction::SAVE || std::this_thread::get_id() != hostThread) {
             fromWorker(error, action);
             return;
         }

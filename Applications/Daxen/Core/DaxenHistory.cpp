@@ -33,6 +33,7 @@ void DaxenImpl::SetFatalError(const boost::exception_ptr& exception)
 
 void DaxenImpl::Undo()
 {
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
     if (CheckFatalError())
         return;
     try {
@@ -44,6 +45,7 @@ void DaxenImpl::Undo()
 
 void DaxenImpl::Redo()
 {
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
     if (CheckFatalError())
         return;
     try {
@@ -55,6 +57,7 @@ void DaxenImpl::Redo()
 
 void DaxenImpl::Reset(const ResetSettings& settings)
 {
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
     if (CheckFatalError())
         return;
     const ScopedHistoryAction action(*this, CoreAction::RESET);
@@ -104,7 +107,7 @@ bool DaxenImpl::IsRedoEnabled() const
 
 IUndoTransactionManager& DaxenImpl::GetTransactionManager()
 {
-    return undo->GetTransactionManager();
+    return hostTransactions;
 }
 
 unsigned DaxenImpl::GetCoreSize() const
@@ -115,12 +118,14 @@ unsigned DaxenImpl::GetCoreSize() const
 void DaxenImpl::Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
                     const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
 {
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->Add(settings, frame, mask, maskInfo);
 }
 
 void DaxenImpl::Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
                     const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
 {
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->Set(settings, frame, mask, maskInfo);
 }
 

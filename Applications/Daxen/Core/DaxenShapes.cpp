@@ -1,5 +1,5 @@
 // Shape commands: items are stored as clones stamped with the engine's current tool; the
-// queries are the undo store's.
+// queries are the undo store's. Every change holds the history gate.
 #include "Applications/Daxen/Core/Daxen.h"
 
 namespace Kelvor {
@@ -31,11 +31,13 @@ Conf::FrameInfo DaxenImpl::GetDrawableFrameInfo() const
 
 void DaxenImpl::SetShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& frame)
 {
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->SetShape(StoredClone(shape, GetCurrentToolID()), frame);
 }
 
 void DaxenImpl::SetShapes(const std::vector<ShapeInfo>& shapes)
 {
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
     const IToolsId::Value tool = GetCurrentToolID();
     std::vector<ShapeInfo> clones;
     clones.reserve(shapes.size());
@@ -46,11 +48,13 @@ void DaxenImpl::SetShapes(const std::vector<ShapeInfo>& shapes)
 
 void DaxenImpl::OverwriteShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& frame)
 {
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->OverwriteShape(StoredClone(shape, GetCurrentToolID()), frame);
 }
 
 void DaxenImpl::RemoveShapeAll(ShapeType types)
 {
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->RemoveShapeAll(types);
 }
 
@@ -96,6 +100,7 @@ unsigned DaxenImpl::GetShapeItemVideoIndex(unsigned int id, unsigned int index) 
 
 void DaxenImpl::RemoveShapeItemVideo(const ShapeInfo& shape)
 {
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->RemoveShapeItemVideo(shape);
 }
 

@@ -59,14 +59,6 @@ private:
 
 } // namespace
 
-DaxenImpl::HistoryGate::HistoryGate(DaxenImpl& engine) : m_engine(engine)
-{
-    // The history writer gate comes next: an application will hold it from here to its commit.
-    (void)m_engine;
-}
-
-DaxenImpl::HistoryGate::~HistoryGate() = default;
-
 void DaxenImpl::ApplyEffect(const SettingsCore& request,
                             const std::map<std::string, int>& priorities)
 {

@@ -9,6 +9,7 @@
 #include "Platform/Proc/DataVideo.h"
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace Kelvor {
@@ -16,7 +17,10 @@ namespace Daxen {
 
 namespace CoreUtil {
 
-// Used on the host's thread; frame events arrive on the thread that changes the history.
+// Threads: every call is safe on its own, on any thread; frame events arrive on the thread that
+// changed the history. m_mutex guards the held request and outlines and is never held while
+// outlines are traced (which reads the drawer); outlines traced across a frame event or a reset
+// are answered but not held.
 class MaskContoursCache : public virtual DrawerEventHandler {
 public:
     explicit MaskContoursCache(IDaxenDrawer& drawer);
@@ -33,7 +37,13 @@ protected:
     void HandleFrameInternal(const DrawerEventFrame& event) override;
 
 private:
+    // Forgets the held outlines; the caller holds m_mutex.
+    void Forget() const;
+
     IDaxenDrawer& m_drawer;
+    mutable std::mutex m_mutex; // guards every member below
+    // Counts the forgets, so outlines traced across one are not held.
+    mutable std::uint64_t m_generation = 0;
     mutable SP<IMaskContours> m_contours;
     mutable std::vector<unsigned char> m_values;
     // The identity of the request's mask: the first byte of its plane 0; null when none.

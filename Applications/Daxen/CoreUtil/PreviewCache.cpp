@@ -93,30 +93,43 @@ SP<Proc::IDataVideo> PreviewCache::Lookup(Map& map, Source source, unsigned int 
         index = m_undo->GetCurrentIndex();
 
     const Key key{index, info.width, info.height, info.aspectX, info.aspectY};
-    const auto found = map.find(key);
-    if (found != map.end())
-        return found->second->Copy(Proc::IDataVideo::COPY_CLONE);
+    std::uint64_t generation = 0;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = map.find(key);
+        if (found != map.end())
+            return found->second->Copy(Proc::IDataVideo::COPY_CLONE);
+        generation = m_generation;
+    }
 
-    if (map.size() > MAX_ENTRIES)
-        map.clear();
     const SP<const Proc::IDataVideo> stepFrame =
         source == Source::FRAME ? m_undo->GetVideo(index) : m_undo->GetMask(index);
     SP<Proc::IDataVideo> preview = GetPreviewImpl(stepFrame, info, m_timer);
     if (!preview)
         return {};
-    map[key] = preview;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (generation == m_generation) {
+        if (map.size() > MAX_ENTRIES)
+            map.clear();
+        map[key] = preview;
+    }
     return preview->Copy(Proc::IDataVideo::COPY_CLONE);
 }
 
 void PreviewCache::HandleFrameInternal(const DrawerEventFrame& /*event*/)
 {
     if (!m_undo) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_generation;
         m_previews.clear();
         m_masks.clear();
         return;
     }
+    // Read before the lock: the cache's lock is never held while the store is called.
     const std::uint64_t count = m_undo->GetVideoCount();
     const std::uint64_t current = m_undo->GetCurrentIndex();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_generation;
     const std::uint64_t firstDropped = count > 0 && current == count - 1 ? count - 1 : count;
     if (firstDropped > std::numeric_limits<unsigned int>::max())
         return;

@@ -11,14 +11,19 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 namespace Kelvor {
 namespace Daxen {
 namespace CoreUtil {
 
-// Used on the host's thread; frame events arrive synchronously from the history. Every answer
-// is an independent copy, so the host may change what it receives.
+// Every answer is an independent copy, so the host may change what it receives.
+//
+// Threads: every call is safe on its own, on any thread; frame events arrive on the thread that
+// changed the history. m_mutex guards the maps and is held only to look up, store and drop
+// entries: never while the store is read or a preview is scaled, so a slow scale never holds up
+// a frame event. A preview made while a frame event dropped its step is answered but not kept.
 class PreviewCache : public virtual DrawerEventHandler {
 public:
     // undo is the engine's member itself, read at every use, so the cache follows when the
@@ -66,8 +71,11 @@ private:
 
     Core::PerformanceTimer& m_timer;
     const SP<IDaxenUndo>& m_undo;
+    mutable std::mutex m_mutex; // guards m_previews, m_masks, m_generation
     mutable Map m_previews;
     mutable Map m_masks;
+    // Counts the drops, so a preview made across one is not kept.
+    std::uint64_t m_generation = 0;
 };
 
 } // namespace CoreUtil

@@ -17,6 +17,13 @@ namespace Daxen {
 
 // Not reference-counted: handlers are registered as borrowed pointers and the registrant keeps
 // each alive until it has unregistered it.
+//
+// Threads: each event reaches its handlers on the thread that changed the history, once the
+// change is made: the host's thread for the host's commands, an engine thread for the step of
+// an application. No lock of the history is held meanwhile, so a handler may read the history
+// and run history commands; on an application's thread those pass at once, while the host's
+// own commands wait for the application's step. Two threads may deliver at once (an
+// application's step, and the host's saved state), so a handler guards its own state.
 class DAXEN_EXPORT IDrawerEventHandler {
 public:
     // Why the current frame or a shape item changed.

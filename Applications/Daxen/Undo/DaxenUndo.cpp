@@ -72,6 +72,16 @@ void AppendMaskFrames(const MaskUndo& mask, std::size_t first, std::vector<Index
 
 } // namespace
 
+SettingsCore IDaxenUndo::CopySettings(Index index) const
+{
+    return GetSettings(index);
+}
+
+MaskInfo IDaxenUndo::CopyMaskInfo(Index index) const
+{
+    return GetMaskInfo(index);
+}
+
 IDaxenUndo::Ptr IDaxenUndo::Create(const ioPath& tempDir,
                                    std::function<std::string()> frameNameGenerator,
                                    ErrorCallback errorCallback)
@@ -109,34 +119,41 @@ DaxenUndo::~DaxenUndo()
 
 bool DaxenUndo::IsUndoEnabled() const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_undoManager->IsUndoEnabled();
 }
 bool DaxenUndo::IsRedoEnabled() const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_undoManager->IsRedoEnabled();
 }
 void DaxenUndo::Undo()
 {
+    const UndoManager::Lock lock(*m_undoManager);
     m_undoManager->Undo();
 }
 void DaxenUndo::Redo()
 {
+    const UndoManager::Lock lock(*m_undoManager);
     m_undoManager->Redo();
 }
 
 IUndoTransactionManager& DaxenUndo::GetTransactionManager()
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_undoManager->GetTransactionManager();
 }
 
 unsigned DaxenUndo::GetCoreSize() const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return static_cast<unsigned>(
         std::min<std::uint64_t>(m_frames.GetSize(), std::numeric_limits<unsigned>::max()));
 }
 
 IUndoManager* DaxenUndo::GetUndoManager() const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_undoManager.get();
 }
 
@@ -152,6 +169,7 @@ void DaxenUndo::UnregisterEventHandler(IDrawerEventHandler* handler)
 
 void DaxenUndo::LocaleChanged(const std::string& locale)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     m_shapes->LocaleChanged(locale);
 }
 
@@ -159,91 +177,109 @@ void DaxenUndo::ApplyForeground() {}
 
 SP<Proc::IDataVideo> DaxenUndo::GetBackground(const ioPath& path) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_backgrounds->Get(path);
 }
 
 void DaxenUndo::SetDataOutputCreator(DataOutputCreator creator)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     m_frames.SetDataOutputCreator(std::move(creator));
 }
 
 void DaxenUndo::SetSyncMode(bool sync)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     m_frames.SetSyncMode(sync);
 }
 
 void DaxenUndo::SetDrawableFrameInfo(const Conf::FrameInfo& frameInfo)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     m_drawableFrameInfo = frameInfo;
 }
 
 Conf::FrameInfo DaxenUndo::GetDrawableFrameInfo() const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_drawableFrameInfo;
 }
 
 void DaxenUndo::SetShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& frame)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     m_shapes->SetShape(shape, frame);
 }
 
 void DaxenUndo::SetShapes(const std::vector<ShapeInfo>& shapes)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     m_shapes->SetShapes(shapes);
 }
 
 void DaxenUndo::OverwriteShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& frame)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     m_shapes->OverwriteShape(shape, frame);
 }
 
 void DaxenUndo::RemoveShapeAll(ShapeType types)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     m_shapes->RemoveShapeAll(types);
 }
 
 unsigned DaxenUndo::GetShapeItemCount(ShapeType types) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_shapes->GetShapeItemCount(types);
 }
 
 unsigned DaxenUndo::GetShapeActiveItemCount(ShapeType types) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_shapes->GetShapeActiveItemCount(types);
 }
 
 std::vector<ShapeInfo> DaxenUndo::GetShapeItems(ShapeType types) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_shapes->GetShapeItems(types);
 }
 
 std::vector<ShapeInfo> DaxenUndo::GetShapeActiveItems(ShapeType types) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_shapes->GetShapeActiveItems(types);
 }
 
 int DaxenUndo::GetShapeItemCurrentDepth(unsigned int id) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_shapes->GetShapeItemCurrentDepth(id);
 }
 
 ShapeInfo DaxenUndo::GetShapeItemInfo(unsigned int id, unsigned int index) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_shapes->GetShapeItemInfo(id, index);
 }
 
 SP<Proc::IDataVideo> DaxenUndo::GetShapeItemVideo(unsigned int id, unsigned int index) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_shapes->GetShapeItemVideo(id, index);
 }
 
 unsigned DaxenUndo::GetShapeItemVideoIndex(unsigned int id, unsigned int index) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_shapes->GetShapeItemVideoIndex(id, index);
 }
 
 void DaxenUndo::RemoveShapeItemVideo(const ShapeInfo& shape)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     m_shapes->RemoveShapeItemVideo(shape);
 }
 
@@ -259,22 +295,26 @@ MaskUndo& DaxenUndo::CurrentMask() const
 
 std::uint64_t DaxenUndo::GetVideoCount() const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_items.size();
 }
 
 SP<Proc::IDataVideo> DaxenUndo::GetVideo(Index index) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     const Index frame = Get(index).GetFrameIndex();
     return frame == INDEX_NONE ? SP<Proc::IDataVideo>() : m_frames.GetFrame(frame);
 }
 
 SP<Proc::IDataVideo> DaxenUndo::GetSourceVideo() const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return GetVideo(0);
 }
 
 Conf::FrameInfo DaxenUndo::GetVideoInfo(unsigned index) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     const Index frame = Get(index).GetFrameIndex();
     if (frame == INDEX_NONE || frame >= m_frames.GetCount())
         return Conf::FrameInfo();
@@ -283,21 +323,37 @@ Conf::FrameInfo DaxenUndo::GetVideoInfo(unsigned index) const
 
 const SettingsCore& DaxenUndo::GetSettings(Index index) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return Get(index).GetInfo();
+}
+
+SettingsCore DaxenUndo::CopySettings(Index index) const
+{
+    const UndoManager::Lock lock(*m_undoManager);
+    return GetSettings(index);
+}
+
+MaskInfo DaxenUndo::CopyMaskInfo(Index index) const
+{
+    const UndoManager::Lock lock(*m_undoManager);
+    return GetMaskInfo(index);
 }
 
 Index DaxenUndo::GetCurrentIndex() const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_currentIndex;
 }
 
 Index DaxenUndo::GetCurrentMaskIndex() const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_items.empty() ? INDEX_NONE : CurrentMask().GetCurrentIndexImpl();
 }
 
 Index DaxenUndo::GetPackageIndex(const std::string& packageName) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     if (m_items.empty())
         return INDEX_NONE;
     const EffectsSettingsPackage& package = Get(INDEX_NONE).GetInfo().effects.package;
@@ -306,6 +362,7 @@ Index DaxenUndo::GetPackageIndex(const std::string& packageName) const
 
 Index DaxenUndo::GetCustomFrameIndex(const std::string& settingsName) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     if (m_items.empty())
         return INDEX_NONE;
     const SP<CustomFrameSettings>& custom = Get(INDEX_NONE).GetInfo().customFrame;
@@ -314,6 +371,7 @@ Index DaxenUndo::GetCustomFrameIndex(const std::string& settingsName) const
 
 Index DaxenUndo::GetSourceFrameIndex() const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     if (m_items.empty())
         return INDEX_NONE;
     for (Index step = m_currentIndex + 1; step-- > 0;)
@@ -324,6 +382,7 @@ Index DaxenUndo::GetSourceFrameIndex() const
 
 Index DaxenUndo::GetSameSettingsIndex(const EffectsSettings& effects) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     if (m_items.empty())
         return INDEX_NONE;
     for (Index step = m_currentIndex + 1; step-- > 0;)
@@ -334,12 +393,14 @@ Index DaxenUndo::GetSameSettingsIndex(const EffectsSettings& effects) const
 
 SP<Proc::IDataVideo> DaxenUndo::GetMask(Index index) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     const std::shared_ptr<MaskUndo>& mask = Get(index).GetMask();
     return mask ? mask->GetMask() : SP<Proc::IDataVideo>();
 }
 
 const MaskInfo& DaxenUndo::GetMaskInfo(Index index) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     const std::shared_ptr<MaskUndo>& mask = Get(index).GetMask();
     if (!mask)
         DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE, "History step has no mask history"));
@@ -348,16 +409,19 @@ const MaskInfo& DaxenUndo::GetMaskInfo(Index index) const
 
 std::uint64_t DaxenUndo::GetMaskPixelCount(const std::vector<std::uint8_t>& values) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return m_items.empty() ? 0 : CurrentMask().GetPixelCount(values);
 }
 
 bool DaxenUndo::IsSaved() const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     return (m_items.empty() || CurrentMask().IsSaved()) && m_shapes->IsSaved();
 }
 
 bool DaxenUndo::HasChange() const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     if (m_shapes->GetShapeActiveItemCount(ShapeType::ALL) != 0)
         return true;
     if (m_items.empty())
@@ -369,6 +433,7 @@ bool DaxenUndo::HasChange() const
 
 bool DaxenUndo::IsReset(Index index) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     // Bounded by the number of steps, so a chain of package indices that runs in a circle
     // cannot hang; stored chains are also checked when read.
     Index step = index == INDEX_NONE ? m_currentIndex : index;
@@ -389,6 +454,7 @@ bool DaxenUndo::IsReset(Index index) const
 
 std::vector<Index> DaxenUndo::GetUsedFrameIndexList() const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     if (m_items.empty())
         return {};
     return {Get(INDEX_NONE).GetFrameIndex()};
@@ -399,14 +465,15 @@ std::vector<Index> DaxenUndo::GetUsedFrameIndexList() const
 void DaxenUndo::Notify(IDrawerEventHandler::EventFrameReason reason)
 {
     const Events::DrawerEventFrame frameEvent(reason, DAXEN_DRAWER_EVENT_HERE);
-    DrawerEventHandlerList::PerformForEachEventHandler(
-        [&](IDrawerEventHandler& handler) { handler.HandleFrame(frameEvent); });
+    ForEachDrawerHandler(*this,
+                         [&](IDrawerEventHandler& handler) { handler.HandleFrame(frameEvent); });
     for (const ShapeInfo& shape : m_shapes->GetShapeActiveItems(ShapeType::ALL)) {
         // A clone: handlers must not reach the state the shape history keeps.
         const Events::DrawerEventShapeItem shapeEvent(ShapeInfo(shape.operator->()), reason,
                                                       DAXEN_DRAWER_EVENT_HERE);
-        DrawerEventHandlerList::PerformForEachEventHandler(
-            [&](IDrawerEventHandler& handler) { handler.HandleChangeShapeItem(shapeEvent); });
+        ForEachDrawerHandler(*this, [&](IDrawerEventHandler& handler) {
+            handler.HandleChangeShapeItem(shapeEvent);
+        });
     }
     SendChangeToSave();
 }
@@ -414,15 +481,15 @@ void DaxenUndo::Notify(IDrawerEventHandler::EventFrameReason reason)
 void DaxenUndo::SendTool(IToolsId::Value tool)
 {
     const Events::DrawerEventToolIdChange toolEvent(tool, DAXEN_DRAWER_EVENT_HERE);
-    DrawerEventHandlerList::PerformForEachEventHandler(
-        [&](IDrawerEventHandler& handler) { handler.HandleToolIdChange(toolEvent); });
+    ForEachDrawerHandler(
+        *this, [&](IDrawerEventHandler& handler) { handler.HandleToolIdChange(toolEvent); });
 }
 
 void DaxenUndo::SendChangeToSave()
 {
     const Events::DrawerEventChangeToSave saveEvent(DAXEN_DRAWER_EVENT_HERE);
-    DrawerEventHandlerList::PerformForEachEventHandler(
-        [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
+    ForEachDrawerHandler(
+        *this, [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
 }
 
 void DaxenUndo::CheckStepInput(const SP<Proc::IDataVideo>& frame, const SP<Proc::IDataVideo>& mask)
@@ -481,6 +548,7 @@ bool DaxenUndo::PushWithMask(const SettingsCore& settings, const SP<Proc::IDataV
 void DaxenUndo::Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
                     const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     bool pushed = false;
     if (!m_items.empty() && settings.effects.IsResetAll()) {
         // Back to the first step's state, under the package of the request.
@@ -498,6 +566,7 @@ void DaxenUndo::Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& fr
 void DaxenUndo::Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
                     const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     CheckStepInput(frame, mask);
     if (m_items.empty())
         DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE, "No history step to replace"));
@@ -532,6 +601,7 @@ void DaxenUndo::Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& fr
 void DaxenUndo::AddWithShapes(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
                               std::vector<ShapeInfo>&& shapes)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     const RAII::UniqueUndoTransactionGuard transaction(GetTransactionManager(), true);
     Add(settings, frame, SP<Proc::IDataVideo>(), MaskInfo());
     m_shapes->SetShapes(shapes);
@@ -539,6 +609,7 @@ void DaxenUndo::AddWithShapes(const SettingsCore& settings, const SP<Proc::IData
 
 void DaxenUndo::AddMask(const SP<Proc::IDataVideo>& mask)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     CheckMaskFits(mask);
     MaskInfo info = CurrentMask().GetInfo();
     Proc::CropInfo rect = RectOf(info);
@@ -555,6 +626,7 @@ void DaxenUndo::AddMask(const SP<Proc::IDataVideo>& mask)
 
 void DaxenUndo::AddMask(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     CheckMaskFits(mask);
     PushMaskChange(maskInfo, mask);
 }
@@ -571,6 +643,7 @@ void DaxenUndo::PushMaskChange(const MaskInfo& maskInfo, const SP<Proc::IDataVid
 
 void DaxenUndo::ResetMask(Index index)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     ResetCurrentMask(index);
 }
 
@@ -594,6 +667,7 @@ void DaxenUndo::ResetCurrentMask(Index index)
 
 void DaxenUndo::Reset(const ResetSettings& settings)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     ResetImpl(settings);
     Notify(settings.index == INDEX_NONE ? IDrawerEventHandler::REASON_RESET_ALL
                                         : IDrawerEventHandler::REASON_RESET_TO_INDEX);
@@ -601,6 +675,7 @@ void DaxenUndo::Reset(const ResetSettings& settings)
 
 bool DaxenUndo::ResetImpl(const ResetSettings& settings)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     const Index target = settings.index == INDEX_NONE ? 0 : settings.index;
     // Checked first: a reset to a step that does not exist changes nothing.
     const UndoItem& targetStep = Get(target);
@@ -673,6 +748,7 @@ bool DaxenUndo::ResetImpl(const ResetSettings& settings)
 
 void DaxenUndo::SetSaved(bool saved)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     if (!m_items.empty())
         CurrentMask().SetSaved(saved);
     m_shapes->SetSaved(saved);
@@ -681,6 +757,7 @@ void DaxenUndo::SetSaved(bool saved)
 
 void DaxenUndo::CheckForSize() const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     if (m_tempDir.empty())
         return;
     const std::uint64_t size = m_frames.GetSize();
@@ -695,6 +772,7 @@ void DaxenUndo::CheckForSize() const
 
 void DaxenUndo::UpdateFileName(const std::string& fileName)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     for (UndoItem& step : m_items)
         if (!step.GetInfo().customFrame)
             step.GetInfo().generalFrame.fileName = ioPath(fileName);

@@ -26,9 +26,20 @@
 namespace Kelvor {
 namespace Daxen {
 
-// Single-threaded by contract: the engine calls it from one thread at a time; only the frame
-// storage's swap worker runs beside it. Step indices passed in are checked: one that names no
-// step is a DaxenException (DAXEN_ERROR_FRAME_STORAGE) and changes nothing.
+// Step indices passed in are checked: one that names no step is a DaxenException
+// (DAXEN_ERROR_FRAME_STORAGE) and changes nothing.
+//
+// Threads: each public call is safe on its own, on any thread: it holds the undo manager's lock
+// (UndoManager::Lock), which guards the whole store (the main history, the mask and shape
+// histories, the frame storage's lists, the background storage, the drawable frame info). Drawer
+// events raised by a call reach the host's handlers when the call ends, on the calling thread,
+// after the lock is released (see UndoManager). Answers are values or shared frames, except
+// GetSettings, GetMaskInfo and the manager's GetCurrentTool, which answer the store's own
+// records: they stay valid and unchanged until the next change of the history, so a thread that
+// does not make the changes itself reads them while holding the engine's history gate, or uses
+// CopySettings and CopyMaskInfo. A sequence of calls is not atomic: the engine's history gate
+// keeps changes of the history from interleaving. Beside the callers, only the frame storage's
+// swap worker runs, on its own thread (FrameStorage).
 class DaxenUndo : public virtual IDaxenUndo,
                   private virtual IMultiUndoItem,
                   public TUndoImplTop<SettingsCore, MaskUndo>,
@@ -48,7 +59,11 @@ public:
 
     // The threshold CheckForSize compares with; SWAP_THRESHOLD unless tests or benchmarks
     // need another.
-    void SetSwapThreshold(std::uint64_t bytes) { m_swapThreshold = bytes; }
+    void SetSwapThreshold(std::uint64_t bytes)
+    {
+        const UndoManager::Lock lock(*m_undoManager);
+        m_swapThreshold = bytes;
+    }
 
     bool IsUndoEnabled() const override;
     bool IsRedoEnabled() const override;
@@ -72,6 +87,8 @@ public:
     SP<Proc::IDataVideo> GetVideo(Index index) const override;
     SP<Proc::IDataVideo> GetSourceVideo() const override;
     const SettingsCore& GetSettings(Index index) const override;
+    SettingsCore CopySettings(Index index) const override;
+    MaskInfo CopyMaskInfo(Index index) const override;
     Index GetCurrentIndex() const override;
     Index GetCurrentMaskIndex() const override;
     Index GetPackageIndex(const std::string& packageName) const override;

@@ -41,6 +41,7 @@ void DaxenUndo::DeserializeMask(UndoItem& item, const SP<const Quessa::ISerializ
 
 void DaxenUndo::Serialize(SP<Quessa::ISerializer> serializer) const
 {
+    const UndoManager::Lock lock(*m_undoManager);
     serializer->WriteObject(KEY_SHAPE, *m_shapes);
     serializer->WriteObject(KEY_UNDO_MANAGER,
                             static_cast<const Quessa::ISerializableBase&>(*m_undoManager));
@@ -51,6 +52,7 @@ void DaxenUndo::Serialize(SP<Quessa::ISerializer> serializer) const
 
 void DaxenUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
+    const UndoManager::Lock lock(*m_undoManager);
     if (!serializer)
         return;
     if (!m_items.empty() || m_frames.GetCount() != 0 ||

@@ -11,8 +11,8 @@ void Forward(const DrawerEventHandlerList& list,
              void (IDrawerEventHandler::*operation)(const Event&), const Event& event)
 {
     const Event copy = event;
-    list.PerformForEachEventHandler(
-        [&copy, operation](IDrawerEventHandler& handler) { (handler.*operation)(copy); });
+    ForEachDrawerHandler(
+        list, [&copy, operation](IDrawerEventHandler& handler) { (handler.*operation)(copy); });
 }
 
 } // namespace

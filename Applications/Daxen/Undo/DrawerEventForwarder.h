@@ -10,8 +10,20 @@ namespace Daxen {
 
 using DrawerEventHandlerList = Core::EventHandlerList<IDrawerEventHandler, Core::SyncExecutePolicy>;
 
+// Runs call(IDrawerEventHandler&) on a snapshot of list's handlers, without the list's delivery
+// lock: the histories' chain up to the undo manager runs under the store's lock, which is then
+// the one lock on that path, whoever else delivers through these lists. A handler that throws
+// ends the delivery, and the exception reaches the caller.
+template <class Call>
+void ForEachDrawerHandler(const DrawerEventHandlerList& list, const Call& call)
+{
+    for (IDrawerEventHandler* handler : list.GetEventHandlers())
+        call(*handler);
+}
+
 // Holds no state of its own; each event is passed on unchanged, as a copy, so that the handlers
-// down the chain never see a record that the sender changes meanwhile.
+// down the chain never see a record that the sender changes meanwhile. Threads: as the lists of
+// the store's histories, under the store's lock (ForEachDrawerHandler).
 class DrawerEventForwarder : public virtual DrawerEventHandlerList,
                              public virtual IDrawerEventHandler {
 public:

@@ -27,8 +27,8 @@ constexpr Index INDEX_NONE = 0xFFFFFFFFu;
 // Truncate, the cleanup after a failed reload); the files of a stored session it read stay, as
 // they belong to the host.
 //
-// Threads: the calls below run on the caller's thread and must not run on two threads at once;
-// the undo store's callers keep them apart. The swap worker (FrameSwapWorker) writes the chosen
+// Threads: the calls below must not run on two threads at once; the undo store makes them only
+// under its lock (UndoManager::Lock). The swap worker (FrameSwapWorker) writes the chosen
 // items on its own thread and reaches them only through its batches, under each item's own
 // mutex (FrameItem). The bytes-in-memory total and the failed-reload flag are atomics; the
 // storage holds no lock of its own.

@@ -21,11 +21,11 @@ namespace Daxen {
 // Items chosen for one swap, written together.
 using SwapBatch = std::vector<FrameItemPtr>;
 
-// Threads: every public call runs on the storage's caller thread, which alone reads the sync
-// mode; the worker thread only takes batches off the queue and writes them. No lock of the worker
-// is held while a frame is written, so a caller handing over the next batch never waits for the
-// disk. A failed background write is reported through the error callback on the worker thread with
-// the action CoreAction::SAVE; its frame stays in memory.
+// Threads: every public call runs under the undo store's lock, on whichever thread holds it,
+// which alone reads the sync mode; the worker thread only takes batches off the queue and writes
+// them. No lock of the worker is held while a frame is written, so a caller handing over the next
+// batch never waits for the disk. A failed background write is reported through the error callback
+// on the worker thread with the action CoreAction::SAVE; its frame stays in memory.
 class FrameSwapWorker {
 public:
     // Starts the thread; one that cannot be made raises std::system_error. errorCallback may be

@@ -33,6 +33,8 @@ class MaskInfo;
 class ResetSettings;
 class SettingsCore;
 
+// Threads: see DaxenUndo; each call of the store is safe on its own.
+
 // A history step or frame position; 0xFFFFFFFF is none, or the current step where a step is
 // asked for.
 using Index = std::uint32_t;
@@ -74,6 +76,10 @@ public:
     virtual SP<Proc::IDataVideo> GetVideo(Index index) const = 0;
     virtual SP<Proc::IDataVideo> GetSourceVideo() const = 0;
     virtual const SettingsCore& GetSettings(Index index) const = 0;
+    // Copies made under the store's lock, for threads that do not hold the history gate; a
+    // store without a lock of its own answers copies of GetSettings and GetMaskInfo.
+    virtual SettingsCore CopySettings(Index index) const;
+    virtual MaskInfo CopyMaskInfo(Index index) const;
     virtual Index GetCurrentIndex() const = 0;
     virtual Index GetCurrentMaskIndex() const = 0;
     virtual Index GetPackageIndex(const std::string& packageName) const = 0;

@@ -23,7 +23,8 @@ namespace Daxen {
 //
 // Entry i > 0 keeps, while it is at or before the current index, what its rectangle held
 // before the change; once undone, what it held after the change. A change made where no mask
-// existed keeps no patch. Not thread-safe: used through the undo store on one thread.
+// existed keeps no patch. Threads: no lock of its own; reached only through the undo store,
+// under the store's lock (UndoManager::Lock).
 class MaskUndo : public TUndoImplBottom<MaskInfo, void*> {
 public:
     // An empty history (no entry 0) to read a stored form into.

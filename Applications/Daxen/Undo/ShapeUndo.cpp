@@ -3,6 +3,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Undo/UndoManager.h"
 
 #include <glog/logging.h>
 
@@ -62,7 +63,8 @@ const ShapeInfo& CheckedShape(const ShapeInfo& shape)
 } // namespace
 
 ShapeUndo::ShapeUndo(FrameStorage* storage, const SP<IUndoManager>& undoManager)
-    : m_storage(storage), m_undoManager(undoManager)
+    : m_storage(storage), m_undoManager(undoManager),
+      m_storeLock(dynamic_cast<const UndoManager*>(undoManager.get()))
 {
 }
 
@@ -70,11 +72,13 @@ ShapeUndo::~ShapeUndo() = default;
 
 void ShapeUndo::SetDrawableFrameInfo(const Conf::FrameInfo& frameInfo)
 {
+    const UndoManager::Lock lock(m_storeLock);
     DrawableItemHandler::SetDrawableFrameInfo(frameInfo);
 }
 
 Conf::FrameInfo ShapeUndo::GetDrawableFrameInfo() const
 {
+    const UndoManager::Lock lock(m_storeLock);
     return DrawableItemHandler::GetDrawableFrameInfo();
 }
 
@@ -87,6 +91,7 @@ ShapeUndoItem& ShapeUndo::ItemAt(unsigned int id) const
 
 void ShapeUndo::SetShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& frame)
 {
+    const UndoManager::Lock lock(m_storeLock);
     const std::int32_t id = CheckedShape(shape)->GetIndex();
     ShapeUndoItem* history = nullptr;
     Index frameIndex = INDEX_NONE;
@@ -122,12 +127,14 @@ void ShapeUndo::SetShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& fra
 
 void ShapeUndo::SetShapes(const std::vector<ShapeInfo>& shapes)
 {
+    const UndoManager::Lock lock(m_storeLock);
     const RAII::UniqueUndoTransactionGuard guard(m_undoManager->GetTransactionManager(), true);
     SetShapesImpl(shapes);
 }
 
 void ShapeUndo::SetShapesImpl(const std::vector<ShapeInfo>& shapes)
 {
+    const UndoManager::Lock lock(m_storeLock);
     // Checked first, so that a bad entry late in the list leaves no items made before it.
     std::size_t count = m_shapeItems.size();
     for (const ShapeInfo& shape : shapes) {
@@ -143,6 +150,7 @@ void ShapeUndo::SetShapesImpl(const std::vector<ShapeInfo>& shapes)
 
 void ShapeUndo::OverwriteShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& frame)
 {
+    const UndoManager::Lock lock(m_storeLock);
     ShapeUndoItem& history = ItemAt(static_cast<unsigned int>(CheckedShape(shape)->GetIndex()));
     if (!frame && shape == history.GetCurrentState())
         return;
@@ -158,6 +166,7 @@ void ShapeUndo::OverwriteShape(const ShapeInfo& shape, const SP<Proc::IDataVideo
 
 void ShapeUndo::RemoveShapeAll(ShapeType types)
 {
+    const UndoManager::Lock lock(m_storeLock);
     if (GetShapeActiveItemCount(types) == 0)
         return;
     const RAII::UniqueUndoTransactionGuard guard(m_undoManager->GetTransactionManager(), true);
@@ -166,6 +175,7 @@ void ShapeUndo::RemoveShapeAll(ShapeType types)
 
 void ShapeUndo::RemoveShapeAllImpl(ShapeType types, bool clearTool)
 {
+    const UndoManager::Lock lock(m_storeLock);
     for (const auto& history : m_shapeItems) {
         const ShapeInfo& current = history->GetCurrentState();
         // The item's own kind only: a group is removed through the group bit, not its members.
@@ -179,6 +189,7 @@ void ShapeUndo::RemoveShapeAllImpl(ShapeType types, bool clearTool)
 
 void ShapeUndo::RemoveShapeItemVideo(const ShapeInfo& shape)
 {
+    const UndoManager::Lock lock(m_storeLock);
     ShapeUndoItem& history = ItemAt(static_cast<unsigned int>(CheckedShape(shape)->GetIndex()));
     ShapeInfo state = UnsavedCloneOf(shape);
     m_undoManager->Truncate();
@@ -212,6 +223,7 @@ std::vector<ShapeInfo> ShapeUndo::GetShapeItemsImpl(ShapeType types, bool all) c
 
 unsigned ShapeUndo::GetShapeItemCount(ShapeType types) const
 {
+    const UndoManager::Lock lock(m_storeLock);
     if (types == ShapeType::ALL)
         return static_cast<unsigned>(m_shapeItems.size());
     return GetShapeItemCountImpl(types, true);
@@ -219,31 +231,37 @@ unsigned ShapeUndo::GetShapeItemCount(ShapeType types) const
 
 unsigned ShapeUndo::GetShapeActiveItemCount(ShapeType types) const
 {
+    const UndoManager::Lock lock(m_storeLock);
     return GetShapeItemCountImpl(types, false);
 }
 
 std::vector<ShapeInfo> ShapeUndo::GetShapeItems(ShapeType types) const
 {
+    const UndoManager::Lock lock(m_storeLock);
     return GetShapeItemsImpl(types, true);
 }
 
 std::vector<ShapeInfo> ShapeUndo::GetShapeActiveItems(ShapeType types) const
 {
+    const UndoManager::Lock lock(m_storeLock);
     return GetShapeItemsImpl(types, false);
 }
 
 int ShapeUndo::GetShapeItemCurrentDepth(unsigned int id) const
 {
+    const UndoManager::Lock lock(m_storeLock);
     return static_cast<int>(ItemAt(id).GetCurrentIndexImpl());
 }
 
 ShapeInfo ShapeUndo::GetShapeItemInfo(unsigned int id, unsigned int depth) const
 {
+    const UndoManager::Lock lock(m_storeLock);
     return ItemAt(id).Get(depth).GetInfo();
 }
 
 SP<Proc::IDataVideo> ShapeUndo::GetShapeItemVideo(unsigned int id, unsigned int depth) const
 {
+    const UndoManager::Lock lock(m_storeLock);
     const Index frameIndex = GetShapeItemVideoIndex(id, depth);
     if (frameIndex == INDEX_NONE)
         return SP<Proc::IDataVideo>();
@@ -252,11 +270,13 @@ SP<Proc::IDataVideo> ShapeUndo::GetShapeItemVideo(unsigned int id, unsigned int 
 
 unsigned ShapeUndo::GetShapeItemVideoIndex(unsigned int id, unsigned int depth) const
 {
+    const UndoManager::Lock lock(m_storeLock);
     return ItemAt(id).Get(depth).GetFrameIndex();
 }
 
 Conf::FrameInfo ShapeUndo::GetVideoInfo(unsigned int id) const
 {
+    const UndoManager::Lock lock(m_storeLock);
     const Index frameIndex = GetShapeItemVideoIndex(id, INDEX_NONE);
     if (frameIndex == INDEX_NONE)
         return Conf::FrameInfo();
@@ -265,12 +285,14 @@ Conf::FrameInfo ShapeUndo::GetVideoInfo(unsigned int id) const
 
 void ShapeUndo::LocaleChanged(const std::string& locale)
 {
+    const UndoManager::Lock lock(m_storeLock);
     for (const auto& history : m_shapeItems)
         history->LocaleChanged(locale);
 }
 
 bool ShapeUndo::IsSaved() const
 {
+    const UndoManager::Lock lock(m_storeLock);
     for (const auto& history : m_shapeItems) {
         if (!history->IsSaved())
             return false;
@@ -280,6 +302,7 @@ bool ShapeUndo::IsSaved() const
 
 void ShapeUndo::SetSaved(bool saved)
 {
+    const UndoManager::Lock lock(m_storeLock);
     for (const auto& history : m_shapeItems) {
         if (history->IsSaved() != saved)
             history->SetSaved(saved);
@@ -321,15 +344,16 @@ void ShapeUndo::Announce(const ShapeUndoItem& history, bool clone)
     const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(clone ? CloneOf(current) : current,
                                                                IDrawerEventHandler::REASON_CHANGE,
                                                                DAXEN_DRAWER_EVENT_HERE);
-    DrawerEventHandlerList::PerformForEachEventHandler(
-        [&](IDrawerEventHandler& handler) { handler.HandleChangeShapeItem(shapeEvent); });
+    ForEachDrawerHandler(
+        *this, [&](IDrawerEventHandler& handler) { handler.HandleChangeShapeItem(shapeEvent); });
     const IDrawerEventHandler::DrawerEventChangeToSave saveEvent(DAXEN_DRAWER_EVENT_HERE);
-    DrawerEventHandlerList::PerformForEachEventHandler(
-        [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
+    ForEachDrawerHandler(
+        *this, [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
 }
 
 void ShapeUndo::Serialize(SP<Quessa::ISerializer> serializer) const
 {
+    const UndoManager::Lock lock(m_storeLock);
     const SP<Quessa::ISerializerArray> items = serializer->CreateArray(KEY_ITEMS);
     for (const auto& history : m_shapeItems) {
         const SP<Quessa::ISerializer> node = items->AddItem();
@@ -340,6 +364,7 @@ void ShapeUndo::Serialize(SP<Quessa::ISerializer> serializer) const
 
 void ShapeUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
+    const UndoManager::Lock lock(m_storeLock);
     if (!serializer)
         return;
     const SP<const Quessa::ISerializerArray> nodes = serializer->GetArray(KEY_ITEMS);
@@ -387,6 +412,7 @@ void ShapeUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
 
 void ShapeUndo::TakeItems(ShapeUndo& source)
 {
+    const UndoManager::Lock lock(m_storeLock);
     if (!m_shapeItems.empty())
         FailStored("items are taken only into a history without items");
     m_shapeItems.swap(source.m_shapeItems);

@@ -20,6 +20,8 @@
 namespace Kelvor {
 namespace Daxen {
 
+class UndoManager;
+
 // An item's id is its position in the list and the index of its info record: ids run from 0
 // in creation order and are never reused, since items are never dropped (removing one pushes
 // a hidden state, so that undo brings it back). Every change is one participant step of the
@@ -28,7 +30,10 @@ namespace Daxen {
 // Ids and depths the caller passes are checked: an id that names no item, a depth that names
 // no state of it, or a shape whose z value lies beyond +-ZValueMax, is a DaxenException
 // (DAXEN_ERROR_FRAME_STORAGE) and changes nothing.
-// Single-threaded, like the undo store that owns it.
+// Threads: no lock of its own; each public call holds the store's lock (UndoManager::Lock) when
+// its manager is the store's, so the store's lock is always taken before the handler lists of
+// its histories. Its events go up the store's chain and are delivered by the undo manager after
+// that lock is released.
 class ShapeUndo : public virtual IDaxenShape,
                   public DrawerEventForwarder,
                   public virtual Quessa::ISerializable,
@@ -116,6 +121,8 @@ private:
 
     FrameStorage* m_storage;
     SP<IUndoManager> m_undoManager;
+    // The store's lock when the manager is the store's (UndoManager); null for another one.
+    const UndoManager* m_storeLock = nullptr;
     std::vector<std::shared_ptr<ShapeUndoItem>> m_shapeItems;
 };
 

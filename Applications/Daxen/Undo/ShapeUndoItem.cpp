@@ -75,7 +75,7 @@ void ShapeUndoItem::UndoImpl()
     const IToolsId::Value tool = GetCurrentState()->GetCurrentToolID();
     --m_currentIndex;
     UndoRedoImpl(IDrawerEventHandler::REASON_UNDO);
-    PerformForEachEventHandler([&](IDrawerEventHandler& handler) {
+    ForEachDrawerHandler(*this, [&](IDrawerEventHandler& handler) {
         handler.HandleToolIdChange(
             IDrawerEventHandler::DrawerEventToolIdChange(tool, DAXEN_DRAWER_EVENT_HERE));
     });
@@ -88,7 +88,7 @@ void ShapeUndoItem::RedoImpl()
     ++m_currentIndex;
     UndoRedoImpl(IDrawerEventHandler::REASON_REDO);
     const IToolsId::Value tool = GetCurrentState()->GetCurrentToolID();
-    PerformForEachEventHandler([&](IDrawerEventHandler& handler) {
+    ForEachDrawerHandler(*this, [&](IDrawerEventHandler& handler) {
         handler.HandleToolIdChange(
             IDrawerEventHandler::DrawerEventToolIdChange(tool, DAXEN_DRAWER_EVENT_HERE));
     });
@@ -98,11 +98,11 @@ void ShapeUndoItem::UndoRedoImpl(IDrawerEventHandler::EventFrameReason reason)
 {
     const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(GetCurrentState(), reason,
                                                                DAXEN_DRAWER_EVENT_HERE);
-    PerformForEachEventHandler(
-        [&](IDrawerEventHandler& handler) { handler.HandleChangeShapeItem(shapeEvent); });
+    ForEachDrawerHandler(
+        *this, [&](IDrawerEventHandler& handler) { handler.HandleChangeShapeItem(shapeEvent); });
     const IDrawerEventHandler::DrawerEventChangeToSave saveEvent(DAXEN_DRAWER_EVENT_HERE);
-    PerformForEachEventHandler(
-        [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
+    ForEachDrawerHandler(
+        *this, [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
 }
 
 void ShapeUndoItem::MultiUndo()
@@ -179,8 +179,9 @@ void ShapeUndoItem::LocaleChanged(const std::string& /*locale*/)
     if (IsNearZero(current.GetPixelWidth()) && IsNearZero(current.GetPixelHeight())) {
         const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(
             GetCurrentState(), IDrawerEventHandler::REASON_LOCALE_CHANGED, DAXEN_DRAWER_EVENT_HERE);
-        PerformForEachEventHandler(
-            [&](IDrawerEventHandler& handler) { handler.HandleChangeShapeItem(shapeEvent); });
+        ForEachDrawerHandler(*this, [&](IDrawerEventHandler& handler) {
+            handler.HandleChangeShapeItem(shapeEvent);
+        });
     }
 }
 

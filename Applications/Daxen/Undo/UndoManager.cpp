@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <glog/logging.h>
+#include <memory>
 #include <utility>
 
 namespace Kelvor {
@@ -69,6 +70,7 @@ UndoManager::~UndoManager() = default;
 
 void UndoManager::Serialize(SP<Quessa::ISerializer> serializer) const
 {
+    const Lock lock(*this);
     ToolsId::Serialize(serializer);
     serializer->WriteInt(KEY_INDEX, m_currentIndex);
     const SP<Quessa::ISerializerArray> storage = serializer->CreateArray(KEY_STORAGE);
@@ -82,6 +84,7 @@ void UndoManager::Serialize(SP<Quessa::ISerializer> serializer) const
 
 void UndoManager::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
+    const Lock lock(*this);
     if (!serializer)
         return;
     ToolsId tool = *this;
@@ -131,6 +134,7 @@ void UndoManager::Deserialize(SP<const Quessa::ISerializer> serializer)
 
 void UndoManager::TakeSteps(UndoManager& source)
 {
+    const Lock lock(*this);
     std::vector<Step> steps;
     steps.reserve(source.m_steps.size());
     for (const Step& stored : source.m_steps) {
@@ -157,11 +161,13 @@ void UndoManager::TakeSteps(UndoManager& source)
 
 bool UndoManager::IsUndoEnabled() const
 {
+    const Lock lock(*this);
     return m_currentIndex != NO_STEP && m_currentIndex > 0 && m_currentIndex < m_steps.size();
 }
 
 bool UndoManager::IsRedoEnabled() const
 {
+    const Lock lock(*this);
     return m_currentIndex != NO_STEP && !m_steps.empty() &&
            std::uint64_t(m_steps.size()) - 1 > std::uint64_t(m_currentIndex);
 }
@@ -185,6 +191,7 @@ void UndoManager::RunStep(const std::string& action, const Body& body)
 
 void UndoManager::Undo()
 {
+    const Lock lock(*this);
     if (!IsUndoEnabled())
         return;
     RunStep(CoreAction::UNDO, [this] {
@@ -199,6 +206,7 @@ void UndoManager::Undo()
 
 void UndoManager::Redo()
 {
+    const Lock lock(*this);
     if (!IsRedoEnabled())
         return;
     RunStep(CoreAction::REDO, [this] {
@@ -234,6 +242,7 @@ void UndoManager::Set(const SettingsCore& /*settings*/, const SP<Proc::IDataVide
 
 void UndoManager::SetAvailableItem(IMultiUndoItem* item)
 {
+    const Lock lock(*this);
     if (!item)
         return;
     m_availableItems.emplace(item->GetMultiName(), item);
@@ -242,6 +251,7 @@ void UndoManager::SetAvailableItem(IMultiUndoItem* item)
 
 void UndoManager::AddItem(IMultiUndoItem* item)
 {
+    const Lock lock(*this);
     if (!item)
         return;
     Remember(item);
@@ -258,6 +268,7 @@ void UndoManager::AddItem(IMultiUndoItem* item)
 
 void UndoManager::Truncate()
 {
+    const Lock lock(*this);
     if (m_steps.empty())
         return;
     // Every participant, not only those of the remaining steps: one whose creation step is cut
@@ -274,6 +285,7 @@ void UndoManager::Truncate()
 
 void UndoManager::DropPositions(IMultiUndoItem* item, std::uint32_t done, std::uint32_t undone)
 {
+    const Lock lock(*this);
     if (!item)
         return;
     // The open transaction's changes are newer than every committed step.
@@ -299,6 +311,7 @@ void UndoManager::DropPositions(IMultiUndoItem* item, std::uint32_t done, std::u
 
 void UndoManager::TransactionStart()
 {
+    const Lock lock(*this);
     if (m_transactionDepth++ > 0 || m_stepping)
         return;
     m_pendingItems.clear();
@@ -307,6 +320,7 @@ void UndoManager::TransactionStart()
 
 void UndoManager::TransactionCommit()
 {
+    const Lock lock(*this);
     if (m_transactionDepth == 0)
         return;
     if (--m_transactionDepth > 0 || m_stepping)
@@ -323,6 +337,7 @@ void UndoManager::TransactionCommit()
 
 void UndoManager::TransactionRollback()
 {
+    const Lock lock(*this);
     if (m_transactionDepth == 0)
         return;
     if (--m_transactionDepth > 0 || m_stepping)
@@ -347,11 +362,13 @@ void UndoManager::UnregisterHandler(IDrawerEventHandler* handler)
 
 bool UndoManager::IsTransactionStarted() const
 {
+    const Lock lock(*this);
     return m_transactionDepth > 0 || m_stepping;
 }
 
 void UndoManager::HandleUndo(const DrawerEventUndo& event)
 {
+    const Lock lock(*this);
     m_batch.hasUndo = true;
     m_batch.undo = event;
     NotifyUnlessBatching();
@@ -359,6 +376,7 @@ void UndoManager::HandleUndo(const DrawerEventUndo& event)
 
 void UndoManager::HandleFrame(const DrawerEventFrame& event)
 {
+    const Lock lock(*this);
     m_batch.hasFrame = true;
     const bool seen =
         std::any_of(m_batch.frames.begin(), m_batch.frames.end(),
@@ -370,6 +388,7 @@ void UndoManager::HandleFrame(const DrawerEventFrame& event)
 
 void UndoManager::HandleChangeToSave(const DrawerEventChangeToSave& event)
 {
+    const Lock lock(*this);
     m_batch.hasChangeToSave = true;
     m_batch.changeToSave = event;
     NotifyUnlessBatching();
@@ -377,16 +396,19 @@ void UndoManager::HandleChangeToSave(const DrawerEventChangeToSave& event)
 
 void UndoManager::HandleFrameTemporary(const DrawerEventFrameTemporary& event)
 {
-    Deliver(&IDrawerEventHandler::HandleFrameTemporary, event);
+    const Lock lock(*this);
+    Queue(&IDrawerEventHandler::HandleFrameTemporary, event);
 }
 
 void UndoManager::HandleForeground(const DrawerEventForeground& event)
 {
-    Deliver(&IDrawerEventHandler::HandleForeground, event);
+    const Lock lock(*this);
+    Queue(&IDrawerEventHandler::HandleForeground, event);
 }
 
 void UndoManager::HandleToolIdChange(const DrawerEventToolIdChange& event)
 {
+    const Lock lock(*this);
     // The first real tool of a batch wins; NONE gives way to a later one.
     if (!m_batch.hasToolId || m_batch.toolId.toolId == IToolsId::NONE) {
         m_batch.hasToolId = true;
@@ -397,6 +419,7 @@ void UndoManager::HandleToolIdChange(const DrawerEventToolIdChange& event)
 
 void UndoManager::HandleChangeShapeItem(const DrawerEventShapeItem& event)
 {
+    const Lock lock(*this);
     m_batch.hasShapeItem = true;
     m_batch.shapeItems.push_back(event);
     NotifyUnlessBatching();
@@ -423,21 +446,38 @@ void UndoManager::NotifyUnlessBatching() noexcept
 void UndoManager::Notify() noexcept
 {
     try {
-        // Taken out first: a handler may raise events that start a batch of their own.
-        Batch batch;
-        std::swap(batch, m_batch);
+        // Taken out first: the next events start a batch of their own.
+        auto batch = std::make_shared<Batch>();
+        std::swap(*batch, m_batch);
+        const std::string action = m_action;
+        m_outbox.emplace_back([this, batch, action] { DeliverBatch(*batch, action); });
+    } catch (...) {
+        LOG(ERROR) << "Queuing drawer events failed";
+    }
+}
+
+template <class Event>
+void UndoManager::Queue(void (IDrawerEventHandler::*operation)(const Event&), const Event& event)
+{
+    const std::string action = m_action;
+    m_outbox.emplace_back([this, operation, event, action] { Deliver(operation, event, action); });
+}
+
+void UndoManager::DeliverBatch(const Batch& batch, const std::string& action) const noexcept
+{
+    try {
         if (batch.hasUndo)
-            Deliver(&IDrawerEventHandler::HandleUndo, batch.undo);
+            Deliver(&IDrawerEventHandler::HandleUndo, batch.undo, action);
         if (batch.hasChangeToSave)
-            Deliver(&IDrawerEventHandler::HandleChangeToSave, batch.changeToSave);
+            Deliver(&IDrawerEventHandler::HandleChangeToSave, batch.changeToSave, action);
         if (batch.hasToolId)
-            Deliver(&IDrawerEventHandler::HandleToolIdChange, batch.toolId);
+            Deliver(&IDrawerEventHandler::HandleToolIdChange, batch.toolId, action);
         if (batch.hasFrame)
             for (const DrawerEventFrame& event : batch.frames)
-                Deliver(&IDrawerEventHandler::HandleFrame, event);
+                Deliver(&IDrawerEventHandler::HandleFrame, event, action);
         if (batch.hasShapeItem)
             for (const DrawerEventShapeItem& event : batch.shapeItems)
-                Deliver(&IDrawerEventHandler::HandleChangeShapeItem, event);
+                Deliver(&IDrawerEventHandler::HandleChangeShapeItem, event, action);
     } catch (const std::exception& error) {
         LOG(ERROR) << "Delivering drawer events failed: " << DescriptionOf(error);
     } catch (...) {
@@ -446,25 +486,77 @@ void UndoManager::Notify() noexcept
 }
 
 template <class Event>
-void UndoManager::Deliver(void (IDrawerEventHandler::*operation)(const Event&),
-                          const Event& event) noexcept
+void UndoManager::Deliver(void (IDrawerEventHandler::*operation)(const Event&), const Event& event,
+                          const std::string& action) const noexcept
 {
     try {
-        PerformForEachEventHandler(
-            [operation, &event](IDrawerEventHandler& handler) { (handler.*operation)(event); },
-            [this](const std::exception_ptr& failure) { ReportHandlerFailure(failure); });
+        // Not through the list's delivery, which runs one delivery at a time: a host handler
+        // that waits for the history gate must not keep the gate's holder from delivering.
+        for (IDrawerEventHandler* handler : GetEventHandlers()) {
+            try {
+                (handler->*operation)(event);
+            } catch (...) {
+                ReportHandlerFailure(action);
+            }
+        }
     } catch (...) {
         LOG(ERROR) << "Delivering a drawer event failed";
     }
 }
 
-void UndoManager::ReportHandlerFailure(const std::exception_ptr& failure) noexcept
+void UndoManager::ReportHandlerFailure(const std::string& action) const noexcept
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (...) {
-        ReportCurrentFailure(m_onError, m_action, "Unknown failure of a drawer event handler");
-    }
+    ReportCurrentFailure(m_onError, action, "Unknown failure of a drawer event handler");
+}
+
+UndoManager::Lock::Lock(const UndoManager* manager) : m_manager(manager)
+{
+    if (!m_manager)
+        return;
+    m_manager->m_mutex.lock();
+    ++m_manager->m_lockDepth;
+}
+
+UndoManager::Lock::~Lock()
+{
+    if (!m_manager)
+        return;
+    Outbox outbox;
+    if (--m_manager->m_lockDepth == 0)
+        outbox.swap(m_manager->m_outbox);
+    m_manager->m_mutex.unlock();
+    for (const std::function<void()>& delivery : outbox)
+        delivery();
+}
+
+IToolsId::Value UndoManager::GetCurrentToolID() const
+{
+    const Lock lock(*this);
+    return ToolsId::GetCurrentToolID();
+}
+
+void UndoManager::SetCurrentTool(const IToolsId& other)
+{
+    const Lock lock(*this);
+    ToolsId::SetCurrentTool(other);
+}
+
+void UndoManager::SetCurrentTool(Value value)
+{
+    const Lock lock(*this);
+    ToolsId::SetCurrentTool(value);
+}
+
+bool UndoManager::GetPreserveToolIdOnUndo() const
+{
+    const Lock lock(*this);
+    return ToolsId::GetPreserveToolIdOnUndo();
+}
+
+void UndoManager::SetPreserveToolIdOnUndo(bool preserve)
+{
+    const Lock lock(*this);
+    ToolsId::SetPreserveToolIdOnUndo(preserve);
 }
 
 } // namespace Daxen

@@ -13,7 +13,9 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -25,7 +27,15 @@ class FrameStorage;
 
 // The undo store registers the manager as the only handler of its own drawer-event list (reach
 // it with dynamic_cast<IDrawerEventHandler*>) and the host's handlers with RegisterHandler.
-// Single-threaded by contract, like the histories it steps; handlers run on the calling thread.
+//
+// Threads: every public call is safe on its own. The manager's mutex is the lock of the whole
+// undo store: the store and its histories take it through Lock for each of their public calls,
+// and every public call of the manager takes it too, so the histories the manager steps are
+// only ever touched under it. Drawer events raised under the lock are collected and delivered
+// when the outermost Lock of the raising thread ends, on that thread, with no lock of the store
+// held: a handler may call the store (also from a thread it waits for), and never runs under
+// the store's lock. Deliveries of two threads may overlap; each handler sees one thread's
+// events in the order that thread raised them.
 //
 // A drawer handler that throws never ends a delivery: the later handlers still get the event,
 // and the failure goes to the error callback, named "UNDO" or "REDO" inside those, else by the
@@ -52,6 +62,22 @@ public:
     static constexpr std::int32_t LINE_ADD = 179;
     // Steps were dropped by DropPositions.
     static constexpr std::int32_t LINE_DROP = 190;
+
+    // Holds the store's lock for one call; holds nest on one thread. When the outermost ends,
+    // the events raised meanwhile are delivered on this thread, after the lock is released.
+    class Lock {
+    public:
+        explicit Lock(const UndoManager& manager) : Lock(&manager) {}
+        // Without a manager (null) it holds nothing.
+        explicit Lock(const UndoManager* manager);
+        // Delivers without throwing: handler failures go to the error callback.
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        const UndoManager* m_manager;
+    };
 
     // A manager without steps, bound to storage, which must outlive it.
     static SP<IUndoManager> Create(FrameStorage& storage, ErrorCallback onError = ErrorCallback(),
@@ -105,13 +131,21 @@ public:
     void UnregisterHandler(IDrawerEventHandler* handler) override;
     bool IsTransactionStarted() const override;
 
-    // Held back while batching, else delivered at once. The undo event kept is the last, the
-    // change-to-save event the last, the tool-id event the first that is not NONE, the frame
-    // events the first of each reason, and every shape-item event.
+    // The tool state under the lock. GetCurrentTool answers the manager's own record: read it
+    // on a thread that may change it, or while holding the engine's history gate.
+    Value GetCurrentToolID() const override;
+    void SetCurrentTool(const IToolsId& other) override;
+    void SetCurrentTool(Value value) override;
+    bool GetPreserveToolIdOnUndo() const override;
+    void SetPreserveToolIdOnUndo(bool preserve) override;
+
+    // Held back while batching, else delivered when the outermost Lock ends. The undo event kept is
+    // the last, the change-to-save event the last, the tool-id event the first that is not NONE,
+    // the frame events the first of each reason, and every shape-item event.
     void HandleUndo(const DrawerEventUndo& event) override;
     void HandleFrame(const DrawerEventFrame& event) override;
     void HandleChangeToSave(const DrawerEventChangeToSave& event) override;
-    // Always delivered at once.
+    // Never batched: delivered, in turn with the others, when the outermost Lock ends.
     void HandleFrameTemporary(const DrawerEventFrameTemporary& event) override;
     void HandleForeground(const DrawerEventForeground& event) override;
     void HandleToolIdChange(const DrawerEventToolIdChange& event) override;
@@ -137,6 +171,8 @@ private:
     };
 
     using Step = std::vector<IMultiUndoItem*>;
+    // Deliveries waiting for the outermost Lock to end, in the order they were raised.
+    using Outbox = std::vector<std::function<void()>>;
 
     template <class Body>
     void RunStep(const std::string& action, const Body& body);
@@ -144,12 +180,23 @@ private:
     void CutAfterCurrent();
     void Remember(IMultiUndoItem* item);
     void NotifyUnlessBatching() noexcept;
-    // Delivers the batch in the fixed order undo, change to save, tool id, frames, shape items.
+    // Queues the batch for delivery in the fixed order undo, change to save, tool id, frames,
+    // shape items.
     void Notify() noexcept;
+    // Queues one event, reported under the current action should a handler fail.
     template <class Event>
-    void Deliver(void (IDrawerEventHandler::*operation)(const Event&), const Event& event) noexcept;
-    void ReportHandlerFailure(const std::exception_ptr& failure) noexcept;
+    void Queue(void (IDrawerEventHandler::*operation)(const Event&), const Event& event);
+    void DeliverBatch(const Batch& batch, const std::string& action) const noexcept;
+    template <class Event>
+    void Deliver(void (IDrawerEventHandler::*operation)(const Event&), const Event& event,
+                 const std::string& action) const noexcept;
+    void ReportHandlerFailure(const std::string& action) const noexcept;
 
+    // The store's lock (see Threads above); recursive, since the store's calls nest.
+    mutable std::recursive_mutex m_mutex; // guards every member below and the store's histories
+    // Nesting of Lock on the thread that holds m_mutex.
+    mutable std::uint32_t m_lockDepth = 0;
+    mutable Outbox m_outbox;
     FrameStorage& m_storage;
     ErrorCallback m_onError;
     const std::string m_failureAction;

@@ -13,6 +13,7 @@
 #include "Applications/Daxen/Undo/IUndoManager.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -96,6 +97,8 @@ public:
     std::map<std::string, int> calls;
     mutable std::map<Index, int> videoRequests;
     mutable std::map<Index, int> maskRequests;
+    // Runs at each GetVideo, before it answers, when set.
+    std::function<void(Index)> onGetVideo;
     Kelvor::SP<FakeUndoManager> manager = Kelvor::MakeSP<FakeUndoManager>();
 
     // Steps with these frames and masks; the last one is current.
@@ -126,6 +129,8 @@ public:
     Frame GetVideo(Index index) const override
     {
         ++videoRequests[index];
+        if (onGetVideo)
+            onGetVideo(index);
         return index < state.steps.size() ? state.steps[index].frame : Frame();
     }
     Frame GetMask(Index index) const override

@@ -1,5 +1,6 @@
 // The outline cache: hits for the same mask pixels and values, misses after frame events and
-// resets, never stale outlines for a new mask, and the drawer-event hooks it is built on.
+// resets, never stale outlines for a new mask, calls from two threads, and the drawer-event
+// hooks it is built on.
 #include "Applications/Daxen/CoreUtil/MaskContoursCache.h"
 
 #include "Applications/Daxen/CoreUtil/PaintContours.h"
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace Kelvor;
 using namespace Kelvor::Daxen;
@@ -149,6 +153,32 @@ TEST(DrawerEventHandler, EveryHandlerPassesItsEventToItsOwnHook)
         IDrawerEventHandler::DrawerEventToolIdChange(static_cast<IToolsId::Value>(3)));
     handler.HandleChangeShapeItem(IDrawerEventHandler::DrawerEventShapeItem());
     EXPECT_EQ(recorder.reached, "undo frame4 save temporary fore tool3 shape ");
+}
+
+TEST_F(MaskContoursCacheTest, RequestsOnAnotherThreadWhileFrameEventsAndResetsComeIn)
+{
+    const Rows expected = Painted(cache.GetMaskContours(mask, {90}), 6, 6);
+    std::atomic<bool> done{false};
+    std::atomic<int> answers{0};
+    std::vector<std::string> faults;
+    std::thread reader([&] {
+        while (!done || answers == 0) {
+            const SP<IMaskContours> contours = cache.GetMaskContours(mask, {90});
+            if (!contours || Painted(contours, 6, 6) != expected)
+                faults.push_back("outlines of another mask");
+            ++answers;
+        }
+    });
+    IDrawerEventHandler& handler = cache;
+    for (int round = 0; round < 200; ++round) {
+        handler.HandleFrame(IDrawerEventHandler::DrawerEventFrame(IDrawerEventHandler::REASON_ADD));
+        if (round % 3 == 0)
+            cache.Reset();
+    }
+    done = true;
+    reader.join();
+
+    EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
 } // namespace

@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace DaxenTest {
@@ -272,6 +275,63 @@ TEST_F(PreviewCacheTest, ResizerIsAskedForTheBoxWithOneSideFollowing)
     EXPECT_EQ(probe.runs, int(std::size(cases)) + 2);
     EXPECT_FALSE(cache.GetPreview(SP<const Proc::IDataVideo>(), box));
     EXPECT_EQ(probe.runs, int(std::size(cases)) + 2);
+}
+
+// A step dropped by a frame event while its preview was being made: the preview is answered but
+// not kept, and the cache's lock is not held while the store is read (the event comes in on the
+// same thread, from inside the read).
+TEST_F(PreviewCacheTest, APreviewMadeAcrossAFrameEventIsNotKept)
+{
+    MakeSteps(3);
+    IDrawerEventHandler& handler = cache;
+    fake->onGetVideo = [&](Index) {
+        fake->onGetVideo = nullptr;
+        handler.HandleFrame(IDrawerEventHandler::DrawerEventFrame(IDrawerEventHandler::REASON_ADD));
+    };
+    EXPECT_EQ(FirstByte(cache.GetPreview(box, 2)), 12);
+    EXPECT_EQ(FirstByte(cache.GetPreview(box, 2)), 12);
+    EXPECT_EQ(VideoRequests(2), 2);
+    EXPECT_EQ(FirstByte(cache.GetPreview(box, 2)), 12);
+    EXPECT_EQ(VideoRequests(2), 2) << "made without an event between: kept";
+}
+
+// The cache over a real store, its frame events coming from the store: a reader on another
+// thread gets previews of whole steps while the host's thread changes the history.
+TEST(PreviewCacheThreadsTest, PreviewsOnAnotherThreadWhileTheHistoryChanges)
+{
+    const SP<Core::PerformanceTimer> timer = Core::PerformanceTimer::Create();
+    SP<IDaxenUndo> undo = IDaxenUndo::Create(ioPath(), [] { return std::string("unused.raw"); });
+    PreviewCache cache(*timer, undo);
+    undo->RegisterEventHandler(&cache);
+    undo->Add(SettingsCore(), MakeFrame(PIX_FMT_BGRA, 16, 16, 10), nullptr, MaskInfo());
+
+    std::atomic<bool> done{false};
+    std::atomic<int> previews{0};
+    std::vector<int> wrong;
+    std::thread reader([&] {
+        while (!done || previews == 0) {
+            const Frame preview = cache.GetPreview(Conf::FrameInfo(8, 8), CURRENT);
+            const int value = preview ? FirstByte(preview) : -1;
+            if (value < 10 || value > 14)
+                wrong.push_back(value);
+            cache.GetMask(Conf::FrameInfo(8, 8), CURRENT);
+            ++previews;
+        }
+    });
+    for (int round = 0; round < 40; ++round) {
+        undo->Add(SettingsCore(), MakeFrame(PIX_FMT_BGRA, 16, 16, std::uint8_t(11 + round % 4)),
+                  MakeFrame(PIX_FMT_GRAY8, 16, 16, 90), MaskInfo());
+        undo->Undo();
+        undo->Redo();
+    }
+    done = true;
+    reader.join();
+    undo->UnregisterEventHandler(&cache);
+
+    EXPECT_TRUE(wrong.empty()) << "a preview of value " << wrong.front();
+    // Once the history rests, the current preview is of the current step.
+    EXPECT_EQ(FirstByte(cache.GetPreview(Conf::FrameInfo(8, 8), CURRENT)),
+              FirstByte(undo->GetVideo(CURRENT)));
 }
 
 } // namespace
