@@ -325,8 +325,8 @@ int main(int argc, char** argv)
                       << " " << thread->unit << "\n";
         if (const auto stop = reporter.Find("BM_StopLatency"))
             std::cout << "BM_StopLatency " << stop->time << " ms with a poll every "
-                      << POLL_INTERVAL.count() << " ms: "
-                      << stop->time / static_cast<double>(POLL_INTERVAL.count())
+                      << POLL_INTERVAL.count()
+                      << " ms: " << stop->time / static_cast<double>(POLL_INTERVAL.count())
                       << " poll intervals (target <= 3)\n";
     });
 }

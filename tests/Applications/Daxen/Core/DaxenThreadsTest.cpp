@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <stdexcept>
 
 using namespace Kelvor;
@@ -43,6 +44,27 @@ TEST_F(DaxenThreads, ARequestWhileOneRunsIsDroppedAndOneAfterItsClosingIsTaken)
     engine->ApplyEffect(Request({EFFECT_B()}, true), {});
     EXPECT_EQ(lab.Runs(), 2);
     EXPECT_EQ(engine->GetCurrentIndex(), 2u);
+}
+
+TEST_F(DaxenThreads, AHostUndoDuringAnApplicationWaitsAndThenUndoesTheCommittedStep)
+{
+    lab.Register(EFFECT_A(), {Mode::GATE, 1});
+    engine->ApplyEffect(Request({EFFECT_A()}, false), {});
+    ASSERT_TRUE(lab.gate.WaitForArrivals(1));
+
+    auto undone = std::async(std::launch::async, [&] {
+        engine->Undo();
+        return engine->GetCurrentIndex();
+    });
+    EXPECT_EQ(undone.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+        << "the undo went ahead of the running application";
+    lab.gate.Open();
+
+    ASSERT_EQ(undone.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(undone.get(), 0u);
+    ASSERT_TRUE(WaitForClosings(1));
+    EXPECT_TRUE(engine->IsRedoEnabled());
+    EXPECT_TRUE(core.ThrowEvents().empty());
 }
 
 TEST_F(DaxenThreads, ARequestFromTheClosingHandlerIsAccepted)
