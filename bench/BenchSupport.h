@@ -7,9 +7,11 @@
 #include "Platform/Core/Blob.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -26,6 +28,28 @@
     DAXEN_MEDIAN_OF_5(name)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 namespace DaxenBench {
+
+// A directory of the system's temporary one for this run of a program, removed with everything
+// in it when the program ends; name tells the programs apart.
+inline const std::filesystem::path& WorkDir(const std::string& name)
+{
+    struct Dir {
+        explicit Dir(const std::string& name)
+            : path(std::filesystem::temp_directory_path() /
+                   (name + "-" + std::to_string(::getpid())))
+        {
+            std::filesystem::create_directories(path);
+        }
+        ~Dir()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::filesystem::path path;
+    };
+    static const Dir dir(name);
+    return dir.path;
+}
 
 // Prints as usual and keeps the medians, so that the ratios can be given at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -53,25 +53,9 @@ const std::string& POLLING_EFFECT()
     return Proc::SettingsEffectPixelate::CLASS_ID;
 }
 
-// Removed with everything in it when the program ends.
 const std::filesystem::path& WorkDir()
 {
-    struct Dir {
-        Dir()
-            : path(std::filesystem::temp_directory_path() /
-                   ("daxen-apply-bench-" + std::to_string(::getpid())))
-        {
-            std::filesystem::create_directories(path);
-        }
-        ~Dir()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::filesystem::path path;
-    };
-    static const Dir dir;
-    return dir.path;
+    return DaxenBench::WorkDir("daxen-apply-bench");
 }
 
 // An effect that leaves its frame as it is, or polls for a stop every POLL_INTERVAL until it is

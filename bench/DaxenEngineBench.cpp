@@ -64,25 +64,9 @@ constexpr int LARGE_HEIGHT = 4000;
 constexpr int STEPS = 200;
 constexpr int SIDE = 256;
 
-// Removed with everything in it when the program ends.
 const std::filesystem::path& WorkDir()
 {
-    struct Dir {
-        Dir()
-            : path(std::filesystem::temp_directory_path() /
-                   ("daxen-engine-bench-" + std::to_string(::getpid())))
-        {
-            std::filesystem::create_directories(path);
-        }
-        ~Dir()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::filesystem::path path;
-    };
-    static const Dir dir;
-    return dir.path;
+    return DaxenBench::WorkDir("daxen-engine-bench");
 }
 
 // A directory of WorkDir's with its trailing separator, as the engine takes its temporary
