@@ -139,6 +139,30 @@ TEST_F(DaxenApply, AResultAsMaskBecomesTheSelectionAndAddsNoPicture)
         << "a picture step was added";
 }
 
+TEST_F(DaxenApply, MaskAwareEffectsReadTheMaskOnceAndEachSeesTheEarliersChange)
+{
+    lab.Register(EFFECT_A(), {Mode::ADD, 1});
+    lab.Register(EFFECT_B(), {Mode::ADD, 2});
+    const SP<Proc::IDataVideo> picture = engine->GetVideoPure();
+    SP<Proc::IDataVideo> mask = Proc::DataVideoFF::Create(PIX_FMT_GRAY8, picture->GetFrameInfo());
+    mask->FillPlane(0, 10);
+    engine->Add(SettingsCore(), picture, mask, MaskInfo());
+    EffectsSettings request = Request({EFFECT_A(), EFFECT_B()});
+    for (const auto& effect : request.effects)
+        effect->HelperSetting().applyMode |= HelperSettings::APPLY_RUN_ON_MASK;
+
+    engine->ApplyEffect(request, {});
+
+    const SP<Proc::IDataVideo> result = engine->GetMask(0xFFFFFFFF);
+    ASSERT_TRUE(result);
+    // 10 + 1 + 2: the second effect ran on the mask the first one changed, not on the store's.
+    EXPECT_EQ(*static_cast<const Proc::IDataVideo&>(*result).GetPlane(0).GetOffsetPtr(0, 0), 13);
+    EXPECT_EQ(
+        *static_cast<const Proc::IDataVideo&>(*engine->GetMask(1)).GetPlane(0).GetOffsetPtr(0, 0),
+        10)
+        << "the stored mask was changed in place";
+}
+
 struct DeclineCase {
     const char* name;
     std::vector<std::string> effects;
