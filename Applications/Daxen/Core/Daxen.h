@@ -50,6 +50,9 @@
 //    list's delivery lock, and an application raises its core events (failures, the closing
 //    event) only once it has released the gate. A handler on an engine thread must not wait
 //    for the host's thread, which may be waiting for the gate.
+// 5. A handler on an engine thread must not drop the host's last reference to the engine: the
+//    teardown would run on the thread that is delivering, under the engine it destroys. The
+//    teardown logs such a release at ERROR.
 // Shared between threads besides: the handler lists (each with its own mutexes), the fatal
 // state (fatalException written once under fatalMutex before fatalError is published),
 // frameOut (its own mutex), the render counter (atomic), the stop and processing flags

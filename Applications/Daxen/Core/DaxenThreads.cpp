@@ -216,8 +216,10 @@ void DaxenImpl::StopApplications()
             return;
         for (ApplyThread& control : threads) {
             if (control.thread.get_id() == std::this_thread::get_id()) {
-                // Released by a handler on this very control thread: it cannot join itself.
-                LOG(ERROR) << "The engine was released on its own apply control thread";
+                // Released by a handler on this very control thread, against the engine's
+                // rule: it cannot join itself, and the delivery it is in outlives the engine.
+                LOG(ERROR) << "The engine was released by a handler on its own apply control "
+                              "thread; a host must release it on its own thread";
                 control.thread.detach();
                 continue;
             }

@@ -1,5 +1,9 @@
 // IDaxen: the engine object for one open picture as the host holds it, with the record the host
 // fills to create it and the merge of editing states that every asynchronous application uses.
+//
+// The host releases its last reference on its own thread, never from inside a handler the
+// engine calls on one of its threads (an application's events, a saved event): that thread
+// cannot end the engine it is delivering for.
 #pragma once
 
 #include "Applications/Daxen/Foundation/Export.h"
