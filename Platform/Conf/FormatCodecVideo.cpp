@@ -10,6 +10,9 @@ const std::string IFormatCodecVideo::TAG_HEIGHT = "height";
 const std::string IFormatCodecVideo::TAG_ASPECTX = "aspectX";
 const std::string IFormatCodecVideo::TAG_ASPECTY = "aspectY";
 const std::string IFormatCodecVideo::TAG_MAX_I_FRAME_INTERVAL = "maxIFrameInterval";
+const std::string IFormatCodecVideo::TAG_DPI = "dpi";
+const std::string IFormatCodecVideo::TAG_MIN_LIMIT_WIDTH = "minLimitWidth";
+const std::string IFormatCodecVideo::TAG_MIN_LIMIT_HEIGHT = "minLimitHeight";
 const std::string IFormatCodecVideo::TAG_MAX_B_FRAME_SEQUENCE = "maxBFrameSequence";
 
 const std::string IFormatCodecVideo::CODEC_ID_MJPEG = "mjpeg";

@@ -19,6 +19,11 @@ public:
     // Integers: frames between key frames, and the longest run of bidirectional frames.
     static const std::string TAG_MAX_I_FRAME_INTERVAL;
     static const std::string TAG_MAX_B_FRAME_SEQUENCE;
+    // The output resolution in dots per inch, as decimal text; absent: the file names none.
+    static const std::string TAG_DPI;
+    // Integers: the smallest width and height the encoder accepts.
+    static const std::string TAG_MIN_LIMIT_WIDTH;
+    static const std::string TAG_MIN_LIMIT_HEIGHT;
 
     // Values of TAG_CODEC_ID.
     static const std::string CODEC_ID_MJPEG;

@@ -32,6 +32,8 @@ struct ImageCodec {
     bool keepsAlpha;
     // The codec drops a fourth channel itself, row by row, so no converted copy is needed.
     bool dropsAlphaItself;
+    // One grey plane: colour frames are converted to grey first.
+    bool grey = false;
 };
 
 const std::vector<ImageCodec>& ImageCodecs()
@@ -42,6 +44,8 @@ const std::vector<ImageCodec>& ImageCodecs()
         {Conf::IFormatCodecVideo::CODEC_ID_PNG, ".png", true, false},
         {Conf::IFormatCodecVideo::CODEC_ID_MJPEG, ".jpg", false, true},
         {Conf::IFormatCodecVideo::CODEC_ID_TIFF, ".tiff", true, false},
+        // Selection masks are written as binary grey maps; no picture is saved as one.
+        {Conf::IFormatCodecVideo::CODEC_ID_PGM, ".pgm", false, false, true},
     };
     return codecs;
 }
@@ -175,7 +179,10 @@ SP<IBlob> EncodeImage(const IDataVideo& frame, const std::string& codecId,
         ThrowCodec("no image encoder for codec '" + codecId + "'");
     const std::vector<int> parameters = EncodeParameters(codecId, description);
     cv::Mat image = FrameToMat(frame);
-    if (image.channels() == 4 && !codec->keepsAlpha && !codec->dropsAlphaItself)
+    if (codec->grey && image.channels() != 1)
+        cv::cvtColor(image, image,
+                     image.channels() == 4 ? cv::COLOR_BGRA2GRAY : cv::COLOR_BGR2GRAY);
+    else if (image.channels() == 4 && !codec->keepsAlpha && !codec->dropsAlphaItself)
         cv::cvtColor(image, image, cv::COLOR_BGRA2BGR);
     // OpenCV's TIFF encoder does not say what a fourth channel is, and readers then take it
     // for premultiplied alpha.

@@ -1,4 +1,5 @@
-// The built-in still-image encoders over OpenCV: BMP, PNG, JPEG and TIFF.
+// The built-in still-image encoders over OpenCV: BMP, PNG, JPEG and TIFF, and the binary grey
+// map that selection masks are written as.
 #pragma once
 
 #include "Platform/Core/Blob.h"

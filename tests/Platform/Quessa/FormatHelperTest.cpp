@@ -87,8 +87,10 @@ TEST(FormatHelper, TheTableAgreesWithItselfAndWithTheEncoders)
         ASSERT_EQ(withDots.extensions.size(), row.extensions.size());
         for (std::size_t i = 0; i < row.extensions.size(); ++i)
             EXPECT_EQ(withDots.extensions[i], "." + row.extensions[i]);
-        // What is not read-only is written: images by an encoder, projects by the engine.
-        if (row.codecId != FormatHelper::FORMAT_PROJECT) {
+        // What is not read-only is written: images by an encoder, projects by the engine. The
+        // grey map has an encoder for mask files only; no picture is saved as one.
+        if (row.codecId != FormatHelper::FORMAT_PROJECT &&
+            row.codecId != Conf::IFormatCodecVideo::CODEC_ID_PGM) {
             EXPECT_EQ(Proc::IsImageCodec(row.codecId), !row.readOnly);
         }
     }
