@@ -341,6 +341,15 @@ private:
     void SaveMask(const ioPath& path, SP<Proc::IDataVideo> mask) override;
     void LoadMask(const ioPath& path) override;
     SP<Proc::IDataVideo> ReadMask(const ioPath& path) override;
+    // The work of Save: raises its failures; false when there is no picture to save.
+    bool SaveImpl(const SettingsSave& settings);
+    // The encoder description of an image save, with the current step's resolution.
+    SP<Conf::IFormatCodecVideo> GetEncodingSettings(const SettingsSave& settings) const;
+    void GetEncodingSettingsSetEncode(const SP<Conf::IFormatCodecVideo>& codec,
+                                      const SettingsSave& settings) const;
+    // A new history for a project: the source frame, the custom frame of a collage and the
+    // shape items in z order.
+    SP<IDaxenUndo> FlattenedHistory() const;
 
     // --- Core events, statistics handlers and the tracker (DaxenEvents.cpp, DaxenTracker.cpp) ---
     CoreHandlerList& CoreHandlers() { return *this; }

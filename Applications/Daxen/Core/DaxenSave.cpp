@@ -1,43 +1,356 @@
-// Saving images and projects, and mask files.
+// Saving images and projects, and mask files. Every file is written beside its target and only
+// renamed over it once it is whole, so a failed save leaves the previous file (the opened photo
+// among them) as it was.
 #include "Applications/Daxen/Core/Daxen.h"
+
+#include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/CoreUtil/SessionFile.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Helpers/AlphaHelper.h"
+#include "Applications/Daxen/Helpers/FormatHelper.h"
+#include "Applications/Daxen/Helpers/IApplyEffectHelper.h"
+#include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainter.h"
+#include "Applications/Daxen/Undo/IUndoManager.h"
+#include "Platform/Core/CoreManager.h"
+#include "Platform/Core/DataStream.h"
+#include "Platform/Proc/CropInfo.h"
+#include "Platform/Proc/EffectSettings/All.h"
+#include "Platform/Proc/ImplNames.h"
+#include "Platform/Quessa/FormatHelper.h"
+#include "Platform/Quessa/JpegFormatSettings.h"
+#include "Platform/Quessa/SerializerProperty.h"
+
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Kelvor {
 namespace Daxen {
 
-int DaxenImpl::Save(const SettingsSave& /*settings*/)
+namespace {
+
+// Every kind but Pixmap, Foreground and Lasso: what a project carries of the shape items.
+constexpr ShapeType PROJECT_SHAPES = static_cast<ShapeType>(0x7A7F);
+
+// The mask record of a step the project's history starts with: no selection, drawn by the
+// palette blender in black.
+MaskInfo ProjectMaskInfo()
 {
-    ThrowNotBuilt("IDaxenIO::Save to the requested file");
+    MaskInfo info;
+    info.infoEx = MaskInfo::MaskInfoEx(Blender::IBlender::Initializer(
+        Blender::IBlender::Initializer::MASK_TYPE_PALETTE, Proc::Color::Black(0), false));
+    return info;
 }
 
-int DaxenImpl::Save(ioPath& /*path*/)
+// The resolution as the encoder's text: rounded half away from zero, classic digits.
+std::string DpiText(double resolution)
 {
-    ThrowNotBuilt("IDaxenIO::Save beside the opened file");
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << static_cast<long long>(std::llround(resolution));
+    return text.str();
 }
 
-ICoreEventHandler::SavedEvent DaxenImpl::Save(const SP<const Proc::IDataVideo>& /*frame*/,
-                                              const SettingsSave& /*settings*/) const
+// Writes the saved bytes over target. Missing or empty bytes are never written: a save that
+// produced nothing is a failure, not an empty file.
+void WriteSaved(const ioPath& target, const SP<IBlob>& data)
 {
-    ThrowNotBuilt("IDaxenIO::Save of a frame");
+    if (!data || data->GetSize() == 0)
+        DAXEN_THROW(IOExceptionGrelvin(DAXEN_ERROR_SAVE_SHORT_WRITE,
+                                       "nothing to write to " + target.filename().utf8string()));
+    CoreUtil::WriteFileReplacing(target, data->GetData(), data->GetSize());
+}
+
+// The box of the mask's non-zero pixels, grown row by row from the top, each from the left.
+Proc::CropInfo SelectedBox(const Proc::IDataVideo& mask)
+{
+    const Proc::ConstPlaneView plane = mask.GetPlane(0);
+    Proc::CropInfo box(static_cast<std::uint32_t>(plane.GetWidth()), 0,
+                       static_cast<std::uint32_t>(plane.GetHeight()), 0);
+    for (std::int32_t y = 0; y < plane.GetHeight(); ++y) {
+        const std::uint8_t* row = plane.GetData() + std::int64_t(y) * plane.GetPitch();
+        for (std::int32_t x = 0; x < plane.GetWidth(); ++x)
+            if (row[x] != 0)
+                box.Apart(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+    }
+    return box;
+}
+
+} // namespace
+
+int DaxenImpl::Save(const SettingsSave& settings)
+{
+    try {
+        return SaveImpl(settings) ? 0 : 3;
+    } catch (const IOExceptionGrelvin&) {
+        ThrowEventForCurrent(CoreAction::SAVE);
+        return 2;
+    } catch (const Core::IOException& error) {
+        IOExceptionGrelvin wrapped(DAXEN_ERROR_SAVE_IO, error.GetDescription());
+        try {
+            DAXEN_THROW(wrapped);
+        } catch (...) {
+            ThrowEventForCurrent(CoreAction::SAVE);
+        }
+        return 2;
+    } catch (...) {
+        ThrowEventForCurrent(CoreAction::SAVE);
+        return 3;
+    }
+}
+
+bool DaxenImpl::SaveImpl(const SettingsSave& settings)
+{
+    // The file is written here from the returned bytes, so the job always runs on this thread:
+    // a queued job would hand back nothing to write.
+    SettingsSave request = settings;
+    request.synchronous = true;
+    VLOG(31) << "Save as " << request.codecId << " to "
+             << ioPath(request.fileName).filename().utf8string();
+
+    const SP<Proc::IDataVideo> frame = GetVideoImpl(false);
+    if (!frame)
+        return false;
+    const ICoreEventHandler::SavedEvent event = Save(frame, request);
+    WriteSaved(ioPath(request.fileName), event.blob);
+    statisticCounts[0].fetch_add(1, std::memory_order_relaxed);
+
+    // The session's save settings follow the request only once its file exists; a project
+    // keeps the image's own target.
+    SettingsSave next = settings;
+    if (!request.IsEncodeMode()) {
+        next.fileName = saveSettings.fileName;
+        next.fileExtension = saveSettings.fileExtension;
+        next.codecId = saveSettings.codecId;
+    }
+    saveSettings = std::move(next);
+    if (request.IsEncodeMode()) {
+        undo->UpdateFileName(request.fileName);
+        undo->SetSaved(true);
+    }
+    return true;
+}
+
+int DaxenImpl::Save(ioPath& path)
+{
+    SettingsSave request = saveSettings;
+    request.synchronous = true;
+    request.metadataSettings = metadataSettings;
+
+    if (Quessa::FormatHelper::IsReadOnly(request.codecId)) {
+        const SP<Helpers::IApplyEffectHelper> helper =
+            helperFactory.Create(Helpers::IApplyEffectHelper::ALPHA_HELPER);
+        const Helpers::AlphaInfo alpha =
+            dynamic_cast<Helpers::AlphaHelper&>(*helper).GetAlphaInfo(nullptr);
+        if (!alpha.present || alpha.min == 255) {
+            request.codecId = Conf::IFormatCodecVideo::CODEC_ID_MJPEG;
+            Quessa::IFormatSettings::SetFormatSetting(request.formatSettings,
+                                                      MakeSP<Quessa::JpegFormatSettings>());
+        } else {
+            request.codecId = Conf::IFormatCodecVideo::CODEC_ID_PNG;
+        }
+        request.fileExtension =
+            Quessa::FormatHelper::GetFormatDescriptionForCodec(request.codecId, false)
+                .extensions.front();
+    }
+
+    const ioPath base(request.fileName);
+    const ioPath directory = base.parent_path();
+    const std::string stem = ioPath(base.path().stem()).utf8string();
+    ioPath candidate = directory / ioPath(stem + "." + request.fileExtension);
+    for (std::uint64_t n = 1; candidate.exists(); ++n)
+        candidate =
+            directory / ioPath(stem + "_" + std::to_string(n) + "." + request.fileExtension);
+
+    path = ioPath(std::filesystem::path(candidate.path()).make_preferred());
+    request.fileName = candidate.utf8string();
+    return Save(request);
+}
+
+ICoreEventHandler::SavedEvent DaxenImpl::Save(const SP<const Proc::IDataVideo>& frame,
+                                              const SettingsSave& settings) const
+{
+    if (settings.IsEncodeMode()) {
+        const SettingsCore& step = undo->GetSettings(0xFFFFFFFF);
+        const SP<Conf::IFormatCodecVideo> codec = GetEncodingSettings(settings);
+        ICoreEventHandler::SavedEvent event =
+            saveThreadManager->Save(frame, settings, step.passThrough, codec->GetDescription());
+        // The resolution belongs in the file header whether or not metadata is embedded.
+        SP<IBlob>& data = event.blob;
+        if (data && data->GetSize() > 0 && step.passThrough.resolution > 0 &&
+            !settings.metadataSettings.imageMetadata) {
+            const int dpi = static_cast<int>(std::llround(
+                std::min(step.passThrough.resolution, static_cast<double>(INT32_MAX))));
+            const std::unique_ptr<Helpers::FormatHelper> header =
+                Helpers::FormatHelper::Create(settings.codecId, data);
+            header->SetResolution({dpi, dpi});
+            if (header->GetBlob())
+                data = header->GetBlob();
+        }
+        return event;
+    }
+    return saveThreadManager->Save(
+        settings, MakeSessionText(nullptr, settings.metadataSettings, false), FlattenedHistory());
+}
+
+SP<IDaxenUndo> DaxenImpl::FlattenedHistory() const
+{
+    const SP<IDaxenUndo> flat = IDaxenUndo::Create(tempDir, frameNameGenerator);
+    const SettingsCore& current = undo->GetSettings(0xFFFFFFFF);
+    SettingsCore first;
+    first.passThrough = current.passThrough;
+    first.effects.package.packageName = IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_RESET;
+    first.generalFrame.fileName = current.generalFrame.fileName;
+    flat->Add(first, undo->GetVideo(undo->GetSourceFrameIndex()), nullptr, ProjectMaskInfo());
+    flat->SetSaved(true);
+
+    std::vector<std::pair<ShapeInfo, SP<Proc::IDataVideo>>> shapes;
+    for (const ShapeInfo& item : undo->GetShapeActiveItems(PROJECT_SHAPES)) {
+        ShapeInfo clone(*item.GetImpl());
+        const unsigned index = static_cast<unsigned>(item->GetIndex());
+        SP<Proc::IDataVideo> frame;
+        if (undo->GetShapeItemVideoIndex(index, 0xFFFFFFFF) != 0xFFFFFFFF)
+            frame = undo->GetShapeItemVideo(index, 0xFFFFFFFF);
+        clone->SetIndex(-1);
+        shapes.emplace_back(std::move(clone), std::move(frame));
+    }
+    std::stable_sort(shapes.begin(), shapes.end(), [](const auto& a, const auto& b) {
+        return a.first->GetZValue() < b.first->GetZValue();
+    });
+
+    const bool collage = undo->GetShapeActiveItemCount(ShapeType::COLLAGE) != 0;
+    IUndoTransactionManager& transactions = flat->GetTransactionManager();
+    if (collage) {
+        transactions.TransactionStart();
+        const SP<CustomFrameSettings>& shown = current.customFrame;
+        const Index custom =
+            shown ? undo->GetCustomFrameIndex(shown->settingsName) : Index(0xFFFFFFFF);
+        if (custom != 0xFFFFFFFF)
+            flat->Add(undo->GetSettings(custom), undo->GetVideo(custom), nullptr,
+                      ProjectMaskInfo());
+    }
+    try {
+        for (const auto& shape : shapes)
+            flat->SetShape(shape.first, shape.second);
+    } catch (...) {
+        if (collage)
+            transactions.TransactionRollback();
+        throw;
+    }
+    if (collage)
+        transactions.TransactionCommit();
+
+    flat->GetUndoManager()->SetCurrentTool(undo->GetUndoManager()->GetCurrentTool());
+    return flat;
+}
+
+SP<Conf::IFormatCodecVideo> DaxenImpl::GetEncodingSettings(const SettingsSave& settings) const
+{
+    Core::Property description = Conf::FormatCodecVideo::Create(settings.codecId)->GetDescription();
+    description[Conf::IFormatCodec::TAG_CODEC_ID].SetString(settings.codecId);
+    description[Conf::IFormatCodecVideo::TAG_MAX_I_FRAME_INTERVAL].SetInt64(25);
+    description[Conf::IFormatCodecVideo::TAG_MAX_B_FRAME_SEQUENCE].SetInt64(0);
+    description[Conf::IFormatCodec::TAG_GLOBAL_HEADER].SetBool(false);
+    const SP<Conf::IFormatCodecVideo> codec = Conf::FormatCodecVideo::Create(description);
+    GetEncodingSettingsSetEncode(codec, settings);
+    return codec;
+}
+
+void DaxenImpl::GetEncodingSettingsSetEncode(const SP<Conf::IFormatCodecVideo>& codec,
+                                             const SettingsSave& settings) const
+{
+    Core::Property& properties = codec->GetProperties();
+    properties[Conf::IFormatCodecVideo::TAG_MIN_LIMIT_WIDTH].SetInt64(1);
+    properties[Conf::IFormatCodecVideo::TAG_MIN_LIMIT_HEIGHT].SetInt64(1);
+    const double resolution = undo->GetSettings(0xFFFFFFFF).passThrough.resolution;
+    if (resolution > 0)
+        properties[Conf::IFormatCodecVideo::TAG_DPI].SetString(DpiText(resolution));
+    for (const SP<Quessa::IFormatSettings>& format : settings.formatSettings)
+        if (format)
+            format->Serialize(Quessa::SerializerProperty::Create(properties));
 }
 
 bool DaxenImpl::IsFormatReadOnly() const
 {
-    ThrowNotBuilt("IDaxenIO::IsFormatReadOnly");
+    return Quessa::FormatHelper::GetFormatDescriptionForCodec(saveSettings.codecId, false).readOnly;
 }
 
-void DaxenImpl::SaveMask(const ioPath& /*path*/, SP<Proc::IDataVideo> /*mask*/)
+void DaxenImpl::SaveMask(const ioPath& path, SP<Proc::IDataVideo> mask)
 {
-    ThrowNotBuilt("IDaxenIO::SaveMask");
+    try {
+        if (!mask)
+            mask = undo->GetMask(0xFFFFFFFF);
+        if (!mask)
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_MISSING_SECOND_INPUT));
+        SettingsSave settings;
+        settings.codecId = Conf::IFormatCodecVideo::CODEC_ID_PGM;
+        settings.saveThumbnail = true;
+        settings.synchronous = true;
+        const ICoreEventHandler::SavedEvent event = Save(mask, settings);
+        WriteSaved(path, event.blob);
+    } catch (...) {
+        ThrowEventForCurrent(CoreAction::SAVE_MASK);
+    }
 }
 
-void DaxenImpl::LoadMask(const ioPath& /*path*/)
+SP<Proc::IDataVideo> DaxenImpl::ReadMask(const ioPath& path)
 {
-    ThrowNotBuilt("IDaxenIO::LoadMask");
+    try {
+        SP<Proc::IDataVideo> frame = imageLoader.LoadFrame(path);
+        if (frame->GetPixelFormat() != PIX_FMT_GRAY8) {
+            const SP<Proc::IOneInputEffectVideo> converter =
+                Core::CoreManager::Instance()->GetEffectFactory()->CreateOneInputEffect(
+                    Proc::SettingsColorspaceConverter::CLASS_ID, Proc::ImplNames::DEFAULT);
+            Proc::SettingsColorspaceConverter target({PIX_FMT_GRAY8}, true);
+            target.SetPadColor(0, 0, 0);
+            converter->SetSettings(target);
+            converter->Process(frame);
+        }
+        return frame;
+    } catch (...) {
+        ThrowEventForCurrent(CoreAction::READ_MASK);
+        return nullptr;
+    }
 }
 
-SP<Proc::IDataVideo> DaxenImpl::ReadMask(const ioPath& /*path*/)
+void DaxenImpl::LoadMask(const ioPath& path)
 {
-    ThrowNotBuilt("IDaxenIO::ReadMask");
+    const SP<Proc::IDataVideo> mask = ReadMask(path);
+    if (!mask)
+        return;
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
+    const Conf::FrameInfo picture = undo->GetVideoInfo(0xFFFFFFFF);
+    if (mask->GetFrameInfo().width != picture.width ||
+        mask->GetFrameInfo().height != picture.height)
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE));
+
+    MaskInfo info = undo->CopyMaskInfo(0xFFFFFFFF);
+    const Proc::CropInfo selected = SelectedBox(*mask);
+    // The step records the pixels of the old selection's box as well as the new one's, so
+    // that undo brings the previous selection back whole.
+    Proc::CropInfo recorded = selected;
+    if (undo->GetMask(0xFFFFFFFF))
+        recorded.Align(Proc::CropInfo(info.left, info.right, info.top, info.bottom));
+    const bool empty = selected.IsEmpty();
+    info.left = recorded.left;
+    info.right = recorded.right;
+    info.top = recorded.top;
+    info.bottom = recorded.bottom;
+
+    const SP<SettingsPainter> painter = MakeSP<SettingsPainter>();
+    painter->SetCurrentTool(undo->GetUndoManager()->GetCurrentTool());
+    info.infoEx.painterSettings = painter;
+
+    // A file with nothing selected clears the selection.
+    undo->AddMask(empty ? nullptr : mask, info);
 }
 
 } // namespace Daxen

@@ -6,6 +6,7 @@
 #include "Platform/Core/DataStream.h"
 #include "Platform/Core/PropertySerializer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -36,32 +37,35 @@ ioPath PartialFile(const ioPath& target)
     return target + (".partial-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
 }
 
-// Writes all of text to the new file partial and flushes it to the disk.
-void WriteNewFile(const ioPath& partial, const ioPath& target, const std::string& text)
+// Writes all size bytes of data to the new file partial and flushes it to the disk.
+void WriteNewFile(const ioPath& partial, const ioPath& target, const unsigned char* data,
+                  std::uint64_t size)
 {
     const int file =
         ::open(partial.path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (file < 0)
         Fail(DAXEN_ERROR_SAVE_IO, target, ErrorText(errno));
-    std::size_t done = 0;
+    std::uint64_t done = 0;
     int errorNumber = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(file, text.data() + done, text.size() - done);
+    while (done < size) {
+        // One write call takes at most 1 GiB, so the count fits every platform's ssize_t.
+        const std::uint64_t chunk = std::min<std::uint64_t>(size - done, std::uint64_t(1) << 30);
+        const ssize_t written = ::write(file, data + done, static_cast<std::size_t>(chunk));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
             errorNumber = written < 0 ? errno : 0;
             break;
         }
-        done += static_cast<std::size_t>(written);
+        done += static_cast<std::uint64_t>(written);
     }
-    const bool flushed = done == text.size() && ::fsync(file) == 0;
+    const bool flushed = done == size && ::fsync(file) == 0;
     const int flushError = flushed ? 0 : errno;
     if (::close(file) != 0 && flushed)
         Fail(DAXEN_ERROR_SAVE_IO, target, ErrorText(errno));
-    if (done != text.size())
+    if (done != size)
         Fail(DAXEN_ERROR_SAVE_SHORT_WRITE, target,
-             std::to_string(done) + " of " + std::to_string(text.size()) + " bytes written" +
+             std::to_string(done) + " of " + std::to_string(size) + " bytes written" +
                  (errorNumber != 0 ? " (" + ErrorText(errorNumber) + ")" : std::string()));
     if (!flushed)
         Fail(DAXEN_ERROR_SAVE_IO, target, ErrorText(flushError));
@@ -84,9 +88,14 @@ ioPath SessionFilePath(const ioPath& tempDir, const std::string& sessionId)
 
 void WriteFileReplacing(const ioPath& path, const std::string& text)
 {
+    WriteFileReplacing(path, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+void WriteFileReplacing(const ioPath& path, const unsigned char* data, std::uint64_t size)
+{
     const ioPath partial = PartialFile(path);
     try {
-        WriteNewFile(partial, path, text);
+        WriteNewFile(partial, path, data, size);
         if (std::rename(partial.path().c_str(), path.path().c_str()) != 0)
             Fail(DAXEN_ERROR_SAVE_IO, path, ErrorText(errno));
     } catch (...) {

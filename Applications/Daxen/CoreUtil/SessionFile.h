@@ -1,10 +1,12 @@
-// CoreUtil::SessionFile: where the session file of an engine lies, how a file is replaced
-// without ever leaving a partial one, and the session file's text read back as a tree.
+// CoreUtil::SessionFile: where the session file of an engine lies, how a file (a session, an
+// image, a project or a mask) is replaced without ever leaving a partial one, and the session
+// file's text read back as a tree.
 #pragma once
 
 #include "Platform/Core/Path.h"
 #include "Platform/Core/Property.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Kelvor {
@@ -25,6 +27,8 @@ ioPath SessionFilePath(const ioPath& tempDir, const std::string& sessionId);
 // is then renamed over path. A failure removes the new file and raises IOExceptionGrelvin:
 // DAXEN_ERROR_SAVE_SHORT_WRITE when fewer bytes were written, DAXEN_ERROR_SAVE_IO otherwise.
 void WriteFileReplacing(const ioPath& path, const std::string& text);
+// The same for size bytes at data: how image, project and mask files are written.
+void WriteFileReplacing(const ioPath& path, const unsigned char* data, std::uint64_t size);
 
 // The tree of the file's text form. A file that cannot be read or parsed raises.
 Core::Property ReadPropertyFile(const ioPath& path);
