@@ -341,8 +341,9 @@ private:
     void SaveMask(const ioPath& path, SP<Proc::IDataVideo> mask) override;
     void LoadMask(const ioPath& path) override;
     SP<Proc::IDataVideo> ReadMask(const ioPath& path) override;
-    // The work of Save: raises its failures; false when there is no picture to save.
-    bool SaveImpl(const SettingsSave& settings);
+    // The work of Save: raises its failures; false when there is no picture to save. written
+    // receives the event of the bytes that were written.
+    bool SaveImpl(const SettingsSave& settings, ICoreEventHandler::SavedEvent& written);
     // The encoder description of an image save, with the current step's resolution.
     SP<Conf::IFormatCodecVideo> GetEncodingSettings(const SettingsSave& settings) const;
     void GetEncodingSettingsSetEncode(const SP<Conf::IFormatCodecVideo>& codec,

@@ -88,8 +88,10 @@ Proc::CropInfo SelectedBox(const Proc::IDataVideo& mask)
 
 int DaxenImpl::Save(const SettingsSave& settings)
 {
+    ICoreEventHandler::SavedEvent written;
     try {
-        return SaveImpl(settings) ? 0 : 3;
+        if (!SaveImpl(settings, written))
+            return 3;
     } catch (const IOExceptionGrelvin&) {
         ThrowEventForCurrent(CoreAction::SAVE);
         return 2;
@@ -105,9 +107,22 @@ int DaxenImpl::Save(const SettingsSave& settings)
         ThrowEventForCurrent(CoreAction::SAVE);
         return 3;
     }
+    // A host that asked for a queued save waits for its saved event; the file is already
+    // written, so a failing handler is only logged.
+    if (!settings.synchronous) {
+        try {
+            CoreHandlers().PerformForEachEventHandler(
+                [&written](ICoreEventHandler& handler) { handler.HandleSavedEvent(written); });
+        } catch (const std::exception& error) {
+            LOG(ERROR) << "A saved-event handler failed: " << error.what();
+        } catch (...) {
+            LOG(ERROR) << "A saved-event handler failed";
+        }
+    }
+    return 0;
 }
 
-bool DaxenImpl::SaveImpl(const SettingsSave& settings)
+bool DaxenImpl::SaveImpl(const SettingsSave& settings, ICoreEventHandler::SavedEvent& written)
 {
     // The file is written here from the returned bytes, so the job always runs on this thread:
     // a queued job would hand back nothing to write.
@@ -119,8 +134,8 @@ bool DaxenImpl::SaveImpl(const SettingsSave& settings)
     const SP<Proc::IDataVideo> frame = GetVideoImpl(false);
     if (!frame)
         return false;
-    const ICoreEventHandler::SavedEvent event = Save(frame, request);
-    WriteSaved(ioPath(request.fileName), event.blob);
+    written = Save(frame, request);
+    WriteSaved(ioPath(request.fileName), written.blob);
     statisticCounts[0].fetch_add(1, std::memory_order_relaxed);
 
     // The session's save settings follow the request only once its file exists; a project

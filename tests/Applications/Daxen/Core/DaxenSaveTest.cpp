@@ -1,10 +1,10 @@
 // Saving images and projects through the engine, automatic names beside the opened file, and
 // mask files: every file replaces its target whole or not at all.
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ArrowInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/LassoInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/TextInfo.h"
-#include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Foundation/ErrorCallback.h"
 #include "Applications/Daxen/Helpers/FormatHelper.h"
@@ -122,10 +122,15 @@ TEST_F(DaxenSave, AQueuedRequestStillWritesTheWholeFile)
 
     ASSERT_EQ(io.Save(request), 0);
 
-    const cv::Mat decoded =
-        cv::imread((m_dir.Path() / "queued.png").utf8string(), cv::IMREAD_UNCHANGED);
+    const ioPath file = m_dir.Path() / "queued.png";
+    const cv::Mat decoded = cv::imread(file.utf8string(), cv::IMREAD_UNCHANGED);
     EXPECT_EQ(decoded.cols, WIDTH);
     EXPECT_EQ(decoded.rows, HEIGHT);
+    // The host still hears of the save it queued, with the bytes that were written.
+    const std::vector<ICoreEventHandler::SavedEvent> saved = core.Saved();
+    ASSERT_EQ(saved.size(), 1u);
+    ASSERT_TRUE(saved[0].blob);
+    EXPECT_EQ(saved[0].blob->GetSize(), std::filesystem::file_size(file.path()));
     EXPECT_TRUE(Actions().empty());
 }
 
