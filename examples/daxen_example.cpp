@@ -1,35 +1,27 @@
 // The engine's main road in one program: create the engine on an image (or on a small picture
-// made here), apply a list of effects into its history, undo and redo through the engine, save a
-// JPEG with its resolution and a project archive through the save worker, read the archive back,
-// save the session, and resume it with a second engine on the same session id. Each step prints
-// what it did and how long it took.
+// made here), apply a list of effects into its history, undo and redo, save a JPEG at 300 dpi
+// and a project archive, open the archive with a second engine, save the session, and resume it
+// with another engine on the same session id. Everything goes through the engine's own
+// interfaces. Each step prints what it did and how long it took.
 //
-// The effects are applied by the engine on its own threads; the saves go through the save
-// worker directly until the engine's save commands exist.
+// The effects are applied by the engine on its own threads; the saves run on the host's.
 //
 // Usage: daxen_example [image] [output-directory]
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
-#include "Applications/Daxen/CoreSettings/PassThroughSettings.h"
-#include "Applications/Daxen/CoreSettings/Settings.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
-#include "Applications/Daxen/CoreUtil/ProjectArchiveReader.h"
-#include "Applications/Daxen/CoreUtil/SaveThreadManager.h"
+#include "Applications/Daxen/Helpers/FormatHelper.h"
 #include "Applications/Daxen/Interfaces/ICoreEventHandler.h"
 #include "Applications/Daxen/Interfaces/IDaxen.h"
 #include "Applications/Daxen/Interfaces/IDaxenIO.h"
 #include "Applications/Daxen/Interfaces/IDrawerEventHandler.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
-#include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Conf/FormatCodecVideo.h"
-#include "Platform/Core/DataStream.h"
 #include "Platform/Core/ProgressController.h"
 #include "Platform/Core/Property.h"
-#include "Platform/Core/PropertySerializer.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
-#include "Platform/Proc/ImageMetadata.h"
 #include "Platform/Quessa/FormatHelper.h"
 #include <boost/exception_ptr.hpp>
 #include <glog/logging.h>
@@ -111,50 +103,6 @@ IEffectSettings::Ptr MakeGrayscale()
     return effect;
 }
 
-void WriteBlob(const SP<const IBlob>& blob, const ioPath& file)
-{
-    if (!blob)
-        throw std::runtime_error("the save produced no bytes");
-    const SP<Core::IDataOutput> output = Core::DataOutputFile::Create(file);
-    if (output->Write(blob->GetData(), blob->GetSize()) != blob->GetSize())
-        throw std::runtime_error("cannot write " + file.utf8string());
-}
-
-// Waits on the save worker's saved event.
-class SavedEvents {
-public:
-    void Deliver(ICoreEventHandler::SavedEvent event)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_event = std::move(event);
-        m_ready = true;
-        m_changed.notify_all();
-    }
-    void Fail(const std::exception& error)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_error = error.what();
-        m_ready = true;
-        m_changed.notify_all();
-    }
-    ICoreEventHandler::SavedEvent Wait()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_ready; });
-        m_ready = false;
-        if (!m_error.empty())
-            throw std::runtime_error(m_error);
-        return m_event;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_ready = false;
-    std::string m_error;
-    ICoreEventHandler::SavedEvent m_event;
-};
-
 // Prints every command the engine caught and reported instead of throwing.
 class PrintedEvents : public ICoreEventHandler {
 public:
@@ -229,7 +177,7 @@ try {
         argc > 2 ? std::filesystem::path(argv[2])
                  : std::filesystem::temp_directory_path() / "daxen_example";
     // The example's own working folders start empty on every run.
-    for (const char* folder : {"frames", "opened", "session"}) {
+    for (const char* folder : {"opened", "session"}) {
         std::filesystem::remove_all(outDir / folder);
         std::filesystem::create_directories(outDir / folder);
     }
@@ -282,7 +230,6 @@ try {
         return Steps(*engine) + ", " + SizeOf(engine->GetVideoPure());
     });
     engine->GetEventHandlerRegistrator().UnregisterDrawerEventHandler(&applicationEnd);
-    SP<Core::PerformanceTimer> timer = Core::PerformanceTimer::Create();
 
     Timed("undo", [&] {
         engine->Undo();
@@ -293,52 +240,50 @@ try {
         return Steps(*engine);
     });
 
-    SavedEvents saved;
-    CoreUtil::SaveThreadManager saver(
-        *timer, [&saved](ICoreEventHandler::SavedEvent event) { saved.Deliver(std::move(event)); },
-        [&saved](const std::exception& error, const std::string&) { saved.Fail(error); });
-
+    // The saves go through the engine: it renders the current picture, encodes it on this
+    // thread and replaces the target only once the whole file is written.
+    IDaxenIO& io = engine->GetIOEngine();
     const ioPath jpegFile((outDir / "picture.jpg").string());
     Timed("save JPEG at 300 dpi", [&] {
+        // The output resolution belongs to the current step.
+        SettingsCore step = engine->GetSettings(0xFFFFFFFF);
+        step.passThrough.resolution = 300.0;
+        engine->Set(step, engine->GetVideoPure(), nullptr, MaskInfo());
         SettingsSave settings;
         settings.fileName = jpegFile.utf8string();
         settings.fileExtension = "jpg";
         settings.codecId = Conf::IFormatCodecVideo::CODEC_ID_MJPEG;
         settings.saveThumbnail = false;
-        settings.synchronous = true;
-        settings.metadataSettings.imageMetadata = Proc::ImageMetadata::Create();
-        PassThroughSettings resolution;
-        resolution.resolution = 300.0;
-        const ICoreEventHandler::SavedEvent event =
-            saver.Save(engine->GetVideoPure(), settings, resolution, Core::Property());
-        WriteBlob(event.blob, jpegFile);
-        return jpegFile.utf8string() + ", " + std::to_string(event.blob->GetSize()) + " bytes";
+        if (io.Save(settings) != 0)
+            throw std::runtime_error("the JPEG was not saved");
+        const Helpers::FormatHelper::Resolution dpi =
+            Helpers::FormatHelper::Create(settings.codecId, jpegFile)->GetResolution();
+        return jpegFile.utf8string() + ", " +
+               std::to_string(std::filesystem::file_size(jpegFile.path())) + " bytes, " +
+               std::to_string(dpi.first) + " dpi";
     });
 
     const ioPath projectFile((outDir / "picture.dxp").string());
-    Timed("save project (queued)", [&] {
-        SP<IDaxenUndo> projectUndo =
-            IDaxenUndo::Create(ioPath((outDir / "frames").string()), nameFrames);
-        projectUndo->Add(engine->GetSettings(0xFFFFFFFF), engine->GetVideoPure(), nullptr,
-                         MaskInfo());
-        Core::Property session;
-        session[Settings::PRODUCT_ID].SetString(productId);
-        std::string text;
-        Core::PropertySerializer::Serialize(session, Core::DataOutputString::Create(&text), true);
+    Timed("save project", [&] {
         SettingsSave settings;
         settings.fileName = projectFile.utf8string();
+        settings.fileExtension = "dxp";
         settings.codecId = Quessa::FormatHelper::FORMAT_PROJECT;
-        settings.synchronous = false;
-        saver.Save(settings, std::move(text), projectUndo);
-        const ICoreEventHandler::SavedEvent event = saved.Wait();
-        WriteBlob(event.blob, projectFile);
-        return projectFile.utf8string() + ", " + std::to_string(event.blob->GetSize()) + " bytes";
+        if (io.Save(settings) != 0)
+            throw std::runtime_error("the project was not saved");
+        return projectFile.utf8string() + ", " +
+               std::to_string(std::filesystem::file_size(projectFile.path())) + " bytes";
     });
 
-    Timed("read project back", [&] {
-        const std::vector<ioPath> files = CoreUtil::ProjectArchiveReader().Extract(
-            projectFile, productId, ioPath((outDir / "opened").string()), "example");
-        return std::to_string(files.size()) + " files extracted";
+    // A second engine opens the archive as a picture of its own, in a session of its own.
+    Timed("open project", [&] {
+        IDaxen::Initializer opened = initializer;
+        opened.sessionId = "project";
+        opened.tempDir = ioPath((outDir / "opened").string() + "/");
+        opened.frame = nullptr;
+        opened.filePath = projectFile;
+        const SP<IDaxen> project = IDaxen::Create(opened);
+        return SizeOf(project->GetVideoPure()) + ", " + Steps(*project);
     });
 
     const std::string before = Steps(*engine);
