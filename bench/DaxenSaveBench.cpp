@@ -111,8 +111,8 @@ void BM_SaveWorkerJpeg(benchmark::State& state)
     const SettingsSave settings = JpegRequest(WorkDir() / "worker.jpg");
     std::uint64_t bytes = 0;
     for (auto _ : state)
-        bytes = manager.Save(frame, settings, PassThroughSettings(), Core::Property())
-                    .blob->GetSize();
+        bytes =
+            manager.Save(frame, settings, PassThroughSettings(), Core::Property()).blob->GetSize();
     state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
 }
 

@@ -198,10 +198,10 @@ ICoreEventHandler::SavedEvent DaxenImpl::Save(const SP<const Proc::IDataVideo>& 
         const SP<Conf::IFormatCodecVideo> codec = GetEncodingSettings(settings);
         ICoreEventHandler::SavedEvent event =
             saveThreadManager->Save(frame, settings, step.passThrough, codec->GetDescription());
-        // The resolution belongs in the file header whether or not metadata is embedded.
+        // The header names the resolution rounded to whole dots per inch, whether or not
+        // metadata is embedded (the metadata path alone would cut the fraction).
         SP<IBlob>& data = event.blob;
-        if (data && data->GetSize() > 0 && step.passThrough.resolution > 0 &&
-            !settings.metadataSettings.imageMetadata) {
+        if (data && data->GetSize() > 0 && step.passThrough.resolution > 0) {
             const int dpi = static_cast<int>(std::llround(
                 std::min(step.passThrough.resolution, static_cast<double>(INT32_MAX))));
             const std::unique_ptr<Helpers::FormatHelper> header =

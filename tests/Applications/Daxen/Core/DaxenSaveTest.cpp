@@ -11,6 +11,7 @@
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Proc/DataVideoFF.h"
+#include "Platform/Proc/ImageMetadata.h"
 #include "Platform/Quessa/FormatHelper.h"
 #include "Platform/Quessa/JpegFormatSettings.h"
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
@@ -89,12 +90,16 @@ TEST_F(DaxenSave, ImagesCarryTheStepsResolutionAndTheSessionFollowsTheSavedFile)
     struct Case {
         const char* name;
         const std::string& codecId;
+        bool metadata;
     };
-    for (const Case& c : {Case{"out.jpg", Conf::IFormatCodecVideo::CODEC_ID_MJPEG},
-                          Case{"out.png", Conf::IFormatCodecVideo::CODEC_ID_PNG}}) {
+    for (const Case& c : {Case{"out.jpg", Conf::IFormatCodecVideo::CODEC_ID_MJPEG, false},
+                          Case{"exif.jpg", Conf::IFormatCodecVideo::CODEC_ID_MJPEG, true},
+                          Case{"out.png", Conf::IFormatCodecVideo::CODEC_ID_PNG, false}}) {
         SCOPED_TRACE(c.name);
         io.SetSaved(false);
-        const SettingsSave request = Request(c.name, c.codecId);
+        SettingsSave request = Request(c.name, c.codecId);
+        if (c.metadata)
+            request.metadataSettings.imageMetadata = Proc::ImageMetadata::Create();
         ASSERT_EQ(io.Save(request), 0);
 
         const ioPath file = m_dir.Path() / c.name;
@@ -109,8 +114,8 @@ TEST_F(DaxenSave, ImagesCarryTheStepsResolutionAndTheSessionFollowsTheSavedFile)
     }
     // Saving again replaces the file, and nothing is left beside it.
     ASSERT_EQ(io.Save(Request("out.png", Conf::IFormatCodecVideo::CODEC_ID_PNG)), 0);
-    EXPECT_EQ(Listing(m_dir.Path()),
-              (std::vector<std::string>{"out.jpg", "out.png", "picture.png", "session"}));
+    EXPECT_EQ(Listing(m_dir.Path()), (std::vector<std::string>{"exif.jpg", "out.jpg", "out.png",
+                                                               "picture.png", "session"}));
     EXPECT_TRUE(Actions().empty());
 }
 
