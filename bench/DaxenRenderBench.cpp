@@ -40,8 +40,8 @@ const std::filesystem::path& WorkDir()
 const SP<Proc::IDataVideo>& LargeFrame()
 {
     static const SP<Proc::IDataVideo> frame = [] {
-        SP<Proc::IDataVideo> made = Proc::DataVideoFF::Create(
-            PIX_FMT_BGRA, Conf::FrameInfo(LARGE_WIDTH, LARGE_HEIGHT));
+        SP<Proc::IDataVideo> made =
+            Proc::DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(LARGE_WIDTH, LARGE_HEIGHT));
         made->FillPlane(0, 0x5a);
         return made;
     }();

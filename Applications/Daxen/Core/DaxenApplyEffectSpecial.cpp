@@ -78,8 +78,8 @@ bool DaxenImpl::ProcessEffectTile(const SP<IEffectSettings>& effect, SettingsCor
     Proc::SettingsColorspaceConverter backToPicture({frames.front()->GetPixelFormat()});
     backToPicture.SetPadColor(0, 0, 0);
     converter->SetSettings(backToPicture);
-    const SP<Proc::IOneInputEffectVideo> resizer = factory->CreateOneInputEffect(
-        Proc::SettingsResizer::CLASS_ID, Proc::ImplNames::DEFAULT);
+    const SP<Proc::IOneInputEffectVideo> resizer =
+        factory->CreateOneInputEffect(Proc::SettingsResizer::CLASS_ID, Proc::ImplNames::DEFAULT);
 
     // Every size product in 64 bits: a side of the grid may reach 2^16 tiles.
     const Conf::FrameInfo info = frames.front()->GetFrameInfo();
@@ -129,8 +129,7 @@ bool DaxenImpl::ProcessEffectTile(const SP<IEffectSettings>& effect, SettingsCor
                 if (!ProcessEffect(cell, step, tileFrames, scratch))
                     return false;
             converter->Process(tileFrames.front());
-            Proc::CopyDataVideo(*tileFrames.front(), *canvas,
-                                static_cast<int>(column * cellWidth),
+            Proc::CopyDataVideo(*tileFrames.front(), *canvas, static_cast<int>(column * cellWidth),
                                 static_cast<int>(row * cellHeight));
         }
     }

@@ -203,7 +203,7 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoMasked(const MaskedVideoSettings& settin
             return nullptr;
         // Without a drawable the whole picture comes back, not the region the margins leave:
         // it is narrowed to the mask's region here.
-        if (picture->GetFrameInfo().width == info.width &&
+        if (!bounds.IsEmpty() && picture->GetFrameInfo().width == info.width &&
             picture->GetFrameInfo().height == info.height &&
             (mask->GetFrameInfo().width != info.width ||
              mask->GetFrameInfo().height != info.height)) {

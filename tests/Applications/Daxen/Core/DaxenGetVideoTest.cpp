@@ -7,6 +7,7 @@
 #include "Applications/Daxen/Interfaces/IDrawable.h"
 #include "Applications/Daxen/Interfaces/MaskedVideoSettings.h"
 #include "Applications/Daxen/Interfaces/PreviewPolicy.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
 #include "tests/Support/Frames.h"
 
@@ -73,7 +74,10 @@ class DaxenGetVideo : public ApplyTest {
 protected:
     // The output passes stored BGRA frames through unconverted: the case where a render could
     // reach the history's own pixels.
-    void PassThroughOutput() { engine->SetOutputColorSpace(Proc::SettingsColorspaceConverter({PIX_FMT_BGRA})); }
+    void PassThroughOutput()
+    {
+        engine->SetOutputColorSpace(Proc::SettingsColorspaceConverter({PIX_FMT_BGRA}));
+    }
 
     // A step of a BGRA pattern with a selection of value 200 in box.
     void AddMaskedStep(const Proc::CropInfo& box)
@@ -114,6 +118,25 @@ TEST_F(DaxenGetVideo, ANullFromTheDrawableIsSceneRenderingCode9AndNotFatal)
     EXPECT_EQ(CodeOf(thrown[0].exception), DAXEN_ERROR_NOT_ENOUGH_MEMORY);
     EXPECT_EQ(thrown[0].params.at("WIDTH"), "40");
     EXPECT_TRUE(engine->GetVideo()) << "a failed host render leaves the engine working";
+}
+
+TEST_F(DaxenGetVideo, ASelectionMadeByAnotherToolIsNotDrawn)
+{
+    const Proc::CropInfo box(5, 15, 4, 10);
+    const auto painter = MakeSP<SettingsPainterSelBrush>();
+    painter->SetCurrentTool(IToolsId::CROP);
+    MaskInfo info = BoundsOf(box);
+    info.infoEx = MaskInfo::MaskInfoEx(
+        painter, Blender::IBlender::Initializer(Blender::IBlender::Initializer::MASK_TYPE_PALETTE,
+                                                Proc::Color(255, 0, 0, 255), false));
+    engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 3),
+                BoxMask(WIDTH, HEIGHT, box, 200), info);
+    engine->SetCurrentTool(IToolsId::TEXT);
+
+    const SP<Proc::IDataVideo> shown = engine->GetVideo();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(SamePixels(*shown, *engine->GetVideoPure()));
+    EXPECT_TRUE(core.ThrowEvents().empty());
 }
 
 TEST_F(DaxenGetVideo, TheMaskedPictureIsTheSelectedRegionWithTheMaskAsAlpha)
@@ -306,8 +329,7 @@ TEST_F(DaxenGetVideo, NoRenderChangesAFrameOrAMaskOfTheHistory)
 
 TEST_F(DaxenGetVideo, APackagesPictureIsTheStepItStartedFromFoundByTheCurrentStepsName)
 {
-    engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 4), nullptr,
-                MaskInfo());
+    engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 4), nullptr, MaskInfo());
     SettingsCore named;
     named.effects.package.packageName = "the package";
     named.effects.package.packageIndex = 1;

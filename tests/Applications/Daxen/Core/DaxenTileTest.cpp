@@ -167,8 +167,8 @@ TEST_F(DaxenTile, TheFitIsComputedIn64BitsForAGridBeyond524288PixelsASide)
     ASSERT_TRUE(result);
     EXPECT_EQ(result->GetFrameInfo().width, 2000);
     EXPECT_EQ(result->GetFrameInfo().height, 2000);
-    EXPECT_EQ(sizes.Runs(), (std::vector<std::string>{Size(EFFECT_A(), 2000, 2000),
-                                                      Size(EFFECT_B(), 31, 31)}));
+    EXPECT_EQ(sizes.Runs(),
+              (std::vector<std::string>{Size(EFFECT_A(), 2000, 2000), Size(EFFECT_B(), 31, 31)}));
 }
 
 TEST_F(DaxenTile, EachCellLandsInItsPlaceWithItsOwnEffects)
@@ -193,8 +193,7 @@ TEST_F(DaxenTile, EachCellLandsInItsPlaceWithItsOwnEffects)
     EXPECT_EQ(at(30, 7), 12) << "row 0, column 1";
     EXPECT_EQ(at(10, 22), 14) << "row 1, column 0";
     EXPECT_EQ(at(30, 22), 13) << "row 1, column 1, both effects in order";
-    EXPECT_EQ(static_cast<const Proc::IDataVideo&>(*picture).GetPlane(0).GetOffsetPtr(10, 7)[0],
-              10)
+    EXPECT_EQ(static_cast<const Proc::IDataVideo&>(*picture).GetPlane(0).GetOffsetPtr(10, 7)[0], 10)
         << "the cells work on copies";
 }
 
@@ -213,8 +212,7 @@ TEST_F(DaxenTile, ACellEffectThatDeclinesEndsTheTileWithoutTheCanvas)
 
     ASSERT_TRUE(result);
     EXPECT_EQ(result->GetFrameInfo().width, 40);
-    EXPECT_EQ(static_cast<const Proc::IDataVideo&>(*result).GetPlane(0).GetOffsetPtr(5, 5)[0],
-              10)
+    EXPECT_EQ(static_cast<const Proc::IDataVideo&>(*result).GetPlane(0).GetOffsetPtr(5, 5)[0], 10)
         << "the first frame is the picture, not the canvas";
     EXPECT_EQ(sizes.Runs(), std::vector<std::string>{Size(EFFECT_A(), 40, 30)})
         << "neither the second cell nor the post list ran";
@@ -248,8 +246,7 @@ TEST_F(DaxenTile, AGridWithoutARowOrAColumnOrWithUnequalRowsFailsTheApplication)
             Apply(tile, picture);
             ADD_FAILURE() << "the tile effect passed";
         } catch (const DaxenException& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
-                << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         }
         EXPECT_EQ(frames.front(), picture) << "the picture is left as it was";
         EXPECT_EQ(core.ThrowEvents().size(), events + 1) << "the failure is reported once";
