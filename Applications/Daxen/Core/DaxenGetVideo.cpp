@@ -318,7 +318,7 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoEffectPreview(const EffectsSettings& eff
         step.effects.synchronous = true;
         (void)ApplyEffect(frames, step, ApplyEffectMode::UNCONVERTED);
     } catch (const Exception& error) {
-        LOG(ERROR) << "Error while generating image preview!" << error.what()
+        LOG(ERROR) << "Error while generating image preview! " << error.what() << " "
                    << boost::diagnostic_information(error);
         frames.assign(1, preview->Copy(Proc::IDataVideo::COPY_DEEP));
     }

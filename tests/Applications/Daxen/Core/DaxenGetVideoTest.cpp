@@ -271,6 +271,44 @@ TEST_F(DaxenGetVideo, TheEffectPreviewShowsTheEffectsOnlyThroughTheMaskWhenAsked
         << "a step that does not exist";
 }
 
+// Raises an error of the base library's family.
+class FailingEffect : public Proc::IOneInputEffectVideo, public RefCountImpl {
+public:
+    void SetSettings(const Proc::Settings& settings) override { m_settings = settings.Clone(); }
+    const Proc::Settings& GetSettings() const override { return *m_settings; }
+    void SetProgressController(const SP<Core::IProgressController>&) override {}
+    Core::Property GetStatistics() const override { return {}; }
+    void Process(SP<Proc::IDataVideo>&) override { throw Exception("the preview effect failed"); }
+
+private:
+    std::unique_ptr<Proc::Settings> m_settings;
+};
+
+TEST_F(DaxenGetVideo, AnEffectPreviewWhoseEffectFailsInTheLibraryShowsTheUnprocessedPreview)
+{
+    const Proc::ScopedEffectRegistration failing = Proc::ScopedEffectRegistration::One(
+        EFFECT_B(), Proc::ImplNames::DEFAULT,
+        [](const Proc::EffectArgument&) { return MakeSP<FailingEffect>(); });
+    lab.Register(EFFECT_C(), {EffectScript::Mode::THROW, 0});
+    PassThroughOutput();
+    engine->Add(SettingsCore(), FilledFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 50), nullptr, MaskInfo());
+    PreviewPolicy policy;
+    policy.cropMode = PreviewPolicy::CROP_AFTER;
+    policy.resizeMode = PreviewPolicy::RESIZE_TO_SIZE;
+
+    const SP<Proc::IDataVideo> preview = engine->GetVideoEffectPreview(
+        Request({EFFECT_B()}), Conf::FrameInfo(20, 20), policy, CURRENT);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->GetFrameInfo().width, 20);
+    EXPECT_EQ(preview->GetFrameInfo().height, 20);
+    EXPECT_EQ(At(*preview, 10, 10, 0), 50);
+
+    EXPECT_THROW(engine->GetVideoEffectPreview(Request({EFFECT_C()}), Conf::FrameInfo(20, 20),
+                                               policy, CURRENT),
+                 std::runtime_error)
+        << "other failures reach the host";
+}
+
 TEST_F(DaxenGetVideo, NoRenderChangesAFrameOrAMaskOfTheHistory)
 {
     lab.Register(EFFECT_A(), {EffectScript::Mode::ADD, 10});
