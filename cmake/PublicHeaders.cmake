@@ -114,6 +114,7 @@ set(DAXEN_PUBLIC_HEADERS
   Applications/Daxen/Interfaces/IToolsId.h
   Applications/Daxen/Interfaces/IUndoTransactionManager.h
   Applications/Daxen/Interfaces/MaskedVideoSettings.h
+  Applications/Daxen/Interfaces/PreviewPolicy.h
   Applications/Daxen/Interfaces/Reflection.h
   Applications/Daxen/Interfaces/ReflectionContainer.h
   Applications/Daxen/Interfaces/ReflectionConversions.h

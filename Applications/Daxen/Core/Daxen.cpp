@@ -62,6 +62,7 @@ DaxenImpl::DaxenImpl(const IDaxen::Initializer& initializer)
       frameNameGenerator(initializer.frameNameGenerator),
       blendersFactory(Blender::BlendersFactory::Create(EffectFactory())),
       defaultBlender(blendersFactory->CreateBlender(DefaultBlenderInitializer())),
+      defaultBlenderInitializer(DefaultBlenderInitializer()),
       colorspaceConverter(EffectFactory()->CreateOneInputEffect(
           Proc::SettingsColorspaceConverter::CLASS_ID, Proc::ImplNames::DEFAULT)),
       frameDownloader(EffectFactory()->CreateOneInputEffect(Proc::SettingsFrameDownloader::CLASS_ID,

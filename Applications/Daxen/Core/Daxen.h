@@ -331,6 +331,10 @@ private:
     // The current picture; a failure enters the fatal state, is reported as "FATAL_ERROR" and
     // answers null, as does every call in the fatal state.
     SP<Proc::IDataVideo> GetVideoImpl(bool withMask);
+    // The host's full render; a failure is reported as "SCENE_RENDERING" and answers null.
+    SP<Proc::IDataVideo> GetVideoFullImpl(const Proc::CropInfo& area);
+    // The drawable's render (null from it raises code 9), else the pure picture.
+    SP<Proc::IDataVideo> GetVideoFullTry(const Proc::CropInfo& area);
 
     // --- Saving images and projects, mask files (DaxenSave.cpp) ---
     int Save(const SettingsSave& settings) override;
@@ -480,9 +484,11 @@ private:
                        IDataVideoList& frames, ProcessEffectSettings& scratch);
     bool ProcessEffectImpl(const SP<IEffectSettings>& effect, SettingsCore& step,
                            IDataVideoList& frames, ProcessEffectSettings& scratch);
-    // The special effects whose handlers are not built here yet raise a logic error.
+    // The tile effect (DaxenApplyEffectSpecial.cpp); a grid with no row or no column, or with
+    // rows of unequal length, raises a DaxenException before anything runs.
     bool ProcessEffectTile(const SP<IEffectSettings>& effect, SettingsCore& step,
                            IDataVideoList& frames, ProcessEffectSettings& scratch);
+    // Not built yet: raises a logic error.
     bool ProcessEffectRemoveBackground(const SP<IEffectSettings>& effect, SettingsCore& step,
                                        IDataVideoList& frames, ProcessEffectSettings& scratch);
     // The statistics of an application that ended with completed (true) or stopped (false).
@@ -520,6 +526,9 @@ private:
     // DaxenApplyEffect.cpp).
     SP<Blender::IBlendersFactory> blendersFactory;
     SP<Blender::IBlender> defaultBlender;
+    // What defaultBlender was made for (it may be null: no blender for that kind of mask);
+    // guarded by videoMutex after construction, with defaultBlender.
+    Blender::IBlender::Initializer defaultBlenderInitializer;
     SP<Proc::IOneInputEffectVideo> colorspaceConverter;
     SP<Proc::IOneInputEffectVideo> blendSourceConverter;
     SP<Proc::IOneInputEffectVideo> frameDownloader;
@@ -553,7 +562,7 @@ private:
     std::list<ApplyThread> applyThreads;
     std::mutex applyThreadsMutex;     // guards applyThreads
     mutable std::mutex progressMutex; // guards progressController
-    std::recursive_mutex videoMutex;  // serialises renders of the current picture
+    std::recursive_mutex videoMutex;  // guards defaultBlender and defaultBlenderInitializer
 
     // The fatal state (DaxenHistory.cpp): set once, never cleared.
     std::atomic<bool> fatalError{false};

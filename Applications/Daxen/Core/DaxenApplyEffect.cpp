@@ -306,13 +306,6 @@ bool DaxenImpl::ProcessEffect(const SP<IEffectSettings>& effect, SettingsCore& s
     return ProcessEffectImpl(effect, step, frames, scratch);
 }
 
-bool DaxenImpl::ProcessEffectTile(const SP<IEffectSettings>& /*effect*/, SettingsCore& /*step*/,
-                                  IDataVideoList& /*frames*/, ProcessEffectSettings& /*scratch*/)
-{
-    BOOST_THROW_EXCEPTION(AddStack(
-        std::logic_error("not implemented: the special effect " + TileSettingsStub::CLASS_ID)));
-}
-
 bool DaxenImpl::ProcessEffectRemoveBackground(const SP<IEffectSettings>& /*effect*/,
                                               SettingsCore& /*step*/, IDataVideoList& /*frames*/,
                                               ProcessEffectSettings& /*scratch*/)

@@ -1,24 +1,117 @@
-// Rendering the current picture for the host. Every frame handed out passes the output
-// converter.
+// Rendering the current picture for the host: the display picture with its selection, the host's
+// full render, the selected part cut out, previews and live effect previews. No render writes
+// into a frame the history holds: every frame that is changed in place is a deep copy first.
 #include "Applications/Daxen/Core/Daxen.h"
 
+#include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
+#include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
+#include "Applications/Daxen/CoreUtil/CoreEvents.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/ErrorCallback.h"
+#include "Applications/Daxen/Interfaces/IDrawable.h"
+#include "Applications/Daxen/Interfaces/MaskedVideoSettings.h"
+#include "Applications/Daxen/Interfaces/PreviewPolicy.h"
+#include "Platform/Core/Exception.h"
+#include "Platform/Proc/EffectSettings/TableSettings.h"
+#include "Platform/Proc/PixFmtDescription.h"
 
+#include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace Kelvor {
 namespace Daxen {
 
+namespace {
+
+constexpr unsigned int CURRENT_STEP = 0xFFFFFFFFu;
+// The resizer's "Width x Height with the given aspect" size mode and its fit-and-pad mode.
+constexpr unsigned int FRAME_SIZE_EXPLICIT = 4;
+constexpr unsigned int RESIZE_FIT_PAD = 3;
+
+bool HasAlpha(PixFmt format)
+{
+    const Proc::PixFmtDescription* description = Proc::PixFmtDescription::Find(format);
+    return description && description->HasAlpha();
+}
+
+// Whether a mask value counts as selected: any non-zero value, or one of values.
+class Selection {
+public:
+    explicit Selection(const std::vector<unsigned char>& values)
+    {
+        for (int value = 1; value < 256; ++value)
+            m_selected[value] = values.empty();
+        for (const unsigned char value : values)
+            m_selected[value] = true;
+    }
+    bool operator()(std::uint8_t value) const { return m_selected[value]; }
+
+private:
+    bool m_selected[256] = {};
+};
+
+// Narrows frame (a view) to the centre of the requested size; a side already within the size
+// is kept whole.
+void CentreCrop(SP<Proc::IDataVideo>& frame, const Conf::FrameInfo& size,
+                Core::PerformanceTimer* timer)
+{
+    const std::int64_t w = frame->GetFrameInfo().width;
+    const std::int64_t h = frame->GetFrameInfo().height;
+    const std::int64_t tw = size.width;
+    const std::int64_t th = size.height;
+    const Proc::SettingsEffectCrop crop(static_cast<unsigned int>(w > tw ? (w - tw) >> 1 : 0),
+                                        static_cast<unsigned int>(h > th ? (h - th) >> 1 : 0),
+                                        static_cast<unsigned int>(std::min(w, tw)),
+                                        static_cast<unsigned int>(std::min(h, th)));
+    CoreUtil::ApplyEffect(crop, frame, timer);
+}
+
+Proc::SettingsColorspaceConverter ConverterTo(PixFmt format)
+{
+    Proc::SettingsColorspaceConverter converter({format});
+    converter.SetPadColor(0, 0, 0);
+    return converter;
+}
+
+} // namespace
+
 SP<Proc::IDataVideo> DaxenImpl::GetVideoImpl(bool withMask)
 {
-    if (withMask)
-        ThrowNotBuilt("IDaxenVideoProvider::GetVideo with the mask drawn");
     const std::lock_guard<std::recursive_mutex> lock(videoMutex);
     if (fatalError.load(std::memory_order_acquire))
         return nullptr;
     try {
         statisticCounts[1].fetch_add(1, std::memory_order_relaxed);
-        return undo->GetVideo(0xFFFFFFFF);
+        if (painter)
+            if (SP<Proc::IDataVideo> stroke = painter->GetVideo(withMask))
+                return stroke;
+        SP<Proc::IDataVideo> picture = undo->GetVideo(CURRENT_STEP);
+        if (!withMask)
+            return picture;
+        const SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT_STEP);
+        if (!mask)
+            return picture;
+        // A copy: an application on its worker may replace the record meanwhile.
+        const MaskInfo info = undo->CopyMaskInfo(CURRENT_STEP);
+        const MaskInfo::MaskInfoEx& infoEx = info.infoEx;
+        if (!infoEx.painterSettings ||
+            infoEx.painterSettings->GetCurrentToolID() != GetCurrentToolID())
+            return picture;
+        if (defaultBlenderInitializer != infoEx.blender) {
+            defaultBlender = blendersFactory->CreateBlender(infoEx.blender);
+            defaultBlenderInitializer = infoEx.blender;
+        }
+        // No blender for this kind of mask: the selection is not drawn.
+        if (!defaultBlender)
+            return picture;
+        return defaultBlender->Process(picture, mask,
+                                       Proc::CropInfo(info.left, info.right, info.top, info.bottom),
+                                       nullptr, true, 0, 0);
     } catch (...) {
         SetFatalError(boost::current_exception());
         LOG(ERROR) << "FATAL ERROR: cannot get video";
@@ -43,43 +136,232 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoPure()
     return frameOut.Process(GetVideoImpl(false));
 }
 
-SP<Proc::IDataVideo> DaxenImpl::GetVideoPackage(const std::string& /*packageName*/)
+SP<Proc::IDataVideo> DaxenImpl::GetVideoPackage(const std::string& packageName)
 {
-    ThrowNotBuilt("IDaxenVideoProvider::GetVideoPackage");
+    const unsigned index = GetPackageIndex(packageName);
+    return index < CURRENT_STEP ? undo->GetVideo(index) : nullptr;
 }
 
-SP<Proc::IDataVideo> DaxenImpl::GetVideoFull(const Proc::CropInfo& /*area*/)
+SP<Proc::IDataVideo> DaxenImpl::GetVideoFull(const Proc::CropInfo& area)
 {
-    ThrowNotBuilt("IDaxenVideoProvider::GetVideoFull");
+    return frameOut.Process(GetVideoFullImpl(area));
 }
 
-SP<Proc::IDataVideo> DaxenImpl::GetVideoMasked(const MaskedVideoSettings& /*settings*/)
+SP<Proc::IDataVideo> DaxenImpl::GetVideoFullImpl(const Proc::CropInfo& area)
 {
-    ThrowNotBuilt("IDaxenVideoProvider::GetVideoMasked");
+    try {
+        return GetVideoFullTry(area);
+    } catch (...) {
+        CoreUtil::SendThrowEvent(CoreHandlers(), boost::current_exception(),
+                                 CoreAction::SCENE_RENDERING, GetProgramErrorParams());
+        return nullptr;
+    }
+}
+
+SP<Proc::IDataVideo> DaxenImpl::GetVideoFullTry(const Proc::CropInfo& area)
+{
+    IDrawable* const host = drawable.load();
+    if (!host)
+        return GetVideoPure();
+    SP<Proc::IDataVideo> rendered = host->Render(area);
+    if (!rendered)
+        DAXEN_THROW(
+            DaxenException(DAXEN_ERROR_NOT_ENOUGH_MEMORY, "the host's renderer gave no picture")
+            << TagLevelID(MESSAGE_LEVEL_DEFAULT));
+    return rendered;
+}
+
+SP<Proc::IDataVideo> DaxenImpl::GetVideoMasked(const MaskedVideoSettings& settings)
+{
+    Proc::CropInfo bounds = settings.bounds;
+    if (bounds == Proc::CropInfo()) {
+        const MaskInfo info = undo->CopyMaskInfo(CURRENT_STEP);
+        bounds = Proc::CropInfo(info.left, info.right, info.top, info.bottom);
+    }
+
+    SP<Proc::IDataVideo> mask = settings.mask;
+    if (!mask) {
+        const SP<Proc::IDataVideo> current = undo->GetMask(CURRENT_STEP);
+        if (!current)
+            return nullptr;
+        // A view: the history's mask is only read.
+        mask = current->Copy(Proc::IDataVideo::COPY_SHARED);
+        mask->Crop(static_cast<int>(bounds.left), static_cast<int>(bounds.top),
+                   static_cast<int>(bounds.Width()), static_cast<int>(bounds.Height()));
+    }
+
+    SP<Proc::IDataVideo> picture = settings.video;
+    if (!picture) {
+        const Conf::FrameInfo info = GetVideoInfo(CURRENT_STEP);
+        const auto margin = [](std::int64_t side, std::uint32_t edge) {
+            return static_cast<std::uint32_t>(std::max<std::int64_t>(0, side - edge));
+        };
+        picture = GetVideoFull(Proc::CropInfo(bounds.left, margin(info.width, bounds.right),
+                                              bounds.top, margin(info.height, bounds.bottom)));
+        // Nothing rendered (a failed render, or the fatal state): nothing to cut from.
+        if (!picture)
+            return nullptr;
+        // Without a drawable the whole picture comes back, not the region the margins leave:
+        // it is narrowed to the mask's region here.
+        if (!bounds.IsEmpty() && picture->GetFrameInfo().width == info.width &&
+            picture->GetFrameInfo().height == info.height &&
+            (mask->GetFrameInfo().width != info.width ||
+             mask->GetFrameInfo().height != info.height)) {
+            picture = picture->Copy(Proc::IDataVideo::COPY_SHARED);
+            picture->Crop(static_cast<int>(bounds.left), static_cast<int>(bounds.top),
+                          static_cast<int>(bounds.Width()), static_cast<int>(bounds.Height()));
+        }
+    }
+
+    const Selection selected(settings.values);
+    const bool alpha = HasAlpha(picture->GetPixelFormat());
+    SP<Proc::IDataVideo> work;
+    if (alpha) {
+        work = picture->Copy(Proc::IDataVideo::COPY_SHARED);
+        CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaExtractor(), work, timer.get());
+    } else {
+        work = mask->Copy(Proc::IDataVideo::COPY_DEEP);
+    }
+    const Proc::ConstPlaneView maskPlane = static_cast<const Proc::IDataVideo&>(*mask).GetPlane(0);
+    const Proc::PlaneView workPlane = work->GetPlane(0);
+    const std::int32_t width = std::min(maskPlane.GetWidth(), workPlane.GetWidth());
+    const std::int32_t height = std::min(maskPlane.GetRows(), workPlane.GetRows());
+    if (maskPlane.GetWidth() != workPlane.GetWidth() || maskPlane.GetRows() != workPlane.GetRows())
+        DAXEN_THROW(
+            DaxenException(DAXEN_ERROR_MASK_SIZE, "the mask and the picture differ in size"));
+    Proc::CropInfo region = Proc::CropInfo::Empty();
+    bool allOpaque = true;
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* in = maskPlane.GetData() + y * maskPlane.GetPitch();
+        std::uint8_t* out = workPlane.GetData() + y * workPlane.GetPitch();
+        for (std::int32_t x = 0; x < width; ++x) {
+            if (selected(in[x])) {
+                if (!alpha)
+                    out[x] = 255;
+                region.Apart(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            } else {
+                out[x] = 0;
+            }
+        }
+    }
+    if (region.IsEmpty())
+        return nullptr;
+
+    // Deep copies narrowed to the selection: the alpha inserter writes into them.
+    SP<Proc::IDataVideo> view = picture->Copy(Proc::IDataVideo::COPY_SHARED);
+    view->Crop(static_cast<int>(region.left), static_cast<int>(region.top),
+               static_cast<int>(region.Width()), static_cast<int>(region.Height()));
+    SP<Proc::IDataVideo> cut = view->Copy(Proc::IDataVideo::COPY_DEEP);
+    SP<Proc::IDataVideo> cutAlpha = work->Copy(Proc::IDataVideo::COPY_SHARED);
+    cutAlpha->Crop(static_cast<int>(region.left), static_cast<int>(region.top),
+                   static_cast<int>(region.Width()), static_cast<int>(region.Height()));
+    if (!alpha) {
+        const Proc::ConstPlaneView plane =
+            static_cast<const Proc::IDataVideo&>(*cutAlpha).GetPlane(0);
+        for (std::int32_t y = 0; y < plane.GetRows() && allOpaque; ++y) {
+            const std::uint8_t* row = plane.GetData() + y * plane.GetPitch();
+            allOpaque = std::all_of(row, row + plane.GetWidth(),
+                                    [](std::uint8_t value) { return value == 255; });
+        }
+        if (!allOpaque)
+            CoreUtil::ApplyEffect(ConverterTo(PIX_FMT_BGRA), cut, timer.get());
+    }
+    CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaInserter(), cut,
+                          SP<const Proc::IDataVideo>(cutAlpha), timer.get());
+    return frameOut.Process(cut);
 }
 
 SP<Proc::IDataVideo> DaxenImpl::GetVideoRenderable()
 {
-    ThrowNotBuilt("IDaxenVideoProvider::GetVideoRenderable");
-}
-
-SP<Proc::IDataVideo> DaxenImpl::GetVideoPreview(const SP<const Proc::IDataVideo>& /*frame*/,
-                                                const Conf::FrameInfo& /*size*/) const
-{
-    ThrowNotBuilt("IDaxenVideoProvider::GetVideoPreview");
-}
-
-SP<Proc::IDataVideo> DaxenImpl::GetVideoEffectPreview(const EffectsSettings& /*effects*/,
-                                                      const Conf::FrameInfo& /*size*/,
-                                                      const PreviewPolicy& /*policy*/,
-                                                      unsigned /*index*/)
-{
-    ThrowNotBuilt("IDaxenVideoProvider::GetVideoEffectPreview");
+    if (undo->GetSettings(CURRENT_STEP).background)
+        ThrowNotBuilt("IDaxenVideoProvider::GetVideoRenderable with a background");
+    return frameOut.Process(GetVideoImpl(false));
 }
 
 bool DaxenImpl::IsVideoRenderable() const
 {
-    return !undo->GetMask(0xFFFFFFFF) && !undo->GetSettings(0xFFFFFFFF).background;
+    return !undo->GetMask(CURRENT_STEP) && !undo->GetSettings(CURRENT_STEP).background;
+}
+
+SP<Proc::IDataVideo> DaxenImpl::GetVideoPreview(const SP<const Proc::IDataVideo>& frame,
+                                                const Conf::FrameInfo& size) const
+{
+    SP<Proc::IDataVideo> preview = previewCache.GetPreview(frame, size);
+    if (preview)
+        CentreCrop(preview, size, timer.get());
+    return frameOut.Process(preview);
+}
+
+SP<Proc::IDataVideo> DaxenImpl::GetVideoEffectPreview(const EffectsSettings& effects,
+                                                      const Conf::FrameInfo& size,
+                                                      const PreviewPolicy& policy, unsigned index)
+{
+    // The cache answers independent copies, so the preview may be changed in place.
+    SP<Proc::IDataVideo> preview = previewCache.GetPreview(size, index);
+    if (!preview)
+        return nullptr;
+    SP<Proc::IDataVideo> mask = policy.useMask ? previewCache.GetMask(size, index) : nullptr;
+    if (policy.cropMode == PreviewPolicy::CROP_BEFORE) {
+        CentreCrop(preview, size, timer.get());
+        if (mask)
+            CentreCrop(mask, size, timer.get());
+    }
+    SP<Proc::IDataVideo> alpha = preview->Copy(Proc::IDataVideo::COPY_SHARED);
+    CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaExtractor(), alpha, timer.get());
+
+    // The effects run on a deep copy (an effect may write in place): the preview stays the
+    // unprocessed picture.
+    IDataVideoList frames{preview->Copy(Proc::IDataVideo::COPY_DEEP)};
+    try {
+        SettingsCore step;
+        step.effects.effects = EffectsSettings(effects).effects;
+        step.effects.synchronous = true;
+        (void)ApplyEffect(frames, step, ApplyEffectMode::UNCONVERTED);
+    } catch (const Exception& error) {
+        LOG(ERROR) << "Error while generating image preview! " << error.what() << " "
+                   << boost::diagnostic_information(error);
+        frames.assign(1, preview->Copy(Proc::IDataVideo::COPY_DEEP));
+    }
+    SP<Proc::IDataVideo> result = frames.empty() ? nullptr : frames.front();
+
+    if (mask && result) {
+        // The effect's picture takes the mask as its alpha and is laid over the preview, so the
+        // effect shows only through the mask. A format without alpha is blended in the alpha
+        // format the inserter chooses and converted back.
+        const PixFmt format = preview->GetPixelFormat();
+        CoreUtil::ApplyEffect(ConverterTo(format), result, timer.get());
+        CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaInserter(), result,
+                              SP<const Proc::IDataVideo>(mask), timer.get());
+        SP<Proc::IDataVideo> under = preview;
+        if (under->GetPixelFormat() != result->GetPixelFormat())
+            CoreUtil::ApplyEffect(ConverterTo(result->GetPixelFormat()), under, timer.get());
+        CoreUtil::ApplyEffect(Proc::SettingsEffectImageBlender(
+                                  0, 0, 255, Proc::SettingsEffectImageBlender::BlendAlphaMode(1)),
+                              under, SP<const Proc::IDataVideo>(result), timer.get());
+        if (under->GetPixelFormat() != format)
+            CoreUtil::ApplyEffect(ConverterTo(format), under, timer.get());
+        if (alpha)
+            CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaInserter(), under,
+                                  SP<const Proc::IDataVideo>(alpha), timer.get());
+        result = under;
+    }
+
+    if (policy.cropMode == PreviewPolicy::CROP_AFTER && result)
+        CentreCrop(result, size, timer.get());
+    if (policy.resizeMode == PreviewPolicy::RESIZE_TO_SIZE && result) {
+        Proc::SettingsResizer resizer;
+        resizer.SetFrameSizeMode(FRAME_SIZE_EXPLICIT);
+        resizer.SetMode(Proc::SettingsResizer::ResizeMode(RESIZE_FIT_PAD));
+        resizer.SetWidth(static_cast<unsigned int>(size.width));
+        resizer.SetHeight(static_cast<unsigned int>(size.height));
+        resizer.SetAspectX(static_cast<unsigned int>(size.aspectX));
+        resizer.SetAspectY(static_cast<unsigned int>(size.aspectY));
+        resizer.SetPadColor(policy.padColor);
+        if (policy.padColor.A() != 255)
+            CoreUtil::ApplyEffect(ConverterTo(PIX_FMT_RGBA), result, timer.get());
+        CoreUtil::ApplyEffect(resizer, result, timer.get());
+    }
+    return frameOut.Process(result);
 }
 
 Conf::FrameInfo DaxenImpl::GetVideoInfo(unsigned index) const

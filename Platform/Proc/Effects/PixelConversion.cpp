@@ -1,5 +1,6 @@
 #include "Platform/Proc/Effects/PixelConversion.h"
 
+#include "Platform/Core/ParallelFor.h"
 #include "Platform/Proc/Effects/EffectBase.h"
 #include "Platform/Proc/Effects/FrameAccess.h"
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Kelvor {
 namespace Proc {
@@ -89,6 +91,56 @@ void RgbaToYuv(const cv::Mat& rgba, IDataVideo& frame)
     }
 }
 
+bool IsPackedFourBytes(const PixFmtDescription& description)
+{
+    return !description.IsPlanar() && description.planes == 1 &&
+           description.bytesPerPixel[0] == 4 &&
+           description.offsetR != PixFmtDescription::NO_CHANNEL &&
+           description.offsetG != PixFmtDescription::NO_CHANNEL &&
+           description.offsetB != PixFmtDescription::NO_CHANNEL;
+}
+
+// Between two packed four-byte formats without composing: each pixel's bytes moved to their
+// places in one pass over stripes of rows, where the general path goes through an RGBA copy
+// twice. A missing alpha (and an X byte) reads 255, as on the general path.
+void ShuffleFourBytes(const IDataVideo& source, const PixFmtDescription& from, IDataVideo& target,
+                      const PixFmtDescription& to)
+{
+    int sourceByte[4] = {-1, -1, -1, -1};
+    sourceByte[to.offsetR] = from.offsetR;
+    sourceByte[to.offsetG] = from.offsetG;
+    sourceByte[to.offsetB] = from.offsetB;
+    if (to.offsetA != PixFmtDescription::NO_CHANNEL && from.HasAlpha())
+        sourceByte[to.offsetA] = from.offsetA;
+    // Little-endian words: byte k of a pixel is bits 8k to 8k + 7.
+    std::uint32_t shift[4];
+    std::uint32_t opaque = 0;
+    for (int k = 0; k < 4; ++k) {
+        shift[k] = sourceByte[k] < 0 ? 0 : std::uint32_t(sourceByte[k]) * 8;
+        if (sourceByte[k] < 0)
+            opaque |= 0xFFu << (8 * k);
+    }
+    const std::uint32_t keep[4] = {sourceByte[0] < 0 ? 0u : 0xFFu, sourceByte[1] < 0 ? 0u : 0xFFu,
+                                   sourceByte[2] < 0 ? 0u : 0xFFu, sourceByte[3] < 0 ? 0u : 0xFFu};
+    const ConstPlaneView in = source.GetPlane(0);
+    const PlaneView out = target.GetPlane(0);
+    const std::int32_t width = in.GetWidth();
+    Core::ParallelFor(in.GetRows(), 64, 0, [&](std::int64_t first, std::int64_t last) {
+        std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
+        for (std::int64_t y = first; y < last; ++y) {
+            std::memcpy(row.data(), in.GetData() + y * in.GetPitch(), std::size_t(width) * 4);
+            for (std::int32_t x = 0; x < width; ++x) {
+                const std::uint32_t w = row[std::size_t(x)];
+                row[std::size_t(x)] =
+                    (((w >> shift[0]) & keep[0]) | (((w >> shift[1]) & keep[1]) << 8) |
+                     (((w >> shift[2]) & keep[2]) << 16) | (((w >> shift[3]) & keep[3]) << 24)) |
+                    opaque;
+            }
+            std::memcpy(out.GetData() + y * out.GetPitch(), row.data(), std::size_t(width) * 4);
+        }
+    });
+}
+
 } // namespace
 
 cv::Mat ToRgba(const IDataVideo& frame)
@@ -160,6 +212,13 @@ SP<IDataVideo> ConvertPixelFormat(const IDataVideo& source, PixFmt target, bool 
     const bool compose = from.HasAlpha() && (!keepAlpha || !to.HasAlpha());
     if (source.GetPixelFormat() == target && !compose)
         return source.Copy(IDataVideo::COPY_DEEP);
+    if (!compose && IsPackedFourBytes(from) && IsPackedFourBytes(to)) {
+        const SP<IDataVideo> result = NewFrame(target, source.GetFrameInfo(), classId);
+        ShuffleFourBytes(source, from, *result, to);
+        result->SetStart(source.GetStart());
+        result->SetDuration(source.GetDuration());
+        return result;
+    }
     cv::Mat rgba = ToRgba(source);
     if (compose)
         ComposeOver(rgba, pad);

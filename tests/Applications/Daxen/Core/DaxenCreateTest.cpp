@@ -1,6 +1,7 @@
 // Creating the engine on a picture: the first step, the save settings it takes from the file,
 // the saved state by open mode, the load size, the figures and the teardown.
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
+#include "Applications/Daxen/Interfaces/IDaxenBackground.h"
 #include "Applications/Daxen/Interfaces/IDaxenTracker.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Core/PerformanceTimer.h"
@@ -187,12 +188,12 @@ TEST_F(DaxenCreate, OperationsStillToBeBuiltSayWhichOneTheyAre)
 {
     const SP<IDaxen> engine = Create();
     try {
-        engine->GetVideo();
-        ADD_FAILURE() << "GetVideo passed";
+        engine->GetBackgroundEngine().ApplyForeground();
+        ADD_FAILURE() << "ApplyForeground passed";
     } catch (const std::logic_error& error) {
-        EXPECT_EQ(
-            std::string(error.what()).rfind("not implemented: IDaxenVideoProvider::GetVideo", 0),
-            0u)
+        EXPECT_EQ(std::string(error.what())
+                      .rfind("not implemented: IDaxenBackground::ApplyForeground", 0),
+                  0u)
             << error.what();
     }
 }

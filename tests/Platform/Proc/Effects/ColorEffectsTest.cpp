@@ -104,6 +104,33 @@ TEST(ColorspaceConverter, DroppedAlphaIsComposedOverThePadColor)
     EXPECT_EQ(ColorAt(frame, 0, 0), Color(200, 100, 0, 0)) << "the input is left alone";
 }
 
+TEST(ColorspaceConverter, FourByteFormatsKeepEveryChannelAndAlphaOverManyRows)
+{
+    // Enough rows for the conversion to work in several stripes; translucent alpha throughout.
+    const PixFmt formats[] = {PIX_FMT_ARGB, PIX_FMT_RGBA, PIX_FMT_ABGR, PIX_FMT_BGRA,
+                              PIX_FMT_XRGB, PIX_FMT_RGBX, PIX_FMT_XBGR, PIX_FMT_BGRX};
+    for (PixFmt from : formats)
+        for (PixFmt to : formats) {
+            const PixFmtDescription& f = *PixFmtDescription::Find(from);
+            const PixFmtDescription& t = *PixFmtDescription::Find(to);
+            if (from == to || (f.HasAlpha() && !t.HasAlpha()))
+                continue; // left as it is, or composed over the pad
+            const SP<IDataVideo> source = PatternFrame(from, 37, 300);
+            const SP<IDataVideo> result = Convert(source, {to});
+            ASSERT_EQ(result->GetPixelFormat(), to);
+            bool same = true;
+            for (int y = 0; y < 300 && same; ++y)
+                for (int x = 0; x < 37 && same; ++x) {
+                    const std::uint8_t* in = source->GetPlane(0).GetOffsetPtr(x, y);
+                    const std::uint8_t* out = result->GetPlane(0).GetOffsetPtr(x, y);
+                    same = out[t.offsetR] == in[f.offsetR] && out[t.offsetG] == in[f.offsetG] &&
+                           out[t.offsetB] == in[f.offsetB] &&
+                           out[t.offsetA] == (f.HasAlpha() ? in[f.offsetA] : 255);
+                    EXPECT_TRUE(same) << f.name << " to " << t.name << " at " << x << ", " << y;
+                }
+        }
+}
+
 TEST(ColorspaceConverter, GrayMasksConvertBothWays)
 {
     const SP<IDataVideo> mask = Mask(3, 1, {"#5."});
