@@ -131,7 +131,8 @@ bool DaxenImpl::SaveImpl(const SettingsSave& settings, ICoreEventHandler::SavedE
     VLOG(31) << "Save as " << request.codecId << " to "
              << ioPath(request.fileName).filename().utf8string();
 
-    const SP<Proc::IDataVideo> frame = GetVideoImpl(false);
+    // The full picture: the history's frame with the shapes the host draws over it.
+    const SP<Proc::IDataVideo> frame = GetVideoFullImpl(Proc::CropInfo());
     if (!frame)
         return false;
     written = Save(frame, request);
