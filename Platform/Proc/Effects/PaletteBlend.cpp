@@ -49,7 +49,7 @@ public:
 
 private:
     struct Lookup {
-        std::array<std::uint8_t, 256> weight{};             // 0: the value is not drawn
+        std::array<std::uint8_t, 256> weight{};               // 0: the value is not drawn
         std::array<std::array<std::uint8_t, 4>, 256> bytes{}; // the colour in the frame's order
     };
 

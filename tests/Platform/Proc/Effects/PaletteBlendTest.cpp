@@ -30,8 +30,8 @@ SP<IDataVideo> Picture(PixFmt format, const Color& color, int width = 4, int hei
 
 const Color BASE(100, 50, 200, 255);
 const SettingsEffectBlendPalette::Palette PALETTE = {
-    {1, Color(0, 0, 0, 255)},   // opaque black
-    {2, Color(255, 0, 0, 0)},   // transparent: nothing shows
+    {1, Color(0, 0, 0, 255)},    // opaque black
+    {2, Color(255, 0, 0, 0)},    // transparent: nothing shows
     {3, Color(200, 250, 0, 51)}, // a fifth
 };
 
@@ -72,8 +72,8 @@ TEST(BlendPalette, PaintsEachValueInItsColourAtThePosition)
 
 TEST(BlendPalette, KeepsItsPaletteWhenLaterSettingsHaveNone)
 {
-    const auto effect = Factory()->CreateTwoInputEffect(SettingsEffectBlendPalette::CLASS_ID,
-                                                        ImplNames::DEFAULT);
+    const auto effect =
+        Factory()->CreateTwoInputEffect(SettingsEffectBlendPalette::CLASS_ID, ImplNames::DEFAULT);
     effect->SetSettings(PaletteSettings(PALETTE, 0, 0));
     effect->SetSettings(PaletteSettings({}, 2, 1));
     SP<IDataVideo> frame = Picture(PIX_FMT_BGRA, BASE);
@@ -109,7 +109,7 @@ TEST(BlendPalette, RefusesAMaskThatIsNotGrayAndAPlanarPicture)
     EXPECT_THROW(RunTwo(PaletteSettings(PALETTE, 0, 0), Picture(PIX_FMT_BGRA, BASE),
                         Picture(PIX_FMT_BGRA, BASE)),
                  EffectException);
-    EXPECT_THROW(RunTwo(PaletteSettings(PALETTE, 0, 0), Picture(PIX_FMT_YUV420P, BASE),
-                        Mask(1, 1, {"1"})),
-                 EffectException);
+    EXPECT_THROW(
+        RunTwo(PaletteSettings(PALETTE, 0, 0), Picture(PIX_FMT_YUV420P, BASE), Mask(1, 1, {"1"})),
+        EffectException);
 }
