@@ -60,6 +60,9 @@ TEST(RenderingTypeBaseStoredForm, DefaultColoursAreTheNamedColoursOfTheConstruct
 {
     EXPECT_EQ(RenderingTypeBase::DEFAULT_COLOR, Proc::Color::White(0.0));
     EXPECT_EQ(RenderingTypeBase::DEFAULT_OUTLINE_COLOR, Proc::Color::Black(1.0));
+    // Solid white with no outline.
+    EXPECT_EQ(RenderingTypeBase::DEFAULT_COLOR, Proc::Color(255, 255, 255, 255));
+    EXPECT_EQ(RenderingTypeBase::DEFAULT_OUTLINE_COLOR, Proc::Color(0, 0, 0, 0));
     EXPECT_EQ(RenderingTypeBase().GetColor(), RenderingTypeBase::DEFAULT_COLOR);
 }
 

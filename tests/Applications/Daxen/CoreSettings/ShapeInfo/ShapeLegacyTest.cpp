@@ -27,7 +27,7 @@ TEST(ShapeLegacyBalloon, AnOlderNodeTakesTheColourOfItsPreset)
         {"ribbon1", {226, 92, 66, 255}},
         {"ribbon2", {221, 144, 175, 255}},
         {"ribbon3", {165, 187, 227, 255}},
-        {"shapedcircle1", Proc::Color::White(0.0)},
+        {"shapedcircle1", {255, 255, 255, 255}},
         {"shapedcircle2", {100, 142, 221, 255}},
         {"sticker", {242, 190, 59, 255}},
     };
