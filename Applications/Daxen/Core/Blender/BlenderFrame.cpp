@@ -58,8 +58,8 @@ BlenderFrame::BlenderFrame(const SP<const Proc::IEffectFactory>& effectFactory,
     : m_initializer(initializer),
       m_rangeMapped(!(initializer.GetRangeMin() == 0 && initializer.GetRangeMax() == 255)),
       m_scaled(ScaledWeights(initializer, m_rangeMapped)),
-      m_imageBlender(effectFactory->CreateTwoInputEffect(
-          Proc::SettingsEffectImageBlender::CLASS_ID, Proc::ImplNames::DEFAULT)),
+      m_imageBlender(effectFactory->CreateTwoInputEffect(Proc::SettingsEffectImageBlender::CLASS_ID,
+                                                         Proc::ImplNames::DEFAULT)),
       m_alphaInserter(effectFactory->CreateTwoInputEffect(
           Proc::SettingsEffectAlphaInserter::CLASS_ID, Proc::ImplNames::DEFAULT))
 {
@@ -98,9 +98,9 @@ SP<Proc::IDataVideo> BlenderFrame::Mix(const SP<Proc::IDataVideo>& picture,
     m_alphaInserter->Process(overlay, weights);
     const int positionX = m_rangeMapped ? 0 : static_cast<int>(crop.left);
     const int positionY = m_rangeMapped ? 0 : static_cast<int>(crop.top);
-    m_imageBlender->SetSettings(Proc::SettingsEffectImageBlender(
-        positionX, positionY, m_initializer.GetOpacity(),
-        Proc::SettingsEffectImageBlender::BlendAlphaMode(1)));
+    m_imageBlender->SetSettings(
+        Proc::SettingsEffectImageBlender(positionX, positionY, m_initializer.GetOpacity(),
+                                         Proc::SettingsEffectImageBlender::BlendAlphaMode(1)));
     SP<Proc::IDataVideo> result = picture->Copy(Proc::IDataVideo::COPY_CLONE);
     m_imageBlender->Process(result, overlay);
     return result;

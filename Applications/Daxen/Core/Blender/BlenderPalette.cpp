@@ -10,8 +10,9 @@ namespace Blender {
 
 namespace {
 
-Proc::SettingsEffectBlendPalette PaletteSettings(const Proc::SettingsEffectBlendPalette::Palette& palette,
-                                                 int positionX, int positionY)
+Proc::SettingsEffectBlendPalette
+PaletteSettings(const Proc::SettingsEffectBlendPalette::Palette& palette, int positionX,
+                int positionY)
 {
     Proc::SettingsEffectBlendPalette settings;
     settings.SetPalette(palette);
@@ -39,12 +40,10 @@ BlenderPalette::BlenderPalette(const SP<const Proc::IEffectFactory>& effectFacto
     m_palette->SetSettings(PaletteSettings(IDaxenBrush::GetPalette(), 0, 0));
 }
 
-SP<Proc::IDataVideo> BlenderPalette::Process(const SP<Proc::IDataVideo>& base,
-                                             const SP<Proc::IDataVideo>& mask,
-                                             const Proc::CropInfo& crop,
-                                             const SP<Proc::IDataVideo>& /*overlay*/,
-                                             bool /*drawColour*/, int /*overlayX*/,
-                                             int /*overlayY*/)
+SP<Proc::IDataVideo>
+BlenderPalette::Process(const SP<Proc::IDataVideo>& base, const SP<Proc::IDataVideo>& mask,
+                        const Proc::CropInfo& crop, const SP<Proc::IDataVideo>& /*overlay*/,
+                        bool /*drawColour*/, int /*overlayX*/, int /*overlayY*/)
 {
     SP<Proc::IDataVideo> result = base->Copy(Proc::IDataVideo::COPY_CLONE);
     // An empty box selects nothing, and a frame cannot be narrowed to it.

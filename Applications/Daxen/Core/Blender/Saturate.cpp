@@ -25,8 +25,7 @@ double Saturate<double>(double value, double low, double high)
 }
 
 template DAXEN_EXPORT int Saturate<int>(int, int, int);
-template DAXEN_EXPORT unsigned int Saturate<unsigned int>(unsigned int, unsigned int,
-                                                          unsigned int);
+template DAXEN_EXPORT unsigned int Saturate<unsigned int>(unsigned int, unsigned int, unsigned int);
 
 } // namespace Blender
 } // namespace Daxen

@@ -36,7 +36,7 @@ struct Inputs {
 };
 
 SP<Proc::IDataVideo> Blend(const Initializer& initializer, const Inputs& in, bool withOverlay,
-                         bool drawColour)
+                           bool drawColour)
 {
     return BlenderFrame::Create(Effects(), initializer)
         ->Process(in.base, in.mask, BOX, withOverlay ? in.overlay : nullptr, drawColour, 0, 0);
@@ -81,7 +81,8 @@ TEST(BlenderFrame, WeightsTheOverlayByMaskOpacityColourAlphaAndRange)
         {"opacity 128", Frame(Proc::Color::White(0), false, 128), {0, 64, 128}, false},
         {"inverted range", Frame(Proc::Color::White(0), false, 255, 255, 0), {255, 127, 0}, true},
         // Mapped onto 100..200: 0 -> 100, 128 -> 150, 255 -> 200, then halved by alpha 128.
-        {"range and colour alpha", Frame(Proc::Color(0, 0, 0, 128), false, 255, 100, 200),
+        {"range and colour alpha",
+         Frame(Proc::Color(0, 0, 0, 128), false, 255, 100, 200),
          {50, 75, 100},
          true},
     };
@@ -113,13 +114,25 @@ TEST(BlenderFrame, HonestAlphaMixesTheOverlayThroughTheRawMaskAndTheColourThroug
     };
     const Case cases[] = {
         // The colour's alpha does not scale the overlay's weights with honest alpha.
-        {"overlay only", Frame(Proc::Color(255, 255, 255, 128), true), true, false,
-         {0, 128, 255, -1}, {-1, -1, -1, -1}},
+        {"overlay only",
+         Frame(Proc::Color(255, 255, 255, 128), true),
+         true,
+         false,
+         {0, 128, 255, -1},
+         {-1, -1, -1, -1}},
         // The background-removal look: inverted range at opacity 166, over the whole frame.
-        {"colour only", Frame(white, true, 166, 255, 0), false, true, {-1, -1, -1, -1},
+        {"colour only",
+         Frame(white, true, 166, 255, 0),
+         false,
+         true,
+         {-1, -1, -1, -1},
          {166, 83, 0, 166}},
-        {"overlay, then colour", Frame(Proc::Color(255, 255, 255, 128), true), true, true,
-         {0, 128, 255, -1}, {0, 64, 128, -1}},
+        {"overlay, then colour",
+         Frame(Proc::Color(255, 255, 255, 128), true),
+         true,
+         true,
+         {0, 128, 255, -1},
+         {0, 64, 128, -1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,8 +158,8 @@ TEST(BlenderFrame, TakesTheOverlayFromItsOffsetInsideTheBox)
     overlay->GetPlane(0).GetOffsetPtr(1, 0)[0] = second.B();
     overlay->GetPlane(0).GetOffsetPtr(1, 0)[1] = second.G();
     overlay->GetPlane(0).GetOffsetPtr(1, 0)[2] = second.R();
-    const SP<Proc::IDataVideo> mask = MaskOf(std::vector<std::vector<std::uint8_t>>(
-        3, std::vector<std::uint8_t>(4, 255)));
+    const SP<Proc::IDataVideo> mask =
+        MaskOf(std::vector<std::vector<std::uint8_t>>(3, std::vector<std::uint8_t>(4, 255)));
 
     const SP<Proc::IDataVideo> shown =
         BlenderFrame::Create(Effects(), Frame(Proc::Color::White(0), false))
@@ -155,8 +168,8 @@ TEST(BlenderFrame, TakesTheOverlayFromItsOffsetInsideTheBox)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) {
             const Proc::Color expected = y != 1 || x == 0 || x == 3 ? PICTURE
-                                         : x == 1               ? OVERLAY
-                                                                : second;
+                                         : x == 1                   ? OVERLAY
+                                                                    : second;
             EXPECT_EQ(At(shown, x, y), expected) << x << ", " << y;
         }
 }

@@ -9,13 +9,13 @@
 namespace {
 
 using namespace BlenderTest;
-using Daxen::Blender::BlenderPalette;
 using Daxen::IDaxenBrush;
+using Daxen::Blender::BlenderPalette;
 
 const Proc::Color PICTURE(100, 50, 200, 255);
 
 SP<Proc::IDataVideo> Blend(const Initializer& initializer, const SP<Proc::IDataVideo>& base,
-                         const SP<Proc::IDataVideo>& mask, const Proc::CropInfo& crop)
+                           const SP<Proc::IDataVideo>& mask, const Proc::CropInfo& crop)
 {
     return BlenderPalette::Create(Effects(), initializer)
         ->Process(base, mask, crop, nullptr, false, 0, 0);

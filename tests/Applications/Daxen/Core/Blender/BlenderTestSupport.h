@@ -57,7 +57,8 @@ inline std::vector<std::uint8_t> Bytes(const SP<Proc::IDataVideo>& frame)
     const Proc::ConstPlaneView plane = read.GetPlane(0);
     std::vector<std::uint8_t> bytes;
     for (int y = 0; y < plane.GetRows(); ++y)
-        bytes.insert(bytes.end(), plane.GetOffsetPtr(0, y), plane.GetOffsetPtr(0, y) + plane.GetRowBytes());
+        bytes.insert(bytes.end(), plane.GetOffsetPtr(0, y),
+                     plane.GetOffsetPtr(0, y) + plane.GetRowBytes());
     return bytes;
 }
 
@@ -67,8 +68,8 @@ inline Proc::Color Mixed(const Proc::Color& over, const Proc::Color& under, int 
     const auto mix = [weight](int o, int u) {
         return static_cast<std::uint8_t>((o * weight + u * (255 - weight) + 127) / 255);
     };
-    return Proc::Color(mix(over.R(), under.R()), mix(over.G(), under.G()),
-                       mix(over.B(), under.B()), 255);
+    return Proc::Color(mix(over.R(), under.R()), mix(over.G(), under.G()), mix(over.B(), under.B()),
+                       255);
 }
 
 } // namespace BlenderTest

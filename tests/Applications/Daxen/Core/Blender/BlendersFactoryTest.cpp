@@ -80,10 +80,10 @@ TEST(BlendersFactory, OneSharedBlenderServesTwoThreads)
     const auto run = [&] {
         const auto blender = factory->CreateBlender(PALETTE);
         for (int i = 0; i < 20; ++i)
-            EXPECT_EQ(At(blender->Process(base, mask, Proc::CropInfo(0, 64, 0, 64), nullptr, false,
-                                          0, 0),
-                         5, 5),
-                      Proc::Color(0, 0, 0, 255));
+            EXPECT_EQ(
+                At(blender->Process(base, mask, Proc::CropInfo(0, 64, 0, 64), nullptr, false, 0, 0),
+                   5, 5),
+                Proc::Color(0, 0, 0, 255));
     };
     std::thread other(run);
     run();
