@@ -45,10 +45,12 @@ BlenderPalette::Process(const SP<Proc::IDataVideo>& base, const SP<Proc::IDataVi
                         const Proc::CropInfo& crop, const SP<Proc::IDataVideo>& /*overlay*/,
                         bool /*drawColour*/, int /*overlayX*/, int /*overlayY*/)
 {
-    SP<Proc::IDataVideo> result = base->Copy(Proc::IDataVideo::COPY_CLONE);
     // An empty box selects nothing, and a frame cannot be narrowed to it.
     if (crop.IsEmpty())
-        return result;
+        return base->Copy(Proc::IDataVideo::COPY_CLONE);
+    // The palette effect leaves its input's pixels alone and hands back a frame of its own, so
+    // a frame over base's memory is all it needs, and the picture is copied once.
+    SP<Proc::IDataVideo> result = base->Copy(Proc::IDataVideo::COPY_SHARED);
     const SP<Proc::IDataVideo> part = mask->Copy(Proc::IDataVideo::COPY_SHARED);
     part->Crop(static_cast<int>(crop.left), static_cast<int>(crop.top),
                static_cast<int>(crop.Width()), static_cast<int>(crop.Height()));
