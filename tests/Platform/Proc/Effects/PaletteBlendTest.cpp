@@ -113,3 +113,16 @@ TEST(BlendPalette, RefusesAMaskThatIsNotGrayAndAPlanarPicture)
         RunTwo(PaletteSettings(PALETTE, 0, 0), Picture(PIX_FMT_YUV420P, BASE), Mask(1, 1, {"1"})),
         EffectException);
 }
+
+TEST(BlendPalette, PaintsEveryRowOfATallPictureInStripes)
+{
+    // Tall enough for several stripes of rows; the mask starts one row down.
+    constexpr int height = 2000;
+    const SP<IDataVideo> mask = DataVideoFF::Create(PIX_FMT_GRAY8, Conf::FrameInfo(3, height));
+    mask->FillPlane(0, 1);
+    const SP<IDataVideo> result =
+        RunTwo(PaletteSettings(PALETTE, 0, 1), Picture(PIX_FMT_BGRA, BASE, 3, height), mask);
+    EXPECT_EQ(ColorAt(result, 1, 0), BASE);
+    for (int y = 1; y < height; ++y)
+        ASSERT_EQ(ColorAt(result, 2, y), Color(0, 0, 0, 255)) << y;
+}
