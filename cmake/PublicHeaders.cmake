@@ -4,6 +4,7 @@
 # The install rules copy exactly these, and the host check includes nothing else
 # (tests/Host/CheckPublicHeaders.cmake holds the list to both rules).
 set(DAXEN_PUBLIC_HEADERS
+  Applications/Daxen/Core/Blender/Saturate.h
   Applications/Daxen/CoreSettings/BackgroundSettings.h
   Applications/Daxen/CoreSettings/CustomFrameSettings.h
   Applications/Daxen/CoreSettings/EffectSettings.h

@@ -49,9 +49,10 @@ public:
         return Color(Byte(word, 3), Byte(word, 2), Byte(word, 1), Byte(word, 0));
     }
 
-    // Named colours take an opacity from 0 (transparent) to 1 (opaque).
-    static Color White(double opacity = 1.0);
-    static Color Black(double opacity = 1.0);
+    // Named colours take their transparency: 0 is opaque, 1 fully transparent (alpha 0), values
+    // between round to the nearest alpha; outside [0, 1] they clamp, and NaN is transparent.
+    static Color White(double transparency = 0.0);
+    static Color Black(double transparency = 0.0);
     static constexpr Color Transparent() { return Color(0, 0, 0, 0); }
 
     constexpr bool operator==(const Color& other) const { return rgba() == other.rgba(); }

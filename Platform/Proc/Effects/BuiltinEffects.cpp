@@ -38,6 +38,7 @@ const BuiltinRow BUILTIN_ROWS[] = {
     {&SettingsEffectAlphaInserter::CLASS_ID,        nullptr, &Effects::CreateAlphaInserter},
     {&SettingsEffectExtraAlphaExtractor::CLASS_ID,  &Effects::CreateExtraAlphaExtractor, nullptr},
     {&SettingsEffectImageBlender::CLASS_ID,         nullptr, &Effects::CreateImageBlender},
+    {&SettingsEffectBlendPalette::CLASS_ID,         nullptr, &Effects::CreateBlendPalette},
     {&SettingsEffectFindContours::CLASS_ID,         &Effects::CreateFindContours,        nullptr},
     {&SettingsEffectDrawContours::CLASS_ID,         &Effects::CreateDrawContours,        nullptr},
     {&SettingsEffectFloodFill::CLASS_ID,            &Effects::CreateFloodFill,           nullptr},

@@ -233,19 +233,28 @@ void BlendUniform(const cv::Mat& over, cv::Mat under, int weight)
 // The second frame is laid over the first with its top-left corner at (PositionX, PositionY);
 // what falls outside the first is dropped. Alpha is the weight from 0 (first unchanged) to 255.
 // BlendAlphaMode 1 also weights each pixel by the second's own alpha and composes the alphas
-// ("over"); any other mode, and every format without alpha, weights all bytes alike.
+// ("over"); any other mode, and every format without alpha, weights all bytes alike. A second
+// frame that is the first's format with alpha added (BGRA over BGR24) is weighted by its alpha
+// in every mode, and the first keeps its format.
 class ImageBlender final : public TwoInputEffectT<SettingsEffectImageBlender> {
 public:
     void Process(SP<IDataVideo>& first, SP<const IDataVideo> second) override
     {
         Timed([&] {
             const PixFmtDescription& description = DescribeFrame(first, m_settings.CLASS_ID);
-            DescribeFrame(second, m_settings.CLASS_ID);
+            const PixFmtDescription& overDescription = DescribeFrame(second, m_settings.CLASS_ID);
+            const int weight = std::min(255, std::max(0, m_settings.GetAlpha()));
+            if (IsAlphaFormOf(overDescription, description)) {
+                const SP<IDataVideo> result = first->Copy(IDataVideo::COPY_DEEP);
+                BlendOverOpaque(PlaneMat(second->GetPlane(0)), PlaneMat(result->GetPlane(0)),
+                                overDescription, description, weight);
+                first = result;
+                return;
+            }
             if (first->GetPixelFormat() != second->GetPixelFormat())
                 Fail(std::string("the frames differ in pixel format (") + description.name +
-                     " and " + PixFmtDescription::Find(second->GetPixelFormat())->name + ")");
+                     " and " + overDescription.name + ")");
             const SP<IDataVideo> result = first->Copy(IDataVideo::COPY_DEEP);
-            const int weight = std::min(255, std::max(0, m_settings.GetAlpha()));
             const bool perPixel = description.HasAlpha() &&
                                   static_cast<std::uint32_t>(m_settings.GetBlendAlphaMode()) == 1;
             for (int plane = 0; plane < description.planes; ++plane) {
@@ -260,6 +269,43 @@ public:
     }
 
 private:
+    // An overlay may carry alpha that the picture does not have (an opaque picture mixed with a
+    // weighted overlay): the colour bytes must then sit where the picture's do.
+    static bool IsAlphaFormOf(const PixFmtDescription& over, const PixFmtDescription& under)
+    {
+        return over.HasAlpha() && !under.HasAlpha() && over.planes == 1 && under.planes == 1 &&
+               over.offsetR == under.offsetR && over.offsetG == under.offsetG &&
+               over.offsetB == under.offsetB;
+    }
+
+    // Weights each pixel by the overlay's alpha; the picture stays without alpha.
+    void BlendOverOpaque(const cv::Mat& over, const cv::Mat& under,
+                         const PixFmtDescription& overDescription,
+                         const PixFmtDescription& description, int weight) const
+    {
+        const cv::Rect placed(m_settings.GetPositionX(), m_settings.GetPositionY(), over.cols,
+                              over.rows);
+        const cv::Rect overlap = placed & cv::Rect(0, 0, under.cols, under.rows);
+        if (overlap.empty() || weight == 0)
+            return;
+        const cv::Mat top = over(overlap - placed.tl());
+        cv::Mat bottom = under(overlap);
+        const int overChannels = overDescription.bytesPerPixel[0];
+        const int channels = description.bytesPerPixel[0];
+        const int colour[] = {description.offsetR, description.offsetG, description.offsetB};
+        for (int row = 0; row < top.rows; ++row) {
+            const std::uint8_t* from = top.ptr<std::uint8_t>(row);
+            std::uint8_t* to = bottom.ptr<std::uint8_t>(row);
+            for (int column = 0; column < top.cols;
+                 ++column, from += overChannels, to += channels) {
+                const int alpha = (from[overDescription.offsetA] * weight + 127) / 255;
+                for (const int c : colour)
+                    to[c] = static_cast<std::uint8_t>(
+                        (from[c] * alpha + to[c] * (255 - alpha) + 127) / 255);
+            }
+        }
+    }
+
     static void BlendPlane(const cv::Mat& over, const cv::Mat& under, int x, int y, int weight,
                            int alphaOffset)
     {

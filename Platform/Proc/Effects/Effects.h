@@ -17,6 +17,7 @@ SP<IOneInputEffectVideo> CreateAlphaExtractor();
 SP<ITwoInputEffectVideo> CreateAlphaInserter();
 SP<IOneInputEffectVideo> CreateExtraAlphaExtractor();
 SP<ITwoInputEffectVideo> CreateImageBlender();
+SP<ITwoInputEffectVideo> CreateBlendPalette();
 SP<IOneInputEffectVideo> CreateGrayscale();
 
 // Geometry.

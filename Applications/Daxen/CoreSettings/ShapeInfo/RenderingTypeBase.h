@@ -18,8 +18,8 @@ class DAXEN_EXPORT RenderingTypeBase : public virtual Quessa::ISerializable,
 public:
     // The constructor colours, which the writer compares against: Proc::Color::White(0) and
     // Proc::Color::Black(1).
-    static constexpr Proc::Color DEFAULT_COLOR{255, 255, 255, 0};
-    static constexpr Proc::Color DEFAULT_OUTLINE_COLOR{0, 0, 0, 255};
+    static constexpr Proc::Color DEFAULT_COLOR{255, 255, 255, 255};
+    static constexpr Proc::Color DEFAULT_OUTLINE_COLOR{0, 0, 0, 0};
 
     RenderingTypeBase() = default;
     RenderingTypeBase(const RenderingTypeBase&) = default;

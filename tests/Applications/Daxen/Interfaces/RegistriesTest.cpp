@@ -87,7 +87,7 @@ TEST(StaticTables, PaletteHoldsExactlyTheSixMaskColours)
     const std::map<unsigned char, Proc::Color> expected = {
         {89, Proc::Color(255, 255, 0, 0)}, {90, Proc::Color(18, 255, 46, 90)},
         {91, Proc::Color(255, 0, 0, 90)},  {92, Proc::Color(0, 159, 255, 90)},
-        {88, Proc::Color(0, 0, 0, 0)},     {255, Proc::Color(0, 0, 0, 0)},
+        {88, Proc::Color(0, 0, 0, 0)},     {255, Proc::Color(0, 0, 0, 255)},
     };
     EXPECT_EQ(IDaxenBrush::GetPalette(), expected);
     EXPECT_EQ(IDaxenBrush::GetPalette().at(IDaxenBrush::INDEX_DEFAULT),

@@ -228,8 +228,9 @@ const DefaultsCase DEFAULTS[] = {
     {"ReplaceChroma",
      [] {
          const SettingsEffectReplaceChroma s;
-         EXPECT_EQ(s.GetReplaceColor(), Color::White(0));
-         EXPECT_EQ(s.GetBaseColor(), Color::Black(0));
+         // White(0) and Black(0): both opaque.
+         EXPECT_EQ(s.GetReplaceColor(), Color(255, 255, 255, 255));
+         EXPECT_EQ(s.GetBaseColor(), Color(0, 0, 0, 255));
      }},
     {"RetroArtefacts",
      [] {

@@ -61,6 +61,7 @@ const std::set<std::string>& Implemented()
         SettingsEffectAlphaInserter::CLASS_ID,
         SettingsEffectExtraAlphaExtractor::CLASS_ID,
         SettingsEffectImageBlender::CLASS_ID,
+        SettingsEffectBlendPalette::CLASS_ID,
         SettingsEffectFindContours::CLASS_ID,
         SettingsEffectDrawContours::CLASS_ID,
         SettingsEffectFloodFill::CLASS_ID,
@@ -72,9 +73,9 @@ const std::set<std::string>& Implemented()
 EffectInputKind KindOf(const std::string& classId)
 {
     static const std::set<std::string> two = {
-        SettingsEffectAlphaInserter::CLASS_ID, SettingsEffectImageBlender::CLASS_ID,
-        SettingsEffectInpaint::CLASS_ID, SettingsEffectReduceLocalLuma::CLASS_ID,
-        SettingsEffectSegmentation::CLASS_ID};
+        SettingsEffectAlphaInserter::CLASS_ID,   SettingsEffectImageBlender::CLASS_ID,
+        SettingsEffectBlendPalette::CLASS_ID,    SettingsEffectInpaint::CLASS_ID,
+        SettingsEffectReduceLocalLuma::CLASS_ID, SettingsEffectSegmentation::CLASS_ID};
     static const std::set<std::string> var = {SettingsEffectRemoveBackground::CLASS_ID,
                                               SettingsEffectMatting::CLASS_ID};
     return two.count(classId)   ? EffectInputKind::TWO

@@ -275,8 +275,28 @@ TEST(ImageBlender, LaysTheSecondFrameOverTheFirst)
     }
 }
 
+TEST(ImageBlender, WeightsAnOverlayWithAlphaOverAPictureWithout)
+{
+    // Alpha 51 of the overlay, a fifth, in mode 0 as in mode 1; the picture keeps its format.
+    for (std::uint32_t mode : {0u, 1u}) {
+        const SP<IDataVideo> under = DataVideoFF::Create(PIX_FMT_BGR24, Conf::FrameInfo(2, 1));
+        under->Fill(Color(100, 50, 200, 255));
+        const SP<IDataVideo> over = DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(1, 1));
+        over->Fill(Color(200, 250, 0, 51));
+        const SP<IDataVideo> result = RunTwo(
+            SettingsEffectImageBlender(1, 0, 255, SettingsEffectImageBlender::BlendAlphaMode(mode)),
+            under, over);
+        EXPECT_EQ(result->GetPixelFormat(), PIX_FMT_BGR24);
+        EXPECT_EQ(ColorAt(result, 1, 0), Color(120, 90, 160, 255)) << mode;
+        EXPECT_EQ(ColorAt(result, 0, 0), Color(100, 50, 200, 255)) << mode;
+    }
+}
+
 TEST(ImageBlender, RefusesFramesOfDifferentFormats)
 {
+    EXPECT_THROW(RunTwo(SettingsEffectImageBlender(0, 0, 255), PatternFrame(PIX_FMT_BGRA, 2, 2),
+                        PatternFrame(PIX_FMT_BGR24, 2, 2)),
+                 EffectException);
     EXPECT_THROW(RunTwo(SettingsEffectImageBlender(0, 0, 255), PatternFrame(PIX_FMT_RGBA, 2, 2),
                         PatternFrame(PIX_FMT_BGRA, 2, 2)),
                  EffectException);

@@ -22,7 +22,7 @@ TEST(RenderingTypeBaseStoredForm, WritesDefaultsOnlyWhenTheFlagAsks)
     EXPECT_EQ(StoredText(fresh, false), "{}");
     // A default pair is written as an empty child: the pairs do not look at the flag.
     EXPECT_EQ(StoredText(fresh, true),
-              R"({"Color":16777215,"OutlineColor":4278190080,"ProjectionFactor":1.0,)"
+              R"({"Color":4294967295,"OutlineColor":0,"ProjectionFactor":1.0,)"
               R"("Scale":{},"Projection":{},"Shear":{}})");
 }
 
@@ -34,7 +34,8 @@ TEST(RenderingTypeBaseStoredForm, WritesEachValueThatLeavesItsTolerance)
         const char* text;
     };
     const Case cases[] = {
-        {"reset", [](RenderingTypeBase& r) { r.Reset(); }, R"({"Color":4278190080})"},
+        {"reset", [](RenderingTypeBase& r) { r.Reset(); },
+         R"({"Color":4278190080,"OutlineColor":4278190080})"},
         {"scale", [](RenderingTypeBase& r) { r.Scale() = Daxen::ScaleType(1.000005, 2.0); },
          R"({"Scale":{"ScaleY":2.0}})"},
         {"shear", [](RenderingTypeBase& r) { r.Shear().SetY(0.3); }, R"({"Shear":{"ShearY":0.3}})"},
@@ -59,6 +60,9 @@ TEST(RenderingTypeBaseStoredForm, DefaultColoursAreTheNamedColoursOfTheConstruct
 {
     EXPECT_EQ(RenderingTypeBase::DEFAULT_COLOR, Proc::Color::White(0.0));
     EXPECT_EQ(RenderingTypeBase::DEFAULT_OUTLINE_COLOR, Proc::Color::Black(1.0));
+    // Solid white with no outline.
+    EXPECT_EQ(RenderingTypeBase::DEFAULT_COLOR, Proc::Color(255, 255, 255, 255));
+    EXPECT_EQ(RenderingTypeBase::DEFAULT_OUTLINE_COLOR, Proc::Color(0, 0, 0, 0));
     EXPECT_EQ(RenderingTypeBase().GetColor(), RenderingTypeBase::DEFAULT_COLOR);
 }
 

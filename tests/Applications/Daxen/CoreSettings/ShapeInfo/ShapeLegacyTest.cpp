@@ -15,20 +15,13 @@ TEST(ShapeLegacyBalloon, AnOlderNodeTakesTheColourOfItsPreset)
         Proc::Color color;
     };
     const Case cases[] = {
-        {"brushstroke1", {198, 180, 205, 255}},
-        {"brushstroke2", {236, 196, 143, 255}},
-        {"brushstroke3", {105, 175, 198, 255}},
-        {"brushstroke4", {191, 133, 139, 255}},
-        {"brushstroke5", {165, 187, 227, 255}},
-        {"circle", {109, 186, 128, 255}},
-        {"ellipse", {83, 126, 192, 255}},
-        {"halfcircle", {231, 189, 72, 255}},
-        {"heart", {209, 81, 78, 255}},
-        {"ribbon1", {226, 92, 66, 255}},
-        {"ribbon2", {221, 144, 175, 255}},
-        {"ribbon3", {165, 187, 227, 255}},
-        {"shapedcircle1", Proc::Color::White(0.0)},
-        {"shapedcircle2", {100, 142, 221, 255}},
+        {"brushstroke1", {198, 180, 205, 255}},  {"brushstroke2", {236, 196, 143, 255}},
+        {"brushstroke3", {105, 175, 198, 255}},  {"brushstroke4", {191, 133, 139, 255}},
+        {"brushstroke5", {165, 187, 227, 255}},  {"circle", {109, 186, 128, 255}},
+        {"ellipse", {83, 126, 192, 255}},        {"halfcircle", {231, 189, 72, 255}},
+        {"heart", {209, 81, 78, 255}},           {"ribbon1", {226, 92, 66, 255}},
+        {"ribbon2", {221, 144, 175, 255}},       {"ribbon3", {165, 187, 227, 255}},
+        {"shapedcircle1", {255, 255, 255, 255}}, {"shapedcircle2", {100, 142, 221, 255}},
         {"sticker", {242, 190, 59, 255}},
     };
     for (const Case& c : cases) {
