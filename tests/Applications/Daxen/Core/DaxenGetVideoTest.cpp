@@ -139,6 +139,40 @@ TEST_F(DaxenGetVideo, ASelectionMadeByAnotherToolIsNotDrawn)
     EXPECT_TRUE(core.ThrowEvents().empty());
 }
 
+TEST_F(DaxenGetVideo, ASelectionOfTheCurrentToolIsDrawnInsideItsBoxOnly)
+{
+    PassThroughOutput();
+    const Proc::CropInfo box(5, 15, 4, 10);
+    const auto painter = MakeSP<SettingsPainterSelBrush>();
+    painter->SetCurrentTool(IToolsId::CROP);
+    MaskInfo info = BoundsOf(box);
+    info.infoEx = MaskInfo::MaskInfoEx(
+        painter, Blender::IBlender::Initializer(Blender::IBlender::Initializer::MASK_TYPE_PALETTE,
+                                                Proc::Color::Black(0), false));
+    engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 3),
+                BoxMask(WIDTH, HEIGHT, box, 255), info);
+    engine->SetCurrentTool(IToolsId::CROP);
+    const SP<Proc::IDataVideo> pure = engine->GetVideoPure();
+    const SP<Proc::IDataVideo> before = pure->Copy(Proc::IDataVideo::COPY_DEEP);
+
+    const SP<Proc::IDataVideo> shown = engine->GetVideo();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->GetFrameInfo().width, WIDTH);
+    const auto pixel = [](const SP<Proc::IDataVideo>& frame, int x, int y) {
+        const std::uint8_t* at =
+            static_cast<const Proc::IDataVideo&>(*frame).GetPlane(0).GetOffsetPtr(0, y) + 4 * x;
+        return std::vector<std::uint8_t>(at, at + 4);
+    };
+    // The box is columns 5 to 14 and rows 4 to 9; the mask fills it.
+    EXPECT_NE(pixel(shown, 7, 6), pixel(pure, 7, 6)) << "the selection is not drawn";
+    EXPECT_EQ(pixel(shown, 0, 0), pixel(pure, 0, 0));
+    EXPECT_EQ(pixel(shown, WIDTH - 1, HEIGHT - 1), pixel(pure, WIDTH - 1, HEIGHT - 1));
+    EXPECT_TRUE(SamePixels(*engine->GetVideoPure(), *before)) << "the stored frame was drawn on";
+    // A second render of the same selection draws the same.
+    EXPECT_TRUE(SamePixels(*engine->GetVideo(), *shown));
+    EXPECT_TRUE(core.ThrowEvents().empty());
+}
+
 TEST_F(DaxenGetVideo, TheMaskedPictureIsTheSelectedRegionWithTheMaskAsAlpha)
 {
     const Proc::CropInfo box(5, 15, 4, 10);
