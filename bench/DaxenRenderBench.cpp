@@ -2,11 +2,16 @@
 // the frame measured in the same run (median of 5):
 // - IDaxen::GetVideo without a selection, with the output in the stored format (the frame passes
 //   through) and with the default ARGB output (one conversion); target <= 1.2 copies.
+// - IDaxen::GetVideo with a selection covering the whole frame, drawn by the palette blender,
+//   output in the stored format; target <= 3 copies.
 // - A 3 x 2 tile through the synchronous IDaxen::ApplyEffect, with the peak resident growth over
 //   the run against the canvas plus 3 frames.
 #include "Applications/Daxen/CoreSettings/EffectsSettings/TileSettings.h"
+#include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/Interfaces/IDaxen.h"
+#include "Applications/Daxen/Interfaces/IToolsId.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "bench/BenchSupport.h"
@@ -94,6 +99,33 @@ void BM_RenderArgb(benchmark::State& state)
     Render(state, false);
 }
 
+// A selection of the current tool over the whole picture (every pixel a palette value), drawn by
+// the palette blender.
+void BM_RenderMasked(benchmark::State& state)
+{
+    const SP<IDaxen> engine = MakeEngine("masked");
+    engine->SetOutputColorSpace(Proc::SettingsColorspaceConverter({PIX_FMT_BGRA}));
+    SP<Proc::IDataVideo> mask =
+        Proc::DataVideoFF::Create(PIX_FMT_GRAY8, Conf::FrameInfo(LARGE_WIDTH, LARGE_HEIGHT));
+    mask->FillPlane(0, 255);
+    const auto painter = MakeSP<SettingsPainterSelBrush>();
+    painter->SetCurrentTool(IToolsId::CROP);
+    MaskInfo info;
+    info.right = LARGE_WIDTH;
+    info.bottom = LARGE_HEIGHT;
+    info.infoEx = MaskInfo::MaskInfoEx(
+        painter, Blender::IBlender::Initializer(Blender::IBlender::Initializer::MASK_TYPE_PALETTE,
+                                                Proc::Color::Black(0), false));
+    engine->Add(SettingsCore(), engine->GetVideoPure(), mask, info);
+    engine->SetCurrentTool(IToolsId::CROP);
+    for (auto _ : state) {
+        SP<Proc::IDataVideo> picture = engine->GetVideo();
+        if (!picture)
+            throw std::runtime_error("no picture");
+        benchmark::DoNotOptimize(picture.get());
+    }
+}
+
 void BM_CopyFrame(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -135,6 +167,7 @@ void BM_Tile3x2(benchmark::State& state)
 
 DAXEN_MEDIAN_OF_5_MS(BM_RenderPassThrough)->MinTime(1);
 DAXEN_MEDIAN_OF_5_MS(BM_RenderArgb)->MinTime(1);
+DAXEN_MEDIAN_OF_5_MS(BM_RenderMasked)->MinTime(1);
 DAXEN_MEDIAN_OF_5_MS(BM_CopyFrame)->MinTime(1);
 // The tile first among the large allocations would hide its growth behind the others' peaks, so
 // it runs last; its growth is over the frames already resident.
@@ -152,6 +185,9 @@ int main(int argc, char** argv)
                 std::cout << name << " " << render->time << " ms: " << render->time / copy->time
                           << " copies of the frame (one copy " << copy->time
                           << " ms; target <= 1.2)\n";
+        if (const auto masked = reporter.Find("BM_RenderMasked"))
+            std::cout << "BM_RenderMasked " << masked->time << " ms: " << masked->time / copy->time
+                      << " copies of the frame (target <= 3)\n";
         if (const auto tile = reporter.Find("BM_Tile3x2"))
             std::cout << "BM_Tile3x2 " << tile->time << " ms, " << tile->time / copy->time
                       << " copies; peak resident growth " << g_tileGrowth / 1048576.0

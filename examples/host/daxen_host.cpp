@@ -1,6 +1,6 @@
 // A host of the installed engine, through its public headers alone: open an image, apply a blur
-// as one step, undo and redo, save the picture beside the image under a name no file uses yet, save the
-// session and resume it with a second engine. Exits non-zero when a step does not hold.
+// as one step, undo and redo, save the picture beside the image under a name no file uses yet, save
+// the session and resume it with a second engine. Exits non-zero when a step does not hold.
 //
 // Usage: daxen_host image temporary-directory
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
