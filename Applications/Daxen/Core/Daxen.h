@@ -484,7 +484,7 @@ private:
                        IDataVideoList& frames, ProcessEffectSettings& scratch);
     bool ProcessEffectImpl(const SP<IEffectSettings>& effect, SettingsCore& step,
                            IDataVideoList& frames, ProcessEffectSettings& scratch);
-    // The tile effect (DaxenApplyEffectSpecial.cpp); a grid with no row or no column, or with
+    // The tile effect (DaxenTileEffect.cpp); a grid with no row or no column, or with
     // rows of unequal length, raises a DaxenException before anything runs.
     bool ProcessEffectTile(const SP<IEffectSettings>& effect, SettingsCore& step,
                            IDataVideoList& frames, ProcessEffectSettings& scratch);
