@@ -229,13 +229,9 @@ TEST_F(DaxenGetVideo, AFailedRenderEntersTheFatalStateOnceAndEveryRenderThenAnsw
         first->GetEventHandlerRegistrator().UnregisterCoreEventHandler(&core);
         first->GetEventHandlerRegistrator().UnregisterDrawerEventHandler(&drawer);
     }
-    std::vector<std::pair<int, std::string>> frames;
-    for (const std::string& name : Listing(m_tempDir))
-        if (name.front() == 'f')
-            frames.emplace_back(std::stoi(name.substr(1)), name);
-    std::sort(frames.begin(), frames.end());
+    const std::vector<std::string> frames = FrameFilesInStepOrder();
     ASSERT_EQ(frames.size(), 4u);
-    WriteText(m_tempDir + frames.at(1).second, "");
+    WriteText(m_tempDir + frames.at(1), "");
     engine = Create();
     ASSERT_EQ(engine->GetCurrentIndex(), 3u) << "the session was not resumed";
     while (engine->GetCurrentIndex() > 1)

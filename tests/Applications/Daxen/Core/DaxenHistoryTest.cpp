@@ -57,13 +57,9 @@ protected:
             first->GetEventHandlerRegistrator().UnregisterDrawerEventHandler(&drawer);
         }
         // Frame files are named in the order the steps were made.
-        std::vector<std::pair<int, std::string>> frames;
-        for (const std::string& name : Listing(m_tempDir))
-            if (name.front() == 'f')
-                frames.emplace_back(std::stoi(name.substr(1)), name);
-        std::sort(frames.begin(), frames.end());
+        const std::vector<std::string> frames = FrameFilesInStepOrder();
         EXPECT_EQ(frames.size(), std::size_t(steps) + 1);
-        WriteText(m_tempDir + frames.at(broken).second, "");
+        WriteText(m_tempDir + frames.at(broken), "");
 
         const SP<IDaxen> engine = Create();
         EXPECT_EQ(engine->GetCurrentIndex(), unsigned(steps)) << "the session was not resumed";

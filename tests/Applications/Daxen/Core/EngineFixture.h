@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,21 @@ protected:
         return engine;
     }
     SP<Daxen::IDaxen> Create() { return Create(MakeInitializer()); }
+
+    // The frame files of the temporary directory (f1.raw, f2.raw, ...) in the order the
+    // engine's steps made them.
+    std::vector<std::string> FrameFilesInStepOrder() const
+    {
+        std::vector<std::pair<int, std::string>> numbered;
+        for (const std::string& name : Listing(m_tempDir))
+            if (name.front() == 'f')
+                numbered.emplace_back(std::stoi(name.substr(1)), name);
+        std::sort(numbered.begin(), numbered.end());
+        std::vector<std::string> names;
+        for (const auto& entry : numbered)
+            names.push_back(entry.second);
+        return names;
+    }
 
     ioPath SessionFile(const std::string& sessionId = "s1") const
     {
