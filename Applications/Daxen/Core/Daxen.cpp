@@ -31,12 +31,6 @@ SP<const Proc::IEffectFactory> EffectFactory()
     return Core::CoreManager::Instance()->GetEffectFactory();
 }
 
-Blender::IBlender::Initializer DefaultBlenderInitializer()
-{
-    return Blender::IBlender::Initializer(Blender::IBlender::Initializer::MASK_TYPE_PALETTE,
-                                          Proc::Color::Black(0), false);
-}
-
 std::string ExtensionWithoutDots(const ioPath& file)
 {
     return Quessa::ReplaceAll(file.extension(), ".", "");
@@ -61,8 +55,8 @@ DaxenImpl::DaxenImpl(const IDaxen::Initializer& initializer)
       sessionId(initializer.sessionId), tempDir(initializer.tempDir),
       frameNameGenerator(initializer.frameNameGenerator),
       blendersFactory(Blender::BlendersFactory::Create(EffectFactory())),
-      defaultBlender(blendersFactory->CreateBlender(DefaultBlenderInitializer())),
-      defaultBlenderInitializer(DefaultBlenderInitializer()),
+      defaultBlender(blendersFactory->CreateBlender(Blender::IBlender::Initializer::Palette())),
+      defaultBlenderInitializer(Blender::IBlender::Initializer::Palette()),
       colorspaceConverter(EffectFactory()->CreateOneInputEffect(
           Proc::SettingsColorspaceConverter::CLASS_ID, Proc::ImplNames::DEFAULT)),
       frameDownloader(EffectFactory()->CreateOneInputEffect(Proc::SettingsFrameDownloader::CLASS_ID,

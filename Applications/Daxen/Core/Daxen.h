@@ -265,11 +265,11 @@ public:
     // --- Painting (DaxenPaint.cpp) ---
     void SetBrush(const SettingsBrush& settings) override;
     void SetBrush(const SP<Proc::IDataVideo>& stamp) override;
-    const IDaxenBrush& GetBrush() const override;
+    const SP<IDaxenBrush>& GetBrush() const override;
     void PaintInit(const SP<const ISettingsPainter>& settings, SP<Proc::IDataVideo> mask) override;
     PaintPatch PaintStart(int x, int y) override;
     PaintPatch Paint(int x, int y) override;
-    void Paint(const EffectsSettings& effects, bool preview) override;
+    void Paint(const EffectsSettings& effects, bool flag) override;
     void Paint(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) override;
     void PaintReset(unsigned index) override;
     void PaintInvert() override;
@@ -285,6 +285,23 @@ public:
     SP<const SettingsBrush> GetBrushSettings() const override;
     const SP<const ISettingsPainter>& GetPaintSettings() const override;
     Proc::Color Pipette(unsigned x, unsigned y) const override;
+    // Runs the painter's effect paint with the temporary-frame callback. On the host's thread
+    // its failure reaches the caller; on the apply threads it ends the application as failed
+    // with its ThrowEvent.
+    void PaintImpl(const EffectsSettings& effects, bool flag);
+    // The log line, the frame event and the ThrowEvent of a failed stroke command, under the
+    // tool's statistics name; only inside a catch block. Handler failures are logged.
+    void ReportPaintFailure(const std::string& text, const StatisticSettings* tool);
+    // The finished stroke's statistics event, at most once per engine and tool.
+    void SendPaintStatistics();
+    // The painters' frame callbacks: one temporary-frame or foreground event of the converted
+    // frame to every drawer handler, on the calling thread.
+    void PerformForEachEventHandlerHandleFrame(const SP<Proc::IDataVideo>& frame);
+    void PerformForEachEventHandlerHandleForeground(const SP<Proc::IDataVideo>& frame);
+    // Commits mask as the current selection with info's record, its bounds covering both the
+    // old selection and the new one, so that undo brings back what the change removed; a mask
+    // with nothing selected clears the selection. Under the writer gate.
+    void AddMaskKeepingSelection(const SP<Proc::IDataVideo>& mask, MaskInfo info);
 
     // --- Background compositing (DaxenBackground.cpp) ---
     void ApplyForeground() override;
@@ -363,6 +380,7 @@ private:
     // One ThrowEvent of the exception in flight with GetProgramErrorParams; only inside a catch
     // block. A handler's exception reaches the caller.
     void ThrowEventForCurrent(const std::string& action) const;
+    void ThrowEventForCurrent(const std::string& action, const Params& params) const;
     // The callbacks the undo store and the save worker report through.
     ErrorCallback UndoErrorCallback();
     ErrorCallback SaveErrorCallback();
@@ -538,6 +556,9 @@ private:
     // The current tool and stroke (DaxenPaint.cpp).
     SP<IDaxenBrush> brush;
     std::unique_ptr<IDaxenPainter> painter;
+    // guards painter: an effect paint may run it on the apply threads; re-entrant, since the
+    // painter's events may reach a handler that renders.
+    mutable std::recursive_mutex painterMutex;
     std::vector<std::string> trackedPaintEvents;
     std::shared_ptr<ICacheInfo> paintCache;
     SP<Proc::IDataVideo> paintMask;

@@ -34,16 +34,6 @@ namespace {
 
 using Params = std::map<std::string, std::string>;
 
-// Every step an application commits: no selection bounds, drawn by the palette blender in
-// black.
-MaskInfo DefaultMaskInfo()
-{
-    MaskInfo info;
-    info.infoEx = MaskInfo::MaskInfoEx(Blender::IBlender::Initializer(
-        Blender::IBlender::Initializer::MASK_TYPE_PALETTE, Proc::Color::Black(0), false));
-    return info;
-}
-
 const std::string& ClassIdOf(const IEffectSettings& effect)
 {
     return effect.GetEffectSettings().GetClassId();
@@ -214,7 +204,7 @@ bool DaxenImpl::ProcessEffects(SettingsCore& step, const std::map<std::string, i
             colorspaceConverter->Process(working);
             ++counter;
             step.effects.package.effectIndex = counter;
-            undo->Add(step, working, scratch.mask, DefaultMaskInfo());
+            undo->Add(step, working, scratch.mask, MaskInfo());
         }
     }
     if (stopRequested.load())
@@ -244,10 +234,10 @@ void DaxenImpl::CommitResult(SettingsCore& step, std::int32_t blendSource,
         step.effects.package.packageIndex =
             undo->GetSettings(0xFFFFFFFF).effects.package.packageIndex;
         step.effects.package.effectIndex = undo->GetCurrentIndex();
-        undo->Set(step, result, scratch.mask, DefaultMaskInfo());
+        undo->Set(step, result, scratch.mask, MaskInfo());
     } else if (!lastPushed) {
         step.effects.package.effectIndex = counter + 1;
-        undo->Add(step, result, scratch.mask, DefaultMaskInfo());
+        undo->Add(step, result, scratch.mask, MaskInfo());
     }
     if (blendSource != 0) {
         step.effects.package.blendSource = blendSource;
@@ -267,7 +257,7 @@ bool DaxenImpl::BlendSource(const SettingsCore& step)
 
     if (foundPackage.blendSource == step.effects.package.blendSource) {
         undo->Add(next, undo->GetVideo(found)->Copy(Proc::IDataVideo::COPY_SHARED), nullptr,
-                  DefaultMaskInfo());
+                  MaskInfo());
         return true;
     }
     SP<Proc::IDataVideo> sourceFrame =
@@ -288,7 +278,7 @@ bool DaxenImpl::BlendSource(const SettingsCore& step)
         Proc::SettingsEffectImageBlender(0, 0, step.effects.package.blendSource,
                                          Proc::SettingsEffectImageBlender::BlendAlphaMode(1)));
     imageBlender->Process(pure, sourceFrame);
-    undo->Add(next, pure, nullptr, DefaultMaskInfo());
+    undo->Add(next, pure, nullptr, MaskInfo());
     return true;
 }
 

@@ -33,7 +33,12 @@ IDaxenEventHandlerRegistrator& DaxenImpl::GetEventHandlerRegistrator()
 
 void DaxenImpl::ThrowEventForCurrent(const std::string& action) const
 {
-    CoreUtil::SendCurrentThrowEvent(CoreHandlers(), action, GetProgramErrorParams());
+    ThrowEventForCurrent(action, GetProgramErrorParams());
+}
+
+void DaxenImpl::ThrowEventForCurrent(const std::string& action, const Params& params) const
+{
+    CoreUtil::SendCurrentThrowEvent(CoreHandlers(), action, params);
 }
 
 // The undo store reports background frame writes ("SAVE") from its swap worker, where the

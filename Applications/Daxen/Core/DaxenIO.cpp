@@ -33,15 +33,6 @@ bool IsProjectFile(const ioPath& path)
                Quessa::FormatHelper::FORMAT_PROJECT;
 }
 
-// The mask information of the first step: no selection, drawn by the palette blender in black.
-MaskInfo FirstStepMask()
-{
-    MaskInfo info;
-    info.infoEx = MaskInfo::MaskInfoEx(Blender::IBlender::Initializer(
-        Blender::IBlender::Initializer::MASK_TYPE_PALETTE, Proc::Color::Black(0), false));
-    return info;
-}
-
 } // namespace
 
 bool DaxenImpl::IsSaved() const
@@ -304,7 +295,7 @@ void DaxenImpl::LoadSessionImpl(const IDaxen::Initializer& initializer)
 
     VLOG(30) << "Trying to create undo storage";
     undo = IDaxenUndo::Create(tempDir, frameNameGenerator, UndoErrorCallback());
-    undo->Add(step, frame, nullptr, FirstStepMask());
+    undo->Add(step, frame, nullptr, MaskInfo());
     undo->SetSaved(initializer.openMode != 2);
 }
 

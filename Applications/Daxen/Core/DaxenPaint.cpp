@@ -1,13 +1,70 @@
 // Painting: the tool and brush of the next stroke, the stroke itself, and the mask queries
-// around it.
+// around it. The painter of a stroke is reached under painterMutex: an effect paint may run it
+// on the apply threads while the host's thread goes on.
 #include "Applications/Daxen/Core/Daxen.h"
 
-#include "Applications/Daxen/Foundation/DaxenException.h"
-
+#include "Applications/Daxen/CoreSettings/EffectsSettings.h"
+#include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
 #include "Applications/Daxen/CoreUtil/DaxenBrush.h"
+#include "Applications/Daxen/CoreUtil/MaskRegion.h"
+#include "Applications/Daxen/CoreUtil/PaintLasso.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Helpers/AlphaHelper.h"
+#include "Applications/Daxen/Helpers/StatisticsHelper.h"
+#include "Applications/Daxen/Painters/Impl.h"
+#include "Platform/Proc/EffectSettings/All.h"
+#include "Platform/Proc/PixFmtDescription.h"
+
+#include <boost/bind/bind.hpp>
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace Kelvor {
 namespace Daxen {
+
+namespace {
+
+constexpr unsigned CURRENT = 0xFFFFFFFF;
+const char* const PAINT_SOURCE = "Applications/Daxen/Core/DaxenPaint";
+
+using Params = std::map<std::string, std::string>;
+
+bool IsNoPoint(int x, int y)
+{
+    return x == IDaxenDrawerPainter::MAX_POS && y == IDaxenDrawerPainter::MAX_POS;
+}
+
+// A pixel of the colour picker: its byte count, whether its fourth byte is padding, and how its
+// little-endian word reads as a colour.
+struct PipetteRow {
+    PixFmt format;
+    int bytes;
+    bool opaque;
+    Proc::Color (*convert)(std::uint32_t);
+};
+
+Proc::Color FromRGBA(std::uint32_t word)
+{
+    return Proc::Color::FromRGBA(word);
+}
+Proc::Color FromBGRA(std::uint32_t word)
+{
+    return Proc::Color::FromBGRA(word);
+}
+Proc::Color FromARGB(std::uint32_t word)
+{
+    return Proc::Color::FromARGB(word);
+}
+Proc::Color FromABGR(std::uint32_t word)
+{
+    return Proc::Color::FromABGR(word);
+}
+
+} // namespace
+
+// --- Tool and brush ---
 
 void DaxenImpl::SetBrush(const SettingsBrush& settings)
 {
@@ -20,11 +77,9 @@ void DaxenImpl::SetBrush(const SP<Proc::IDataVideo>& stamp)
     brush = CoreUtil::DaxenBrush::Create(stamp);
 }
 
-const IDaxenBrush& DaxenImpl::GetBrush() const
+const SP<IDaxenBrush>& DaxenImpl::GetBrush() const
 {
-    if (!brush)
-        DAXEN_THROW(DaxenException("No brush is set"));
-    return *brush;
+    return brush;
 }
 
 void DaxenImpl::PaintInit(const SP<const ISettingsPainter>& settings, SP<Proc::IDataVideo> mask)
@@ -43,84 +98,415 @@ const SP<const ISettingsPainter>& DaxenImpl::GetPaintSettings() const
     return painterSettings;
 }
 
-IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int /*x*/, int /*y*/)
+// --- Stroke ---
+
+IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
 {
-    ThrowNotBuilt("IDaxenDrawerPainter::PaintStart");
+    try {
+        if (!painterSettings)
+            DAXEN_THROW(DaxenException("Painter was not initialized yet"));
+        if (!brush)
+            DAXEN_THROW(DaxenException("No brush is set"));
+        const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+        if (painter) {
+            {
+                const CoreUtil::HistoryGate::Hold writer(historyGate);
+                painter->Save(false);
+            }
+            painter.reset();
+            paintCache.reset();
+        }
+        // A stroke must not take back the host's stop of a running application.
+        if (!processing.load())
+            stopRequested.store(false);
+        const bool noStartPoint = IsNoPoint(x, y);
+        const IDaxenPainter::Initializer init{
+            painterSettings,    brush,      undo,        *this, blendersFactory, paintMask,
+            progressController, paintCache, noStartPoint};
+        painter.reset(Painters::DaxenPainterImpl::Create(init));
+        painter->Start(x, y);
+        paintMask = nullptr;
+        PaintPatch patch = noStartPoint ? PaintPatch() : painter->PaintXY(x, y);
+        patch.video = frameOut.Process(patch.video);
+        return patch;
+    } catch (...) {
+        ReportPaintFailure("PaintStart error",
+                           painterSettings ? &painterSettings->GetStatisticSettings() : nullptr);
+        throw;
+    }
 }
 
-IDaxenDrawer::PaintPatch DaxenImpl::Paint(int /*x*/, int /*y*/)
+IDaxenDrawer::PaintPatch DaxenImpl::Paint(int x, int y)
 {
-    ThrowNotBuilt("IDaxenDrawerPainter::Paint at a point");
+    const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+    if (!painter)
+        return {};
+    PaintPatch patch = painter->PaintXY(x, y);
+    patch.video = frameOut.Process(patch.video);
+    return patch;
 }
 
-void DaxenImpl::Paint(const EffectsSettings& /*effects*/, bool /*preview*/)
+void DaxenImpl::Paint(const EffectsSettings& effects, bool flag)
 {
-    ThrowNotBuilt("IDaxenDrawerPainter::Paint with effects");
+    try {
+        {
+            const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+            if (!painter)
+                return;
+            if (!effects.effects.empty() &&
+                effects.effects.front()->GetEffectSettings().GetClassId() ==
+                    Proc::SettingsEffectRemoveBackground::CLASS_ID) {
+                painter->PaintEffect(
+                    effects,
+                    [this](SP<Proc::IDataVideo> frame) {
+                        PerformForEachEventHandlerHandleForeground(std::move(frame));
+                    },
+                    flag);
+                return;
+            }
+        }
+        if (!effects.synchronous &&
+            effects.package.packageName ==
+                IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DEEP_ENHANCE) {
+            MoveApplyToThread(boost::bind(&DaxenImpl::PaintImpl, this, effects, flag), effects);
+            return;
+        }
+        PaintImpl(effects, flag);
+    } catch (...) {
+        ReportPaintFailure("Paint error",
+                           painterSettings ? &painterSettings->GetStatisticSettings() : nullptr);
+        throw;
+    }
 }
 
-void DaxenImpl::Paint(const SP<Proc::IDataVideo>& /*mask*/, const MaskInfo& /*maskInfo*/)
+void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag)
 {
-    ThrowNotBuilt("IDaxenDrawerPainter::Paint with a finished mask");
+    const bool onHostThread = std::this_thread::get_id() == hostThread;
+    try {
+        if (!effects.synchronous)
+            InnerProgress()->Notify(NotifyEvent(1));
+        const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+        // The stroke may have ended while the request waited for its thread.
+        if (!painter)
+            return;
+        painter->PaintEffect(
+            effects,
+            [this](SP<Proc::IDataVideo> frame) {
+                PerformForEachEventHandlerHandleFrame(std::move(frame));
+            },
+            flag);
+    } catch (...) {
+        // On the host's thread the caller reports and rethrows; on the apply threads this
+        // application ends as failed, with its error event.
+        if (onHostThread)
+            throw;
+        SetStopPromise(NotifyEvent(4));
+        try {
+            ThrowEventForCurrent(painterSettings ? painterSettings->GetStatisticSettings().name
+                                                 : std::string());
+        } catch (...) {
+            LOG(ERROR) << "A core handler failed on the error of an effect paint: "
+                       << boost::current_exception_diagnostic_information();
+        }
+    }
 }
 
-void DaxenImpl::PaintReset(unsigned /*index*/)
+bool DaxenImpl::PaintStop(int x, int y, bool save)
 {
-    ThrowNotBuilt("IDaxenDrawerPainter::PaintReset");
+    const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+    if (!painter)
+        return false;
+    bool stopped = true;
+    try {
+        if (!IsNoPoint(x, y))
+            (void)painter->PaintXY(x, y);
+        {
+            const CoreUtil::HistoryGate::Hold writer(historyGate);
+            painter->Save(save);
+        }
+        InnerProgress()->Notify(NotifyEvent(3));
+        SendPaintStatistics();
+    } catch (...) {
+        ReportPaintFailure("PaintStop error", &painter->GetStatisticSettings());
+        stopped = false;
+    }
+    painter.reset();
+    paintCache.reset();
+    return stopped;
 }
 
-void DaxenImpl::PaintInvert()
+void DaxenImpl::PaintStopWithoutSaving(bool keepDisplay)
 {
-    ThrowNotBuilt("IDaxenDrawerPainter::PaintInvert");
-}
-
-void DaxenImpl::PaintClear()
-{
-    ThrowNotBuilt("IDaxenDrawerPainter::PaintClear");
-}
-
-bool DaxenImpl::PaintStop(int /*x*/, int /*y*/, bool /*save*/)
-{
-    ThrowNotBuilt("IDaxenDrawerPainter::PaintStop");
-}
-
-void DaxenImpl::PaintStopWithoutSaving(bool /*keepDisplay*/)
-{
-    ThrowNotBuilt("IDaxenDrawerPainter::PaintStopWithoutSaving");
+    {
+        const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+        painter.reset();
+    }
+    if (!keepDisplay)
+        PerformForEachEventHandlerHandleFrame(undo->GetVideo(CURRENT));
 }
 
 bool DaxenImpl::IsPaintStopSlow() const
 {
-    ThrowNotBuilt("IDaxenDrawerPainter::IsPaintStopSlow");
+    const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+    return painter && painter->IsSaveSlow();
 }
 
-bool DaxenImpl::HasPaintedArea(const std::vector<unsigned char>& /*ids*/) const
+void DaxenImpl::PaintInvert()
 {
-    ThrowNotBuilt("IDaxenDrawerPainter::HasPaintedArea");
+    const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+    if (painter)
+        painter->Invert();
 }
 
-bool DaxenImpl::HasNonPaintedArea(const std::vector<unsigned char>& /*ids*/) const
+void DaxenImpl::PaintClear()
 {
-    ThrowNotBuilt("IDaxenDrawerPainter::HasNonPaintedArea");
+    const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+    if (painter)
+        painter->Clear();
 }
 
-bool DaxenImpl::HasLassoSelectedArea(bool /*lasso*/) const
+// The three reports of a failed stroke command: the log line, a frame event so the host
+// redraws, and the ThrowEvent under the tool's statistics name. Only inside a catch block; a
+// handler's own failure is logged, and the caller's exception goes on.
+void DaxenImpl::ReportPaintFailure(const std::string& text, const StatisticSettings* tool)
 {
-    ThrowNotBuilt("IDaxenDrawerPainter::HasLassoSelectedArea");
+    LOG(ERROR) << text << ": " << boost::current_exception_diagnostic_information();
+    try {
+        const IDrawerEventHandler::DrawerEventFrame event(
+            IDrawerEventHandler::REASON_CHANGE,
+            IDrawerEventHandler::DrawerEvent(PAINT_SOURCE, __LINE__));
+        undo->PerformForEachEventHandler(
+            [&event](IDrawerEventHandler& handler) { handler.HandleFrame(event); });
+        std::string action = tool ? tool->name : std::string();
+        Params params = GetProgramErrorParams();
+        if (tool) {
+            std::string name = action;
+            Params merged = params;
+            Params toolParams = tool->params;
+            if (Helpers::StatisticsHelper::PrepareStatisticsParameters(name, toolParams, merged))
+                for (const auto& entry : merged)
+                    params.emplace(entry);
+        }
+        ThrowEventForCurrent(action, params);
+    } catch (...) {
+        LOG(ERROR) << "A handler failed on the report of a paint error: "
+                   << boost::current_exception_diagnostic_information();
+    }
 }
 
-unsigned DaxenImpl::GetTransparentAreaInfo(const SP<const Proc::IDataVideo>& /*frame*/) const
+void DaxenImpl::SendPaintStatistics()
 {
-    ThrowNotBuilt("IDaxenDrawerPainter::GetTransparentAreaInfo");
+    const StatisticSettings& statistic = painter->GetStatisticSettings();
+    if (statistic.name.empty())
+        return;
+    Params parameters = statistic.params;
+    parameters.emplace(IStatisticsEventHandler::KEY_TAB_NAME,
+                       IToolsId::GetToolName(GetCurrentToolID()));
+    parameters.emplace(IStatisticsEventHandler::KEY_TOOL_NAME, painterSettings->GetClassId());
+    const std::string tool = parameters[IStatisticsEventHandler::KEY_TOOL_NAME];
+    if (!Helpers::StatisticsHelper::CheckPaintTool(tool))
+        return;
+    const std::string key = statistic.group + "." + tool;
+    if (std::find(trackedPaintEvents.begin(), trackedPaintEvents.end(), key) !=
+        trackedPaintEvents.end())
+        return;
+    std::string name = statistic.name;
+    Params result;
+    if (!Helpers::StatisticsHelper::PrepareStatisticsParameters(name, parameters, result))
+        return;
+    StatisticsHandlers().PerformForEachEventHandler(
+        [&](IStatisticsEventHandler& handler) { handler.Track(name, result); });
+    trackedPaintEvents.push_back(key);
 }
 
-void DaxenImpl::ResizePaintedArea(int /*size*/)
+void DaxenImpl::PerformForEachEventHandlerHandleFrame(const SP<Proc::IDataVideo>& frame)
 {
-    ThrowNotBuilt("IDaxenDrawerPainter::ResizePaintedArea");
+    const IDrawerEventHandler::DrawerEventFrameTemporary event(
+        frameOut.Process(frame), IDrawerEventHandler::DrawerEvent(PAINT_SOURCE, __LINE__));
+    undo->PerformForEachEventHandler(
+        [&event](IDrawerEventHandler& handler) { handler.HandleFrameTemporary(event); });
 }
 
-Proc::Color DaxenImpl::Pipette(unsigned /*x*/, unsigned /*y*/) const
+void DaxenImpl::PerformForEachEventHandlerHandleForeground(const SP<Proc::IDataVideo>& frame)
 {
-    ThrowNotBuilt("IDaxenDrawerPainter::Pipette");
+    const IDrawerEventHandler::DrawerEventForeground event(
+        frameOut.Process(frame), IDrawerEventHandler::DrawerEvent(PAINT_SOURCE, __LINE__));
+    undo->PerformForEachEventHandler(
+        [&event](IDrawerEventHandler& handler) { handler.HandleForeground(event); });
+}
+
+// --- Masks without a painter ---
+
+void DaxenImpl::Paint(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
+{
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
+    const Conf::FrameInfo picture = undo->GetVideoInfo(CURRENT);
+    // A mask of another size or kind, or a rectangle past the picture, would send the blenders
+    // and the mask history out of range.
+    const bool fits = mask && mask->GetPixelFormat() == PIX_FMT_GRAY8 &&
+                      mask->GetFrameInfo().width == picture.width &&
+                      mask->GetFrameInfo().height == picture.height &&
+                      maskInfo.left <= maskInfo.right && maskInfo.top <= maskInfo.bottom &&
+                      maskInfo.right <= std::uint32_t(picture.width) &&
+                      maskInfo.bottom <= std::uint32_t(picture.height);
+    if (!fits)
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE));
+    undo->AddMask(mask, maskInfo);
+}
+
+void DaxenImpl::PaintReset(unsigned index)
+{
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
+    undo->ResetMask(index);
+}
+
+bool DaxenImpl::HasPaintedArea(const std::vector<unsigned char>& ids) const
+{
+    return undo->GetMaskPixelCount(ids) != 0;
+}
+
+bool DaxenImpl::HasNonPaintedArea(const std::vector<unsigned char>& ids) const
+{
+    if (fatalError.load(std::memory_order_acquire))
+        return false;
+    SP<Proc::IDataVideo> pictureAlpha = undo->GetVideo(CURRENT);
+    const Proc::PixFmtDescription* description =
+        Proc::PixFmtDescription::Find(pictureAlpha->GetPixelFormat());
+    if (description && description->HasAlpha())
+        CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaExtractor(), pictureAlpha, timer.get());
+    else
+        pictureAlpha = nullptr;
+    if (!pictureAlpha) {
+        const Conf::FrameInfo info = undo->GetVideoInfo(CURRENT);
+        return undo->GetMaskPixelCount(ids) <
+               std::uint64_t(info.width) * std::uint64_t(info.height);
+    }
+    const SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT);
+    const Proc::ConstPlaneView shown =
+        static_cast<const Proc::IDataVideo&>(*pictureAlpha).GetPlane(0);
+    bool listed[256] = {};
+    for (const unsigned char id : ids)
+        listed[id] = true;
+    const auto unpainted = [&](std::uint8_t m) { return ids.empty() ? m == 0 : !listed[m]; };
+    for (std::int32_t y = 0; y < shown.GetHeight(); ++y) {
+        const std::uint8_t* alphaRow = shown.GetData() + std::int64_t(y) * shown.GetPitch();
+        const std::uint8_t* maskRow = nullptr;
+        if (mask) {
+            const Proc::ConstPlaneView plane =
+                static_cast<const Proc::IDataVideo&>(*mask).GetPlane(0);
+            maskRow = plane.GetData() + std::int64_t(y) * plane.GetPitch();
+        }
+        for (std::int32_t x = 0; x < shown.GetWidth(); ++x)
+            if (alphaRow[x] != 0 && (!maskRow || unpainted(maskRow[x])))
+                return true;
+    }
+    return false;
+}
+
+bool DaxenImpl::HasLassoSelectedArea(bool visibleOnly) const
+{
+    const std::vector<ShapeInfo> lassos = undo->GetShapeActiveItems(ShapeType::LASSO);
+    if (lassos.empty())
+        return false;
+    SP<Proc::IDataVideo> lasso = CreateEmptyMask();
+    Proc::CropInfo bounds;
+    CoreUtil::PaintLasso(lassos.front(), lasso, bounds, true);
+    SP<Proc::IDataVideo> pictureAlpha = undo->GetVideo(CURRENT);
+    const Proc::PixFmtDescription* description =
+        Proc::PixFmtDescription::Find(pictureAlpha->GetPixelFormat());
+    if (visibleOnly && description && description->HasAlpha())
+        CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaExtractor(), pictureAlpha, timer.get());
+    else
+        pictureAlpha = nullptr;
+    const Proc::ConstPlaneView inside = static_cast<const Proc::IDataVideo&>(*lasso).GetPlane(0);
+    for (std::int32_t y = 0; y < inside.GetHeight(); ++y) {
+        const std::uint8_t* row = inside.GetData() + std::int64_t(y) * inside.GetPitch();
+        const std::uint8_t* shown = nullptr;
+        if (pictureAlpha) {
+            const Proc::ConstPlaneView plane =
+                static_cast<const Proc::IDataVideo&>(*pictureAlpha).GetPlane(0);
+            shown = plane.GetData() + std::int64_t(y) * plane.GetPitch();
+        }
+        for (std::int32_t x = 0; x < inside.GetWidth(); ++x)
+            if (row[x] != 0 && (!shown || shown[x] != 0))
+                return true;
+    }
+    return false;
+}
+
+unsigned DaxenImpl::GetTransparentAreaInfo(const SP<const Proc::IDataVideo>& frame) const
+{
+    const SP<Helpers::IApplyEffectHelper> helper =
+        helperFactory.Create(Helpers::IApplyEffectHelper::ALPHA_HELPER);
+    const Helpers::AlphaInfo info =
+        dynamic_cast<Helpers::AlphaHelper&>(*helper).GetAlphaInfo(frame);
+    return (info.present ? 1u : 0u) | (unsigned(info.min) << 8) | (unsigned(info.max) << 16);
+}
+
+void DaxenImpl::ResizePaintedArea(int size)
+{
+    try {
+        const CoreUtil::HistoryGate::Hold writer(historyGate);
+        SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT);
+        if (!mask)
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_MISSING_SECOND_INPUT));
+        mask = mask->Copy(Proc::IDataVideo::COPY_DEEP);
+        const Proc::SettingsEffectMorphology morphology(
+            Proc::SettingsEffectMorphology::Operation(size > 0 ? 2 : 1), std::abs(size),
+            Proc::SettingsEffectMorphology::Kernel(0), 2);
+        CoreUtil::ApplyEffect(morphology, mask, timer.get());
+        AddMaskKeepingSelection(mask, undo->CopyMaskInfo(CURRENT));
+    } catch (const DaxenException&) {
+        ThrowEventForCurrent(CoreAction::RESIZE_MASK);
+    }
+}
+
+void DaxenImpl::AddMaskKeepingSelection(const SP<Proc::IDataVideo>& mask, MaskInfo info)
+{
+    const Proc::CropInfo selected =
+        CoreUtil::SelectedBox(static_cast<const Proc::IDataVideo&>(*mask).GetPlane(0));
+    // The step records the old selection's box as well as the new one's, so that undo brings
+    // back what the change removed.
+    Proc::CropInfo recorded = selected;
+    if (undo->GetMask(CURRENT))
+        recorded.Align(Proc::CropInfo(info.left, info.right, info.top, info.bottom));
+    info.left = recorded.left;
+    info.right = recorded.right;
+    info.top = recorded.top;
+    info.bottom = recorded.bottom;
+    // Nothing left selected clears the selection.
+    undo->AddMask(selected.IsEmpty() ? nullptr : mask, info);
+}
+
+Proc::Color DaxenImpl::Pipette(unsigned x, unsigned y) const
+{
+    static const PipetteRow rows[] = {
+        {PixFmt(2), 3, true, &FromRGBA},   {PixFmt(3), 3, true, &FromBGRA},
+        {PixFmt(26), 4, false, &FromRGBA}, {PixFmt(28), 4, false, &FromBGRA},
+        {PixFmt(25), 4, false, &FromARGB}, {PixFmt(27), 4, false, &FromABGR},
+        {PixFmt(121), 4, true, &FromRGBA}, {PixFmt(123), 4, true, &FromBGRA},
+        {PixFmt(120), 4, true, &FromARGB}, {PixFmt(122), 4, true, &FromABGR},
+    };
+    const SP<Proc::IDataVideo> picture = undo->GetVideo(CURRENT);
+    const Conf::FrameInfo& info = picture->GetFrameInfo();
+    if (x >= unsigned(info.width) || y >= unsigned(info.height))
+        return Proc::Color::Black(1);
+    const PipetteRow* row =
+        std::find_if(std::begin(rows), std::end(rows), [&](const PipetteRow& candidate) {
+            return candidate.format == picture->GetPixelFormat();
+        });
+    if (row == std::end(rows))
+        throw std::bad_function_call();
+    const Proc::ConstPlaneView plane = static_cast<const Proc::IDataVideo&>(*picture).GetPlane(0);
+    const std::uint8_t* pixel =
+        plane.GetData() + std::int64_t(y) * plane.GetPitch() + std::int64_t(x) * row->bytes;
+    std::uint32_t word = 0;
+    for (int i = 0; i < row->bytes; ++i)
+        word |= std::uint32_t(pixel[i]) << (8 * i);
+    Proc::Color colour = row->convert(word);
+    if (row->opaque)
+        colour.SetA(255);
+    return colour;
 }
 
 } // namespace Daxen

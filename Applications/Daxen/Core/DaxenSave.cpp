@@ -40,16 +40,6 @@ namespace {
 // Every kind but Pixmap, Foreground and Lasso: what a project carries of the shape items.
 constexpr ShapeType PROJECT_SHAPES = static_cast<ShapeType>(0x7A7F);
 
-// The mask record of a step the project's history starts with: no selection, drawn by the
-// palette blender in black.
-MaskInfo ProjectMaskInfo()
-{
-    MaskInfo info;
-    info.infoEx = MaskInfo::MaskInfoEx(Blender::IBlender::Initializer(
-        Blender::IBlender::Initializer::MASK_TYPE_PALETTE, Proc::Color::Black(0), false));
-    return info;
-}
-
 // The resolution as the encoder's text: rounded half away from zero, classic digits.
 std::string DpiText(double resolution)
 {
@@ -67,21 +57,6 @@ void WriteSaved(const ioPath& target, const SP<IBlob>& data)
         DAXEN_THROW(IOExceptionGrelvin(DAXEN_ERROR_SAVE_SHORT_WRITE,
                                        "nothing to write to " + target.filename().utf8string()));
     CoreUtil::WriteFileReplacing(target, data->GetData(), data->GetSize());
-}
-
-// The box of the mask's non-zero pixels, grown row by row from the top, each from the left.
-Proc::CropInfo SelectedBox(const Proc::IDataVideo& mask)
-{
-    const Proc::ConstPlaneView plane = mask.GetPlane(0);
-    Proc::CropInfo box(static_cast<std::uint32_t>(plane.GetWidth()), 0,
-                       static_cast<std::uint32_t>(plane.GetHeight()), 0);
-    for (std::int32_t y = 0; y < plane.GetHeight(); ++y) {
-        const std::uint8_t* row = plane.GetData() + std::int64_t(y) * plane.GetPitch();
-        for (std::int32_t x = 0; x < plane.GetWidth(); ++x)
-            if (row[x] != 0)
-                box.Apart(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-    }
-    return box;
 }
 
 } // namespace
@@ -225,7 +200,7 @@ SP<IDaxenUndo> DaxenImpl::FlattenedHistory() const
     first.passThrough = current.passThrough;
     first.effects.package.packageName = IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_RESET;
     first.generalFrame.fileName = current.generalFrame.fileName;
-    flat->Add(first, undo->GetVideo(undo->GetSourceFrameIndex()), nullptr, ProjectMaskInfo());
+    flat->Add(first, undo->GetVideo(undo->GetSourceFrameIndex()), nullptr, MaskInfo());
     flat->SetSaved(true);
 
     std::vector<std::pair<ShapeInfo, SP<Proc::IDataVideo>>> shapes;
@@ -250,8 +225,7 @@ SP<IDaxenUndo> DaxenImpl::FlattenedHistory() const
         const Index custom =
             shown ? undo->GetCustomFrameIndex(shown->settingsName) : Index(0xFFFFFFFF);
         if (custom != 0xFFFFFFFF)
-            flat->Add(undo->GetSettings(custom), undo->GetVideo(custom), nullptr,
-                      ProjectMaskInfo());
+            flat->Add(undo->GetSettings(custom), undo->GetVideo(custom), nullptr, MaskInfo());
     }
     try {
         for (const auto& shape : shapes)
@@ -349,24 +323,10 @@ void DaxenImpl::LoadMask(const ioPath& path)
         DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE));
 
     MaskInfo info = undo->CopyMaskInfo(0xFFFFFFFF);
-    const Proc::CropInfo selected = SelectedBox(*mask);
-    // The step records the pixels of the old selection's box as well as the new one's, so
-    // that undo brings the previous selection back whole.
-    Proc::CropInfo recorded = selected;
-    if (undo->GetMask(0xFFFFFFFF))
-        recorded.Align(Proc::CropInfo(info.left, info.right, info.top, info.bottom));
-    const bool empty = selected.IsEmpty();
-    info.left = recorded.left;
-    info.right = recorded.right;
-    info.top = recorded.top;
-    info.bottom = recorded.bottom;
-
     const SP<SettingsPainter> painter = MakeSP<SettingsPainter>();
     painter->SetCurrentTool(undo->GetUndoManager()->GetCurrentTool());
     info.infoEx.painterSettings = painter;
-
-    // A file with nothing selected clears the selection.
-    undo->AddMask(empty ? nullptr : mask, info);
+    AddMaskKeepingSelection(mask, info);
 }
 
 } // namespace Daxen

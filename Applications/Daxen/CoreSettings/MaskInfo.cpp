@@ -15,12 +15,6 @@ const std::string SAVE_PROPERTY_INFO_EX = "InfoEx";
 const std::string SAVE_PROPERTY_PAINTER = "Painter";
 const std::string SAVE_PROPERTY_BLENDER = "Blender";
 
-Blender::IBlender::Initializer DefaultBlender()
-{
-    return Blender::IBlender::Initializer(Blender::IBlender::Initializer::MASK_TYPE_PALETTE,
-                                          Proc::Color::Black(0), false);
-}
-
 } // namespace
 
 MaskInfo::MaskInfoEx::MaskInfoEx(const Blender::IBlender::Initializer& blenderInitializer)
@@ -58,7 +52,7 @@ void MaskInfo::MaskInfoEx::Deserialize(SP<const Quessa::ISerializer> serializer)
     blender = readBlender;
 }
 
-MaskInfo::MaskInfo() : infoEx(DefaultBlender()) {}
+MaskInfo::MaskInfo() : infoEx(Blender::IBlender::Initializer::Palette()) {}
 
 void MaskInfo::Serialize(SP<Quessa::ISerializer> serializer) const
 {

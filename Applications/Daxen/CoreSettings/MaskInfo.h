@@ -37,6 +37,7 @@ public:
         Blender::IBlender::Initializer blender;
     };
 
+    // No bounds, drawn by the palette blender: the record of every step the engine makes itself.
     MaskInfo();
     MaskInfo(const MaskInfo&) = default;
     MaskInfo& operator=(const MaskInfo&) = default;

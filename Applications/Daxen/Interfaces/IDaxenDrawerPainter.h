@@ -34,12 +34,13 @@ public:
 
     virtual void SetBrush(const SettingsBrush& settings) = 0;
     virtual void SetBrush(const SP<Proc::IDataVideo>& stamp) = 0;
-    virtual const IDaxenBrush& GetBrush() const = 0;
+    // The brush of SetBrush; empty until one is set.
+    virtual const SP<IDaxenBrush>& GetBrush() const = 0;
     virtual void PaintInit(const SP<const ISettingsPainter>& settings,
                            SP<Proc::IDataVideo> mask) = 0;
     virtual PaintPatch PaintStart(int x, int y) = 0;
     virtual PaintPatch Paint(int x, int y) = 0;
-    virtual void Paint(const EffectsSettings& effects, bool preview) = 0;
+    virtual void Paint(const EffectsSettings& effects, bool flag) = 0;
     // Commits a finished mask as a step.
     virtual void Paint(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) = 0;
     virtual void PaintReset(unsigned index) = 0;

@@ -29,6 +29,9 @@ public:
         };
 
         Initializer(MaskType maskType, const Proc::Color& color, bool honestAlpha);
+        // The palette blender's description (mask type 0, opaque black, honest alpha off): each
+        // mask value in its palette colour. Masks the engine and the selection tools make carry it.
+        static Initializer Palette();
 
         Initializer& SetOpacity(std::uint8_t opacity);
         // A minimum above the maximum inverts the mask.

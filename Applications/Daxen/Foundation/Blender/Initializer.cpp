@@ -14,6 +14,11 @@ Initializer::Initializer(MaskType maskType, const Proc::Color& color, bool hones
 {
 }
 
+Initializer Initializer::Palette()
+{
+    return Initializer(MASK_TYPE_PALETTE, Proc::Color::Black(0), false);
+}
+
 Initializer& Initializer::SetOpacity(std::uint8_t opacity)
 {
     m_opacity = opacity;

@@ -13,7 +13,7 @@ using PainterRow = ClassRow<SP<ISettingsPainter> (*)()>;
 
 // The registry rows in insertion order.
 constexpr PainterRow g_painterRows[] = {
-#define DAXEN_PAINTER(Settings, Family, ToolName)                                                  \
+#define DAXEN_PAINTER(Settings, Family, ToolName, Painter)                                         \
     {&PainterClassId<Settings>, &Settings::CreateBase},
 #include "Applications/Daxen/Painters/Settings/Catalogue.def"
 #undef DAXEN_PAINTER

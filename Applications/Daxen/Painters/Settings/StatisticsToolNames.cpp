@@ -30,7 +30,7 @@ struct ToolRow {
 #define DAXEN_PAINTER_TOOL_NAME_NONE nullptr
 
 constexpr ToolRow g_toolRows[] = {
-#define DAXEN_PAINTER(Settings, Family, ToolName)                                                  \
+#define DAXEN_PAINTER(Settings, Family, ToolName, Painter)                                         \
     {&PainterClassId<Settings>, ToolFamily::Family, DAXEN_PAINTER_TOOL_NAME_##ToolName},
 #include "Applications/Daxen/Painters/Settings/Catalogue.def"
 #undef DAXEN_PAINTER

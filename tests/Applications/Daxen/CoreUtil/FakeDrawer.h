@@ -211,7 +211,7 @@ public:
     // IDaxenDrawerPainter
     void SetBrush(const Kelvor::Daxen::SettingsBrush&) override { Unused("SetBrush"); }
     void SetBrush(const FrameP&) override { Unused("SetBrush"); }
-    const Kelvor::Daxen::IDaxenBrush& GetBrush() const override { Unused("GetBrush"); }
+    const Kelvor::SP<Kelvor::Daxen::IDaxenBrush>& GetBrush() const override { Unused("GetBrush"); }
     void PaintInit(const Kelvor::SP<const Kelvor::Daxen::ISettingsPainter>&, FrameP) override
     {
         Unused("PaintInit");

@@ -243,7 +243,7 @@ public:
     // IDaxenDrawerPainter
     void SetBrush(const SettingsBrush&) override {}
     void SetBrush(const SP<Proc::IDataVideo>&) override {}
-    const IDaxenBrush& GetBrush() const override { std::abort(); }
+    const SP<IDaxenBrush>& GetBrush() const override { std::abort(); }
     void PaintInit(const SP<const ISettingsPainter>&, SP<Proc::IDataVideo>) override {}
     PaintPatch PaintStart(int, int) override { return {}; }
     PaintPatch Paint(int, int) override { return {}; }

@@ -38,7 +38,7 @@ TEST(RegistriesAfterLoad, EffectSettingsHoldEveryCatalogueRowUnderADistinctKey)
 TEST(RegistriesAfterLoad, PainterSettingsHoldTheTwentyEightToolIds)
 {
     const std::string& (*const ids[])() = {
-#define DAXEN_PAINTER(Settings, Family, ToolName) &PainterClassId<Settings>,
+#define DAXEN_PAINTER(Settings, Family, ToolName, Painter) &PainterClassId<Settings>,
 #include "Applications/Daxen/Painters/Settings/Catalogue.def"
 #undef DAXEN_PAINTER
     };

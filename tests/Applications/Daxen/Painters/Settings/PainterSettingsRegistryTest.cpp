@@ -27,7 +27,7 @@ struct CatalogueRow {
 };
 
 const CatalogueRow g_catalogue[] = {
-#define DAXEN_PAINTER(Settings, Family, ToolName)                                                  \
+#define DAXEN_PAINTER(Settings, Family, ToolName, Painter)                                         \
     {#Settings, &PainterClassId<Settings>, &IsA<Settings>},
 #include "Applications/Daxen/Painters/Settings/Catalogue.def"
 #undef DAXEN_PAINTER

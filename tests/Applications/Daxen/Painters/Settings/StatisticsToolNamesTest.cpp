@@ -32,7 +32,7 @@ struct CatalogueRow {
 #define DAXEN_TEST_TOOL_NAME_NONE nullptr
 
 const CatalogueRow g_catalogue[] = {
-#define DAXEN_PAINTER(Settings, Family, ToolName)                                                  \
+#define DAXEN_PAINTER(Settings, Family, ToolName, Painter)                                         \
     {#Settings, &PainterClassId<Settings>, #Family, DAXEN_TEST_TOOL_NAME_##ToolName},
 #include "Applications/Daxen/Painters/Settings/Catalogue.def"
 #undef DAXEN_PAINTER

@@ -1,0 +1,68 @@
+// The painter base: defaults, statistics and the working-mask source.
+#include "Applications/Daxen/Painters/Impl.h"
+
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Interfaces/ISettingsPainter.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
+
+#include <stdexcept>
+
+namespace Kelvor {
+namespace Daxen {
+namespace Painters {
+
+namespace {
+
+constexpr unsigned CURRENT = 0xFFFFFFFF;
+
+} // namespace
+
+DaxenPainterImpl::DaxenPainterImpl(const IDaxenPainter::Initializer& init)
+    : timer(Core::PerformanceTimer::Create()), drawer(init.drawer), undo(init.undo),
+      statisticSettings(init.settings->GetStatisticSettings()), frame(undo->GetVideo(CURRENT))
+{
+}
+
+IDaxenDrawer::PaintPatch DaxenPainterImpl::PaintXY(int /*x*/, int /*y*/)
+{
+    DAXEN_THROW(std::runtime_error("not implemented"));
+}
+
+SP<Proc::IDataVideo> DaxenPainterImpl::GetVideo(bool /*drawColour*/) const
+{
+    DAXEN_THROW(std::runtime_error("not implemented"));
+}
+
+Core::Property DaxenPainterImpl::GetStatistic() const
+{
+    Core::Property statistic = Core::MakeStatistics("GetStatistic", totalTime, totalCount);
+    statistic["Painting time"].SetDouble(double(paintingTime) / 1e6);
+    statistic["Painted count"].SetInt64(std::int64_t(paintedCount));
+    statistic["Patching time"].SetDouble(double(patchingTime) / 1e6);
+    statistic["Patched count"].SetInt64(std::int64_t(patchedCount));
+    return statistic;
+}
+
+SP<Proc::IDataVideo> DaxenPainterImpl::CreateAlpha(bool fresh) const
+{
+    if (!fresh)
+        if (const SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT))
+            return mask->Copy(Proc::IDataVideo::COPY_DEEP);
+    return drawer.CreateEmptyMask();
+}
+
+MaskInfo DaxenPainterImpl::PaintedMaskInfo(const Proc::CropInfo& rect,
+                                           const SP<const ISettingsPainter>& settings)
+{
+    MaskInfo info;
+    info.left = rect.left;
+    info.right = rect.right;
+    info.top = rect.top;
+    info.bottom = rect.bottom;
+    info.infoEx = MaskInfo::MaskInfoEx(settings, Blender::IBlender::Initializer::Palette());
+    return info;
+}
+
+} // namespace Painters
+} // namespace Daxen
+} // namespace Kelvor
