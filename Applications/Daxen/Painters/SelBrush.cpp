@@ -19,8 +19,8 @@ std::uint8_t OpacityByte(std::int32_t percent)
     return std::uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
-SP<const SettingsPainterSelBrushNonIndexed> NonIndexedSettings(
-    const SP<const ISettingsPainter>& settings)
+SP<const SettingsPainterSelBrushNonIndexed>
+NonIndexedSettings(const SP<const ISettingsPainter>& settings)
 {
     return SP<const SettingsPainterSelBrushNonIndexed>(
         &dynamic_cast<const SettingsPainterSelBrushNonIndexed&>(*settings));
@@ -35,9 +35,9 @@ IDaxenPainter* DaxenPainterSelBrush::Create(const IDaxenPainter::Initializer& in
 
 DaxenPainterSelBrush::DaxenPainterSelBrush(const IDaxenPainter::Initializer& init, bool fresh)
     : DaxenPainterImpl(init),
-      DaxenPainterBrush(init, init.blendersFactory->CreateBlender(
-                                  Blender::IBlender::Initializer::Palette()),
-                        fresh),
+      DaxenPainterBrush(
+          init, init.blendersFactory->CreateBlender(Blender::IBlender::Initializer::Palette()),
+          fresh),
       settings(init.settings)
 {
 }
