@@ -56,9 +56,11 @@
 // Shared between threads besides: the handler lists (each with its own mutexes), the fatal
 // state (fatalException written once under fatalMutex before fatalError is published),
 // frameOut (its own mutex), the render counter (atomic), the stop and processing flags
-// (atomic), the result slot (stopPromiseMutex), the inner progress controller (progressMutex)
-// and the control threads of detached applications (applyThreadsMutex). Everything else
-// belongs to the host's thread.
+// (atomic), the result slot (stopPromiseMutex), the inner progress controller (progressMutex),
+// the control threads of detached applications (applyThreadsMutex) and the painter of the
+// stroke (painterMutex: an effect paint may run it on the apply threads; rendering skips a
+// painter that is busy there rather than wait for it). Everything else belongs to the host's
+// thread.
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/MetadataSettings.h"

@@ -87,9 +87,14 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoImpl(bool withMask)
         return nullptr;
     try {
         statisticCounts[1].fetch_add(1, std::memory_order_relaxed);
-        if (painter)
-            if (SP<Proc::IDataVideo> stroke = painter->GetVideo(withMask))
-                return stroke;
+        {
+            // A painter busy on the apply threads is not waited for: the history's picture
+            // shows meanwhile.
+            const std::unique_lock<std::recursive_mutex> stroke(painterMutex, std::try_to_lock);
+            if (stroke.owns_lock() && painter)
+                if (SP<Proc::IDataVideo> painted = painter->GetVideo(withMask))
+                    return painted;
+        }
         SP<Proc::IDataVideo> picture = undo->GetVideo(CURRENT_STEP);
         if (!withMask)
             return picture;

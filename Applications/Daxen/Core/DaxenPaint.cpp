@@ -481,11 +481,11 @@ void DaxenImpl::AddMaskKeepingSelection(const SP<Proc::IDataVideo>& mask, MaskIn
 Proc::Color DaxenImpl::Pipette(unsigned x, unsigned y) const
 {
     static const PipetteRow rows[] = {
-        {PixFmt(2), 3, true, &FromRGBA},   {PixFmt(3), 3, true, &FromBGRA},
-        {PixFmt(26), 4, false, &FromRGBA}, {PixFmt(28), 4, false, &FromBGRA},
-        {PixFmt(25), 4, false, &FromARGB}, {PixFmt(27), 4, false, &FromABGR},
-        {PixFmt(121), 4, true, &FromRGBA}, {PixFmt(123), 4, true, &FromBGRA},
-        {PixFmt(120), 4, true, &FromARGB}, {PixFmt(122), 4, true, &FromABGR},
+        {PIX_FMT_RGB24, 3, true, &FromRGBA}, {PIX_FMT_BGR24, 3, true, &FromBGRA},
+        {PIX_FMT_RGBA, 4, false, &FromRGBA}, {PIX_FMT_BGRA, 4, false, &FromBGRA},
+        {PIX_FMT_ARGB, 4, false, &FromARGB}, {PIX_FMT_ABGR, 4, false, &FromABGR},
+        {PIX_FMT_RGBX, 4, true, &FromRGBA},  {PIX_FMT_BGRX, 4, true, &FromBGRA},
+        {PIX_FMT_XRGB, 4, true, &FromARGB},  {PIX_FMT_XBGR, 4, true, &FromABGR},
     };
     const SP<Proc::IDataVideo> picture = undo->GetVideo(CURRENT);
     const Conf::FrameInfo& info = picture->GetFrameInfo();

@@ -3,6 +3,7 @@
 #include "Applications/Daxen/Painters/Brush.h"
 
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
+#include "Applications/Daxen/CoreUtil/MaskRegion.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Proc/PixFmtDescription.h"
@@ -37,6 +38,16 @@ DaxenPainterBrush::DaxenPainterBrush(const IDaxenPainter::Initializer& init,
                std::uint32_t(alpha->GetFrameInfo().height)),
       brush(init.brush), blender(blender)
 {
+    // A starting mask replaces the selection wherever it differs from it: that is part of what
+    // the stroke changed, so that its commit records it and undo brings the selection back.
+    if (init.mask) {
+        const Proc::ConstPlaneView start = static_cast<const Proc::IDataVideo&>(*alpha).GetPlane(0);
+        const SP<Proc::IDataVideo> current = undo->GetMask(CURRENT);
+        changedRect.Align(
+            current ? CoreUtil::ChangedBox(
+                          static_cast<const Proc::IDataVideo&>(*current).GetPlane(0), start)
+                    : CoreUtil::SelectedBox(start));
+    }
 }
 
 Proc::CropInfo DaxenPainterBrush::EmptyRect() const

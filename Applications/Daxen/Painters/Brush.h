@@ -12,7 +12,8 @@ namespace Painters {
 
 class DaxenPainterBrush : public virtual DaxenPainterImpl {
 public:
-    // The working mask is a deep copy of init's starting mask when one is given, else
+    // The working mask is a deep copy of init's starting mask when one is given (and the
+    // stroke's changed rectangle starts over where it differs from the selection), else
     // CreateAlpha(fresh).
     DaxenPainterBrush(const IDaxenPainter::Initializer& init, const SP<Blender::IBlender>& blender,
                       bool fresh);

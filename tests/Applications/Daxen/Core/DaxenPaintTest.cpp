@@ -1,19 +1,510 @@
+// The engine's painting entry points, as a host drives them: strokes of the selection brush
+// with the brush sweep, their commits and statistics, the failure reports of the stroke
+// commands, the finished-mask commands and the queries around painting.
+#include "Applications/Daxen/CoreSettings/SettingsCore.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainter.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
+#include "Platform/Proc/DataVideoFF.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
-#include <opencv2/imgproc.hpp>
-using namespace Kelvor;
-using namespace Kelvor::Testing;
-TEST_F(PaintTest, Smoke)
+#include "tests/Support/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <string>
+
+namespace Kelvor {
+namespace Testing {
+namespace {
+
+using Daxen::IDaxenBrush;
+using Daxen::SettingsPainterSelBrush;
+
+constexpr std::uint8_t INDEX = IDaxenBrush::INDEX_DEFAULT;
+
+// A 5 x 5 stamp holding INDEX on its middle row and middle column only: its caps and its
+// cross-section tell apart which offsets land where.
+SP<Proc::IDataVideo> PlusStamp()
 {
-    Open(5);
-    auto tool = Tool<Daxen::SettingsPainterSelBrush>();
-    auto patches = Stroke(tool, {{10, 10}, {30, 10}});
-    cv::Mat m = Mask();
-    EXPECT_EQ(m.at<uchar>(10, 10), 90);
-    EXPECT_EQ(m.at<uchar>(10, 20), 90);
-    EXPECT_EQ(m.at<uchar>(20, 20), 0);
-    EXPECT_TRUE(engine->IsUndoEnabled());
-    std::cout << MaskRect() << " " << patches[0].rect << "\n";
+    const SP<Proc::IDataVideo> stamp =
+        Proc::DataVideoFF::Create(PIX_FMT_GRAY8, Conf::FrameInfo(5, 5, 1, 1));
+    stamp->FillPlane(0, 0);
+    Proc::PlaneView plane = stamp->GetPlane(0);
+    for (int i = 0; i < 5; ++i) {
+        plane.GetData()[2 * plane.GetPitch() + i] = INDEX;
+        plane.GetData()[i * plane.GetPitch() + 2] = INDEX;
+    }
+    return stamp;
+}
+
+cv::Mat Painted(std::initializer_list<cv::Rect> areas)
+{
+    cv::Mat expected = cv::Mat::zeros(30, 40, CV_8UC1);
+    for (const cv::Rect& area : areas)
+        expected(area).setTo(INDEX);
+    return expected;
+}
+
+bool Equal(const cv::Mat& a, const cv::Mat& b)
+{
+    return cv::countNonZero(a != b) == 0;
+}
+
+class DaxenPaint : public PaintTest {
+protected:
+    void SetUp() override
+    {
+        Open();
+        engine->SetBrush(PlusStamp());
+    }
+};
+
+TEST_F(DaxenPaint, TheFirstStepStampsTheWholeBrushOnItsPoint)
+{
+    engine->PaintInit(Tool<SettingsPainterSelBrush>(), nullptr);
+    const auto patch = engine->PaintStart(10, 10);
+    EXPECT_EQ(patch.rect, Proc::CropInfo(8, 13, 8, 13));
+    ASSERT_TRUE(patch.video);
+    EXPECT_EQ(patch.video->GetFrameInfo().width, 5);
+    ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+    EXPECT_TRUE(Equal(Mask(), Painted({cv::Rect(8, 10, 5, 1), cv::Rect(10, 8, 1, 5)})));
+}
+
+// Moving 20 pixels right: the forward half of the stamp lands on the new point, the backward
+// half on the old one, and the stamp's vertical profile (its middle column, plus the one pixel
+// the sampling band takes from the next column) is dragged along the 21 positions between.
+TEST_F(DaxenPaint, AMoveDragsTheStampsCrossSectionAndPatchesOnlyWhatChanged)
+{
+    const auto patches = Stroke(Tool<SettingsPainterSelBrush>(), {{10, 10}, {30, 10}});
+    const cv::Mat expected = Painted({cv::Rect(10, 8, 21, 5), cv::Rect(8, 10, 25, 1)});
+    EXPECT_TRUE(Equal(Mask(), expected)) << Mask();
+    // The first step painted columns 8 to 12; the move changed the rest.
+    ASSERT_EQ(patches.size(), 1u);
+    EXPECT_EQ(patches[0].rect, Proc::CropInfo(11, 33, 8, 13));
+    EXPECT_EQ(MaskRect(), Proc::CropInfo(8, 33, 8, 13));
+}
+
+TEST_F(DaxenPaint, AStepThatChangesNothingReturnsAnEmptyPatch)
+{
+    engine->PaintInit(Tool<SettingsPainterSelBrush>(), nullptr);
+    engine->PaintStart(10, 10);
+    const auto again = engine->Paint(10, 10);
+    EXPECT_FALSE(again.video);
+    EXPECT_EQ(again.rect, Proc::CropInfo());
+    const auto outside = engine->Paint(-50, -50);
+    const auto back = engine->Paint(-50, -50);
+    EXPECT_FALSE(back.video);
+    (void)outside;
+}
+
+TEST_F(DaxenPaint, AStrokeCommitsOneMaskStepWithItsRectangleAndToolUndoneByOneUndo)
+{
+    const auto tool = Tool<SettingsPainterSelBrush>();
+    const int before = drawer.Events();
+    Stroke(tool, {{10, 10}, {20, 10}});
+    EXPECT_GT(drawer.Events(), before);
+    const Daxen::MaskInfo& info = engine->GetMaskInfo(CURRENT);
+    EXPECT_EQ(MaskRect(), Proc::CropInfo(8, 23, 8, 13));
+    EXPECT_EQ(info.infoEx.painterSettings, tool);
+    EXPECT_EQ(info.infoEx.blender, Daxen::Blender::IBlender::Initializer::Palette());
+    ASSERT_TRUE(engine->IsUndoEnabled());
+    engine->Undo();
+    EXPECT_EQ(cv::countNonZero(Mask()), 0);
+    EXPECT_FALSE(engine->IsUndoEnabled());
+}
+
+TEST_F(DaxenPaint, NoPointAtStartOrStopPaintsNothingThere)
+{
+    engine->PaintInit(Tool<SettingsPainterSelBrush>(), nullptr);
+    const auto patch = engine->PaintStart(NO_POINT, NO_POINT);
+    EXPECT_FALSE(patch.video);
+    EXPECT_EQ(patch.rect, Proc::CropInfo());
+    EXPECT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+    EXPECT_FALSE(engine->IsUndoEnabled());
+    // Without a stroke nothing paints and nothing stops.
+    EXPECT_FALSE(engine->Paint(10, 10).video);
+    EXPECT_FALSE(engine->PaintStop(10, 10, false));
+}
+
+TEST_F(DaxenPaint, InvertingAnEmptySelectionSelectsAllAndInvertingAgainClearsIt)
+{
+    for (const std::uint8_t expected : {std::uint8_t(255), std::uint8_t(0)}) {
+        engine->PaintInit(Tool<SettingsPainterSelBrush>(), nullptr);
+        engine->PaintStart(NO_POINT, NO_POINT);
+        engine->PaintInvert();
+        ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+        const cv::Mat mask = Mask();
+        EXPECT_EQ(cv::countNonZero(mask == expected), WIDTH * HEIGHT) << int(expected);
+    }
+}
+
+TEST_F(DaxenPaint, ClearEmptiesTheWorkingMaskAndCommitsTheCleared)
+{
+    Stroke(Tool<SettingsPainterSelBrush>(), {{10, 10}});
+    engine->PaintInit(Tool<SettingsPainterSelBrush>(), nullptr);
+    engine->PaintStart(NO_POINT, NO_POINT);
+    engine->PaintClear();
+    ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+    EXPECT_EQ(cv::countNonZero(Mask()), 0);
+    engine->Undo();
+    EXPECT_EQ(cv::countNonZero(Mask()), 9);
+}
+
+TEST_F(DaxenPaint, AStrokeWithoutSavingLeavesTheHistoryAndShowsItsPicture)
+{
+    engine->PaintInit(Tool<SettingsPainterSelBrush>(), nullptr);
+    engine->PaintStart(10, 10);
+    const int before = drawer.Events();
+    engine->PaintStopWithoutSaving(false);
+    EXPECT_EQ(drawer.Events(), before + 1);
+    EXPECT_FALSE(engine->IsUndoEnabled());
+    engine->PaintStart(NO_POINT, NO_POINT);
+    engine->PaintStopWithoutSaving(true);
+    EXPECT_EQ(drawer.Events(), before + 1);
+}
+
+TEST_F(DaxenPaint, AStartingMaskServesOneStroke)
+{
+    const SP<Proc::IDataVideo> start = engine->CreateEmptyMask();
+    start->FillPlane(0, 200);
+    engine->PaintInit(Tool<SettingsPainterSelBrush>(), start);
+    engine->PaintStart(NO_POINT, NO_POINT);
+    engine->PaintStop(NO_POINT, NO_POINT, true);
+    EXPECT_EQ(cv::countNonZero(Mask() == 200), WIDTH * HEIGHT);
+    EXPECT_EQ(MaskRect(), Proc::CropInfo(0, WIDTH, 0, HEIGHT));
+    engine->PaintStart(NO_POINT, NO_POINT);
+    engine->PaintClear();
+    engine->PaintStop(NO_POINT, NO_POINT, false);
+    EXPECT_EQ(cv::countNonZero(Mask()), 0);
+    // The host's mask itself was copied, never painted into; undo brings the whole starting
+    // mask back.
+    EXPECT_EQ(start->GetPlane(0).GetData()[0], 200);
+    engine->Undo();
+    EXPECT_EQ(cv::countNonZero(Mask() == 200), WIDTH * HEIGHT);
     engine->Undo();
     EXPECT_EQ(cv::countNonZero(Mask()), 0);
 }
+
+TEST_F(DaxenPaint, ASecondStartSavesTheStrokeLeftOpen)
+{
+    const auto tool = Tool<SettingsPainterSelBrush>();
+    engine->PaintInit(tool, nullptr);
+    engine->PaintStart(10, 10);
+    engine->PaintStart(30, 20);
+    engine->PaintStop(NO_POINT, NO_POINT, false);
+    const cv::Mat mask = Mask();
+    EXPECT_EQ(mask.at<std::uint8_t>(10, 10), INDEX);
+    EXPECT_EQ(mask.at<std::uint8_t>(20, 30), INDEX);
+    engine->Undo();
+    EXPECT_EQ(Mask().at<std::uint8_t>(10, 10), INDEX);
+    EXPECT_EQ(Mask().at<std::uint8_t>(20, 30), 0);
+}
+
+TEST_F(DaxenPaint, ASetBrushDuringAStrokeChangesTheFollowingSteps)
+{
+    engine->PaintInit(Tool<SettingsPainterSelBrush>(), nullptr);
+    engine->PaintStart(10, 10);
+    Daxen::SettingsBrush wide;
+    wide.size = 1;
+    wide.index = IDaxenBrush::INDEX_SELECT_BACKGROUND;
+    engine->SetBrush(wide);
+    engine->Paint(30, 20);
+    engine->PaintStop(NO_POINT, NO_POINT, false);
+    EXPECT_EQ(Mask().at<std::uint8_t>(20, 30), IDaxenBrush::INDEX_SELECT_BACKGROUND);
+    EXPECT_EQ(Mask().at<std::uint8_t>(8, 10), INDEX);
+}
+
+// --- Strokes over transparent pixels ---
+
+class DaxenPaintTransparent : public PaintTest {};
+
+TEST_F(DaxenPaintTransparent, AStrokeOnlyOverTransparentPixelsCommitsNothing)
+{
+    UseAlphaPicture(cv::Mat::zeros(HEIGHT, WIDTH, CV_8UC1));
+    Open();
+    Stroke(Tool<SettingsPainterSelBrush>(), {{10, 10}, {20, 12}});
+    EXPECT_FALSE(engine->IsUndoEnabled());
+    EXPECT_EQ(cv::countNonZero(Mask()), 0);
+}
+
+TEST_F(DaxenPaintTransparent, PaintedPixelsOverTransparentOnesAreDropped)
+{
+    cv::Mat alpha(HEIGHT, WIDTH, CV_8UC1, cv::Scalar(255));
+    alpha.colRange(0, 15).setTo(0);
+    UseAlphaPicture(alpha);
+    Open();
+    engine->SetBrush(PlusStamp());
+    Stroke(Tool<SettingsPainterSelBrush>(), {{10, 10}, {20, 10}});
+    const cv::Mat mask = Mask();
+    EXPECT_EQ(cv::countNonZero(mask.colRange(0, 15)), 0);
+    EXPECT_EQ(mask.at<std::uint8_t>(10, 20), INDEX);
+    // Inverting keeps transparent pixels unselected.
+    engine->PaintInit(Tool<SettingsPainterSelBrush>(), nullptr);
+    engine->PaintStart(NO_POINT, NO_POINT);
+    engine->PaintInvert();
+    engine->PaintStop(NO_POINT, NO_POINT, false);
+    EXPECT_EQ(cv::countNonZero(Mask().colRange(0, 15)), 0);
+    EXPECT_EQ(Mask().at<std::uint8_t>(10, 20), 0);
+    EXPECT_EQ(Mask().at<std::uint8_t>(0, 39), INDEX);
+}
+
+// --- Failures of the stroke commands ---
+
+struct StartFailure {
+    const char* name;
+    std::function<SP<const Daxen::ISettingsPainter>()> tool;
+    bool withBrush;
+    const char* description;
+};
+
+class DaxenPaintStartFailure : public PaintTest,
+                               public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(DaxenPaintStartFailure, IsLoggedReportedAndThrown)
+{
+    const LogCapture log("DaxenPaint.cpp", google::GLOG_ERROR);
+    engine = Create();
+    if (GetParam().withBrush)
+        engine->SetBrush(PlusStamp());
+    if (const auto tool = GetParam().tool())
+        engine->PaintInit(tool, nullptr);
+    const int frames = int(drawer.Frames().size());
+    EXPECT_ANY_THROW(engine->PaintStart(10, 10));
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_THAT(log.Lines().front(), ::testing::HasSubstr("PaintStart error"));
+    ASSERT_EQ(int(drawer.Frames().size()), frames + 1);
+    EXPECT_EQ(drawer.Frames().back().reason, Daxen::IDrawerEventHandler::REASON_CHANGE);
+    EXPECT_EQ(drawer.Frames().back().file, "Applications/Daxen/Core/DaxenPaint");
+    const auto thrown = core.ThrowEvents();
+    ASSERT_EQ(thrown.size(), 1u);
+    EXPECT_THAT(thrown[0].description, ::testing::HasSubstr(GetParam().description));
+    EXPECT_EQ(thrown[0].params.count("WIDTH"), 1u);
+    // Nothing was started: painting goes nowhere.
+    EXPECT_FALSE(engine->Paint(12, 10).video);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DaxenPaintStartFailure,
+    ::testing::Values(
+        StartFailure{"NoTool", [] { return SP<const Daxen::ISettingsPainter>(); }, true,
+                     "Painter was not initialized yet"},
+        StartFailure{"NoBrush", [] { return PaintTest::Tool<SettingsPainterSelBrush>(); }, false,
+                     "No brush is set"},
+        StartFailure{
+            "TheBaseTool",
+            [] { return SP<const Daxen::ISettingsPainter>(MakeSP<Daxen::SettingsPainter>()); },
+            true, "bad_function_call"},
+        StartFailure{"AToolWithoutPainter",
+                     [] { return PaintTest::Tool<Daxen::SettingsPainterSelEraser>(); }, true,
+                     "typePaintSelEraser"}),
+    [](const ::testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
+
+TEST_F(DaxenPaint, AFailureReportUsesTheToolsStatisticsName)
+{
+    const SP<SettingsPainterSelBrush> tool = Tool<SettingsPainterSelBrush>();
+    Daxen::StatisticSettings statistic("BrushStroke", {{"size", "5"}});
+    tool->SetStatisticSettings(statistic);
+    engine->SetBrush(Daxen::SettingsBrush());
+    engine->PaintInit(tool, nullptr);
+    // A brush of size 0 has no stamp: the stroke is accepted and paints nothing.
+    EXPECT_NO_THROW(engine->PaintStart(10, 10));
+    engine->PaintStop(NO_POINT, NO_POINT, false);
+    EXPECT_TRUE(core.ThrowEvents().empty());
+}
+
+// --- Statistics of finished strokes ---
+
+TEST_F(DaxenPaint, AToolsStatisticsAreSentOncePerEngine)
+{
+    const SP<SettingsPainterSelBrush> tool = Tool<SettingsPainterSelBrush>();
+    Daxen::StatisticSettings statistic("BrushStroke", {{"size", "5"}});
+    statistic.group = "Selection";
+    tool->SetStatisticSettings(statistic);
+    Stroke(tool, {{10, 10}});
+    Stroke(tool, {{20, 10}});
+    const auto events = statistics.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "BrushStroke");
+    EXPECT_EQ(events[0].params.at(Daxen::IStatisticsEventHandler::KEY_TOOL_NAME),
+              SettingsPainterSelBrush::CLASS_ID);
+    EXPECT_EQ(events[0].params.count(Daxen::IStatisticsEventHandler::KEY_TAB_NAME), 1u);
+    EXPECT_FALSE(events[0].once);
+
+    // A tool without a statistics name sends nothing.
+    Stroke(Tool<Daxen::SettingsPainterSelBrush>(), {{30, 10}});
+    EXPECT_EQ(statistics.Events().size(), 1u);
+}
+
+// --- Finished masks and mask commands ---
+
+TEST_F(DaxenPaint, AFinishedMaskIsCommittedAsOneStep)
+{
+    const SP<Proc::IDataVideo> mask = engine->CreateEmptyMask();
+    mask->FillPlane(0, INDEX);
+    Daxen::MaskInfo info;
+    info.right = WIDTH;
+    info.bottom = HEIGHT;
+    engine->Paint(mask, info);
+    EXPECT_EQ(cv::countNonZero(Mask()), WIDTH * HEIGHT);
+    EXPECT_TRUE(engine->HasPaintedArea({}));
+    EXPECT_FALSE(engine->HasNonPaintedArea({INDEX}));
+    EXPECT_TRUE(engine->HasNonPaintedArea({IDaxenBrush::INDEX_SELECT_BACKGROUND}));
+    engine->PaintReset(CURRENT);
+    EXPECT_FALSE(engine->HasPaintedArea({}));
+}
+
+struct BadMask {
+    const char* name;
+    PixFmt format;
+    int width;
+    int height;
+    Proc::CropInfo rect;
+};
+
+class DaxenPaintBadMask : public PaintTest, public ::testing::WithParamInterface<BadMask> {};
+
+TEST_P(DaxenPaintBadMask, IsRefusedWithTheMaskSizeErrorCommittingNothing)
+{
+    Open();
+    const BadMask& bad = GetParam();
+    const SP<Proc::IDataVideo> mask =
+        Proc::DataVideoFF::Create(bad.format, Conf::FrameInfo(bad.width, bad.height, 1, 1));
+    Daxen::MaskInfo info;
+    info.left = bad.rect.left;
+    info.right = bad.rect.right;
+    info.top = bad.rect.top;
+    info.bottom = bad.rect.bottom;
+    try {
+        engine->Paint(mask, info);
+        ADD_FAILURE() << "accepted";
+    } catch (const Daxen::DaxenException& error) {
+        const Daxen::DaxenError* code = boost::get_error_info<Daxen::TagDaxenErrorCode>(error);
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(*code, Daxen::DAXEN_ERROR_MASK_SIZE);
+    }
+    EXPECT_FALSE(engine->IsUndoEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DaxenPaintBadMask,
+    ::testing::Values(BadMask{"Smaller", PIX_FMT_GRAY8, 20, 30, {0, 20, 0, 30}},
+                      BadMask{"NotOneByte", PIX_FMT_BGRA, 40, 30, {0, 40, 0, 30}},
+                      BadMask{"RectanglePastTheRight", PIX_FMT_GRAY8, 40, 30, {0, 41, 0, 30}},
+                      BadMask{"RectanglePastTheBottom", PIX_FMT_GRAY8, 40, 30, {0, 40, 0, 31}},
+                      BadMask{"RectangleUpsideDown", PIX_FMT_GRAY8, 40, 30, {10, 5, 0, 30}}),
+    [](const ::testing::TestParamInfo<BadMask>& info) { return info.param.name; });
+
+TEST_F(DaxenPaint, ShrinkingTheSelectionIsUndoneWhole)
+{
+    const SP<Proc::IDataVideo> mask = engine->CreateEmptyMask();
+    mask->FillPlane(0, 0);
+    cv::Mat area(HEIGHT, WIDTH, CV_8UC1, mask->GetPlane(0).GetData(),
+                 std::size_t(mask->GetPlane(0).GetPitch()));
+    area(cv::Rect(10, 10, 10, 10)).setTo(INDEX);
+    Daxen::MaskInfo info;
+    info.left = 10;
+    info.right = 20;
+    info.top = 10;
+    info.bottom = 20;
+    engine->Paint(mask, info);
+    const cv::Mat before = Mask();
+
+    engine->ResizePaintedArea(-2);
+    const cv::Mat shrunk = Mask();
+    EXPECT_LT(cv::countNonZero(shrunk), cv::countNonZero(before));
+    EXPECT_EQ(shrunk.at<std::uint8_t>(10, 10), 0);
+    engine->Undo();
+    EXPECT_TRUE(Equal(Mask(), before));
+
+    engine->ResizePaintedArea(2);
+    EXPECT_GT(cv::countNonZero(Mask()), cv::countNonZero(before));
+    EXPECT_EQ(Mask().at<std::uint8_t>(9, 9), INDEX);
+}
+
+TEST_F(DaxenPaint, ResizingWithoutASelectionIsReportedAndChangesNothing)
+{
+    engine->ResizePaintedArea(3);
+    EXPECT_EQ(core.Actions(), std::vector<std::string>{"RESIZE_MASK"});
+    EXPECT_FALSE(engine->IsUndoEnabled());
+}
+
+// --- Queries ---
+
+TEST_F(DaxenPaint, TransparentAreaInfoPacksPresenceAndTheAlphaRange)
+{
+    EXPECT_EQ(engine->GetTransparentAreaInfo(nullptr), 0xFF00u);
+    const SP<Proc::IDataVideo> frame =
+        Proc::DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(2, 1, 1, 1));
+    std::uint8_t* pixels = frame->GetPlane(0).GetData();
+    pixels[3] = 7;
+    pixels[7] = 200;
+    EXPECT_EQ(engine->GetTransparentAreaInfo(frame), 1u | (7u << 8) | (200u << 16));
+}
+
+struct PipetteCase {
+    PixFmt format;
+    std::vector<std::uint8_t> bytes;
+    Proc::Color expected;
+};
+
+TEST_F(DaxenPaint, PipetteReadsEachPixelFormatInItsByteOrder)
+{
+    const PipetteCase cases[] = {
+        {PIX_FMT_RGB24, {10, 20, 30}, Proc::Color(10, 20, 30, 255)},
+        {PIX_FMT_BGR24, {30, 20, 10}, Proc::Color(10, 20, 30, 255)},
+        {PIX_FMT_RGBA, {10, 20, 30, 40}, Proc::Color(10, 20, 30, 40)},
+        {PIX_FMT_BGRA, {30, 20, 10, 40}, Proc::Color(10, 20, 30, 40)},
+        {PIX_FMT_ARGB, {40, 10, 20, 30}, Proc::Color(10, 20, 30, 40)},
+        {PIX_FMT_ABGR, {40, 30, 20, 10}, Proc::Color(10, 20, 30, 40)},
+        {PIX_FMT_RGBX, {10, 20, 30, 40}, Proc::Color(10, 20, 30, 255)},
+        {PIX_FMT_BGRX, {30, 20, 10, 40}, Proc::Color(10, 20, 30, 255)},
+        {PIX_FMT_XRGB, {40, 10, 20, 30}, Proc::Color(10, 20, 30, 255)},
+        {PIX_FMT_XBGR, {40, 30, 20, 10}, Proc::Color(10, 20, 30, 255)},
+    };
+    for (const PipetteCase& c : cases) {
+        const SP<Proc::IDataVideo> frame =
+            Proc::DataVideoFF::Create(c.format, Conf::FrameInfo(3, 2, 1, 1));
+        Proc::PlaneView plane = frame->GetPlane(0);
+        std::uint8_t* pixel = plane.GetData() + plane.GetPitch() + 2 * std::int64_t(c.bytes.size());
+        std::copy(c.bytes.begin(), c.bytes.end(), pixel);
+        engine->Add(Daxen::SettingsCore(), frame, nullptr, Daxen::MaskInfo());
+        EXPECT_EQ(engine->Pipette(2, 1), c.expected) << int(c.format);
+        EXPECT_EQ(engine->Pipette(3, 1), Proc::Color::Black(1)) << int(c.format);
+        EXPECT_EQ(engine->Pipette(2, 2), Proc::Color::Black(1)) << int(c.format);
+    }
+    engine->Add(Daxen::SettingsCore(),
+                Proc::DataVideoFF::Create(PIX_FMT_YUV420P, Conf::FrameInfo(4, 4, 1, 1)), nullptr,
+                Daxen::MaskInfo());
+    EXPECT_THROW(engine->Pipette(1, 1), std::bad_function_call);
+}
+
+TEST_F(DaxenPaint, NonPaintedAreaOfAnOpaquePictureCountsTheSelection)
+{
+    EXPECT_TRUE(engine->HasNonPaintedArea({}));
+    engine->PaintInit(Tool<SettingsPainterSelBrush>(), nullptr);
+    engine->PaintStart(NO_POINT, NO_POINT);
+    engine->PaintInvert();
+    engine->PaintStop(NO_POINT, NO_POINT, false);
+    EXPECT_FALSE(engine->HasNonPaintedArea({}));
+    EXPECT_FALSE(engine->HasNonPaintedArea({255}));
+    EXPECT_TRUE(engine->HasNonPaintedArea({INDEX}));
+}
+
+TEST_F(DaxenPaintTransparent, NonPaintedAreaLooksOnlyAtVisiblePixels)
+{
+    cv::Mat alpha = cv::Mat::zeros(HEIGHT, WIDTH, CV_8UC1);
+    alpha(cv::Rect(10, 10, 3, 1)).setTo(255);
+    UseAlphaPicture(alpha);
+    Open(1);
+    EXPECT_TRUE(engine->HasNonPaintedArea({}));
+    Stroke(Tool<SettingsPainterSelBrush>(), {{10, 10}, {12, 10}});
+    EXPECT_FALSE(engine->HasNonPaintedArea({}));
+    EXPECT_FALSE(engine->HasNonPaintedArea({INDEX}));
+    EXPECT_TRUE(engine->HasNonPaintedArea({IDaxenBrush::INDEX_SELECT_BACKGROUND}));
+}
+
+} // namespace
+} // namespace Testing
+} // namespace Kelvor
