@@ -4,6 +4,7 @@
 #include "Applications/Daxen/Core/Daxen.h"
 
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
+#include "Applications/Daxen/CoreUtil/AlphaPlane.h"
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
 #include "Applications/Daxen/CoreUtil/DaxenBrush.h"
 #include "Applications/Daxen/CoreUtil/MaskRegion.h"
@@ -369,13 +370,8 @@ bool DaxenImpl::HasNonPaintedArea(const std::vector<unsigned char>& ids) const
 {
     if (fatalError.load(std::memory_order_acquire))
         return false;
-    SP<Proc::IDataVideo> pictureAlpha = undo->GetVideo(CURRENT);
-    const Proc::PixFmtDescription* description =
-        Proc::PixFmtDescription::Find(pictureAlpha->GetPixelFormat());
-    if (description && description->HasAlpha())
-        CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaExtractor(), pictureAlpha, timer.get());
-    else
-        pictureAlpha = nullptr;
+    const SP<Proc::IDataVideo> pictureAlpha =
+        CoreUtil::AlphaPlane(undo->GetVideo(CURRENT), timer.get());
     if (!pictureAlpha) {
         const Conf::FrameInfo info = undo->GetVideoInfo(CURRENT);
         return undo->GetMaskPixelCount(ids) <
@@ -411,13 +407,8 @@ bool DaxenImpl::HasLassoSelectedArea(bool visibleOnly) const
     SP<Proc::IDataVideo> lasso = CreateEmptyMask();
     Proc::CropInfo bounds;
     CoreUtil::PaintLasso(lassos.front(), lasso, bounds, true);
-    SP<Proc::IDataVideo> pictureAlpha = undo->GetVideo(CURRENT);
-    const Proc::PixFmtDescription* description =
-        Proc::PixFmtDescription::Find(pictureAlpha->GetPixelFormat());
-    if (visibleOnly && description && description->HasAlpha())
-        CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaExtractor(), pictureAlpha, timer.get());
-    else
-        pictureAlpha = nullptr;
+    const SP<Proc::IDataVideo> pictureAlpha =
+        visibleOnly ? CoreUtil::AlphaPlane(undo->GetVideo(CURRENT), timer.get()) : nullptr;
     const Proc::ConstPlaneView inside = static_cast<const Proc::IDataVideo&>(*lasso).GetPlane(0);
     for (std::int32_t y = 0; y < inside.GetHeight(); ++y) {
         const std::uint8_t* row = inside.GetData() + std::int64_t(y) * inside.GetPitch();

@@ -2,7 +2,7 @@
 // operations. Mask scans run row by row over the plane's own pitch.
 #include "Applications/Daxen/Painters/Brush.h"
 
-#include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
+#include "Applications/Daxen/CoreUtil/AlphaPlane.h"
 #include "Applications/Daxen/CoreUtil/MaskRegion.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Proc/EffectSettings/All.h"
@@ -70,13 +70,7 @@ Proc::CropInfo DaxenPainterBrush::CreateAlphaInfo(bool fresh, bool maskGiven) co
 
 SP<Proc::IDataVideo> DaxenPainterBrush::PictureAlpha(const SP<Proc::IDataVideo>& picture) const
 {
-    const Proc::PixFmtDescription* description =
-        Proc::PixFmtDescription::Find(picture->GetPixelFormat());
-    if (!description || !description->HasAlpha())
-        return nullptr;
-    SP<Proc::IDataVideo> plane = picture->Copy(Proc::IDataVideo::COPY_SHARED);
-    CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaExtractor(), plane, timer.get());
-    return plane;
+    return CoreUtil::AlphaPlane(picture, timer.get());
 }
 
 SP<Proc::IDataVideo> DaxenPainterBrush::GetVideo(bool drawColour) const

@@ -49,7 +49,8 @@ TEST_F(DaxenPaintThreads, AStrokesCommitWaitsForTheRunningApplicationAndLandsOnI
     engine->ApplyEffect(Request({EFFECT_A()}, false), {});
     ASSERT_TRUE(lab.gate.WaitForArrivals(1));
 
-    auto stopped = std::async(std::launch::async, [&] { return engine->PaintStop(NO_POINT, NO_POINT, false); });
+    auto stopped = std::async(std::launch::async,
+                              [&] { return engine->PaintStop(NO_POINT, NO_POINT, false); });
     EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
         << "the stroke committed while the application held the history";
     lab.gate.Open();
@@ -69,7 +70,8 @@ TEST_F(DaxenPaintThreads, AnEffectPaintOnTheApplyThreadsClosesAsFinished)
 {
     StartStroke(10, 10);
     Daxen::EffectsSettings request;
-    request.package.packageName = Daxen::IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DEEP_ENHANCE;
+    request.package.packageName =
+        Daxen::IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DEEP_ENHANCE;
     request.synchronous = false;
     engine->Paint(request, false);
     ASSERT_TRUE(WaitForClosings(1));
@@ -99,7 +101,8 @@ TEST_F(DaxenPaintThreads, AnEffectPaintOnTheHostsThreadRunsThereAndCloses)
     // Without a stroke the request is dropped.
     EXPECT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
     request.synchronous = false;
-    request.package.packageName = Daxen::IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DEEP_ENHANCE;
+    request.package.packageName =
+        Daxen::IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DEEP_ENHANCE;
     engine->Paint(request, false);
     EXPECT_TRUE(Closings().empty());
 }
