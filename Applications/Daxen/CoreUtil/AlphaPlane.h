@@ -12,8 +12,7 @@ namespace CoreUtil {
 
 // A one-byte frame of picture's alpha through the alpha extractor (picture itself is not
 // changed); null when its pixel format has no alpha.
-SP<Proc::IDataVideo> AlphaPlane(const SP<Proc::IDataVideo>& picture,
-                                Core::PerformanceTimer* timer);
+SP<Proc::IDataVideo> AlphaPlane(const SP<Proc::IDataVideo>& picture, Core::PerformanceTimer* timer);
 
 } // namespace CoreUtil
 } // namespace Daxen

@@ -2,6 +2,7 @@
 // with the brush sweep, their commits and statistics, the failure reports of the stroke
 // commands, the finished-mask commands and the queries around painting.
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/LassoInfo.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainter.h"
@@ -301,17 +302,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "typePaintSelEraser"}),
     [](const ::testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
 
-TEST_F(DaxenPaint, AFailureReportUsesTheToolsStatisticsName)
+TEST_F(DaxenPaint, ABrushWithoutAStampPaintsNothing)
 {
-    const SP<SettingsPainterSelBrush> tool = Tool<SettingsPainterSelBrush>();
-    Daxen::StatisticSettings statistic("BrushStroke", {{"size", "5"}});
-    tool->SetStatisticSettings(statistic);
-    engine->SetBrush(Daxen::SettingsBrush());
-    engine->PaintInit(tool, nullptr);
     // A brush of size 0 has no stamp: the stroke is accepted and paints nothing.
-    EXPECT_NO_THROW(engine->PaintStart(10, 10));
-    engine->PaintStop(NO_POINT, NO_POINT, false);
+    engine->SetBrush(Daxen::SettingsBrush());
+    engine->PaintInit(Tool<SettingsPainterSelBrush>(), nullptr);
+    EXPECT_FALSE(engine->PaintStart(10, 10).video);
+    EXPECT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
     EXPECT_TRUE(core.ThrowEvents().empty());
+    EXPECT_FALSE(engine->IsUndoEnabled());
+}
+
+TEST_F(DaxenPaint, AFailureIsReportedUnderTheToolsStatisticsName)
+{
+    const SP<Daxen::SettingsPainterSelEraser> tool = Tool<Daxen::SettingsPainterSelEraser>();
+    tool->SetStatisticSettings(Daxen::StatisticSettings("EraseStroke", {}));
+    engine->PaintInit(tool, nullptr);
+    EXPECT_THROW(engine->PaintStart(10, 10), Daxen::DaxenException);
+    EXPECT_EQ(core.Actions(), std::vector<std::string>{"EraseStroke"});
 }
 
 // --- Statistics of finished strokes ---
@@ -503,6 +511,32 @@ TEST_F(DaxenPaintTransparent, NonPaintedAreaLooksOnlyAtVisiblePixels)
     EXPECT_FALSE(engine->HasNonPaintedArea({}));
     EXPECT_FALSE(engine->HasNonPaintedArea({INDEX}));
     EXPECT_TRUE(engine->HasNonPaintedArea({IDaxenBrush::INDEX_SELECT_BACKGROUND}));
+}
+
+// A lasso item over the square [x0, x1] x [y0, y1].
+Daxen::ShapeInfo LassoItem(int x0, int y0, int x1, int y1)
+{
+    using Daxen::LassoInfoDetails::Point;
+    Daxen::LassoInfo item(Daxen::IToolsId::NONE);
+    item.GetRenderingType().Lassos() = {
+        {{Point(x0, y0, false), Point(x1, y0, false), Point(x1, y1, false), Point(x0, y1, false)},
+         false}};
+    return Daxen::ShapeInfo(item);
+}
+
+TEST_F(DaxenPaintTransparent, ALassoSelectsWhatItCoversAndOnlyVisiblePixelsWhenAsked)
+{
+    cv::Mat alpha(HEIGHT, WIDTH, CV_8UC1, cv::Scalar(255));
+    alpha(cv::Rect(0, 0, 10, 10)).setTo(0);
+    UseAlphaPicture(alpha);
+    Open();
+    EXPECT_FALSE(engine->HasLassoSelectedArea(false));
+    engine->SetShape(LassoItem(2, 2, 6, 6), nullptr);
+    EXPECT_TRUE(engine->HasLassoSelectedArea(false));
+    EXPECT_FALSE(engine->HasLassoSelectedArea(true));
+    engine->RemoveShapeAll(Daxen::ShapeType::LASSO);
+    engine->SetShape(LassoItem(5, 5, 15, 15), nullptr);
+    EXPECT_TRUE(engine->HasLassoSelectedArea(true));
 }
 
 } // namespace

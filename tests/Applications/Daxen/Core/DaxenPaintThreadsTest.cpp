@@ -92,7 +92,7 @@ TEST_F(DaxenPaintThreads, AnEffectPaintOnTheApplyThreadsClosesAsFinished)
     EXPECT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
 }
 
-TEST_F(DaxenPaintThreads, AnEffectPaintOnTheHostsThreadRunsThereAndCloses)
+TEST_F(DaxenPaintThreads, AnEffectPaintOnTheHostsThreadRunsThereWithoutClosing)
 {
     StartStroke(10, 10);
     Daxen::EffectsSettings request;
