@@ -219,9 +219,10 @@ TEST_F(DaxenPaint, ASetBrushDuringAStrokeChangesTheFollowingSteps)
 
 // --- Strokes over transparent pixels ---
 
-class DaxenPaintTransparent : public PaintTest {};
+// Tests that open the engine themselves, on a picture of their own.
+class DaxenPaintOwnEngine : public PaintTest {};
 
-TEST_F(DaxenPaintTransparent, AStrokeOnlyOverTransparentPixelsCommitsNothing)
+TEST_F(DaxenPaintOwnEngine, AStrokeOnlyOverTransparentPixelsCommitsNothing)
 {
     UseAlphaPicture(cv::Mat::zeros(HEIGHT, WIDTH, CV_8UC1));
     Open();
@@ -230,7 +231,7 @@ TEST_F(DaxenPaintTransparent, AStrokeOnlyOverTransparentPixelsCommitsNothing)
     EXPECT_EQ(cv::countNonZero(Mask()), 0);
 }
 
-TEST_F(DaxenPaintTransparent, PaintedPixelsOverTransparentOnesAreDropped)
+TEST_F(DaxenPaintOwnEngine, PaintedPixelsOverTransparentOnesAreDropped)
 {
     cv::Mat alpha(HEIGHT, WIDTH, CV_8UC1, cv::Scalar(255));
     alpha.colRange(0, 15).setTo(0);
@@ -249,6 +250,19 @@ TEST_F(DaxenPaintTransparent, PaintedPixelsOverTransparentOnesAreDropped)
     EXPECT_EQ(cv::countNonZero(Mask().colRange(0, 15)), 0);
     EXPECT_EQ(Mask().at<std::uint8_t>(10, 20), 0);
     EXPECT_EQ(Mask().at<std::uint8_t>(0, 39), INDEX);
+}
+
+TEST_F(DaxenPaintOwnEngine, AnEngineReleasedDuringAStrokeIsTornDown)
+{
+    const std::size_t before = ThreadCount();
+    Open(3);
+    engine->PaintInit(Tool<SettingsPainterSelBrush>(), nullptr);
+    engine->PaintStart(10, 10);
+    engine->Paint(12, 10);
+    ASSERT_GT(ThreadCount(), before);
+    // The painter borrows the engine: the host's last release ends it, its workers included.
+    engine.reset();
+    EXPECT_EQ(ThreadCount(), before);
 }
 
 // --- Failures of the stroke commands ---
@@ -500,7 +514,7 @@ TEST_F(DaxenPaint, NonPaintedAreaOfAnOpaquePictureCountsTheSelection)
     EXPECT_TRUE(engine->HasNonPaintedArea({INDEX}));
 }
 
-TEST_F(DaxenPaintTransparent, NonPaintedAreaLooksOnlyAtVisiblePixels)
+TEST_F(DaxenPaintOwnEngine, NonPaintedAreaLooksOnlyAtVisiblePixels)
 {
     cv::Mat alpha = cv::Mat::zeros(HEIGHT, WIDTH, CV_8UC1);
     alpha(cv::Rect(10, 10, 3, 1)).setTo(255);
@@ -524,7 +538,7 @@ Daxen::ShapeInfo LassoItem(int x0, int y0, int x1, int y1)
     return Daxen::ShapeInfo(item);
 }
 
-TEST_F(DaxenPaintTransparent, ALassoSelectsWhatItCoversAndOnlyVisiblePixelsWhenAsked)
+TEST_F(DaxenPaintOwnEngine, ALassoSelectsWhatItCoversAndOnlyVisiblePixelsWhenAsked)
 {
     cv::Mat alpha(HEIGHT, WIDTH, CV_8UC1, cv::Scalar(255));
     alpha(cv::Rect(0, 0, 10, 10)).setTo(0);
