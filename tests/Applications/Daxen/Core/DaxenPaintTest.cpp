@@ -281,6 +281,7 @@ TEST_P(DaxenPaintStartFailure, IsLoggedReportedAndThrown)
 {
     const LogCapture log("DaxenPaint.cpp", google::GLOG_ERROR);
     engine = Create();
+    EXPECT_FALSE(engine->GetBrush());
     if (GetParam().withBrush)
         engine->SetBrush(PlusStamp());
     if (const auto tool = GetParam().tool())

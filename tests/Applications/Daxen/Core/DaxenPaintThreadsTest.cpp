@@ -6,7 +6,10 @@
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
 
+#include <gmock/gmock.h>
+
 #include <future>
+#include <stdexcept>
 
 namespace Kelvor {
 namespace Testing {
@@ -105,6 +108,35 @@ TEST_F(DaxenPaintThreads, AnEffectPaintOnTheHostsThreadRunsThereWithoutClosing)
         Daxen::IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DEEP_ENHANCE;
     engine->Paint(request, false);
     EXPECT_TRUE(Closings().empty());
+}
+
+// A host controller whose Notify of a start fails.
+class FailingStartProgress : public ProgressRecorder {
+public:
+    void Notify(NotifyEvent event) override
+    {
+        if (event == Core::IProgressController::Started)
+            throw std::runtime_error("the host's controller failed");
+        ProgressRecorder::Notify(event);
+    }
+};
+
+TEST_F(DaxenPaintThreads, AFailingEffectPaintOnTheHostsThreadIsReportedAndThrown)
+{
+    engine->SetProgressController(MakeSP<FailingStartProgress>());
+    StartStroke(10, 10);
+    Daxen::EffectsSettings request;
+    request.synchronous = false;
+    const int frames = int(drawer.Frames().size());
+    EXPECT_THROW(engine->Paint(request, false), std::runtime_error);
+    ASSERT_EQ(int(drawer.Frames().size()), frames + 1);
+    EXPECT_EQ(drawer.Frames().back().file, "Applications/Daxen/Core/DaxenPaint");
+    ASSERT_EQ(core.ThrowEvents().size(), 1u);
+    EXPECT_THAT(core.ThrowEvents()[0].description,
+                ::testing::HasSubstr("the host's controller failed"));
+    // The stroke goes on.
+    EXPECT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+    EXPECT_EQ(MaskAt(10, 10), Daxen::IDaxenBrush::INDEX_DEFAULT);
 }
 
 } // namespace
