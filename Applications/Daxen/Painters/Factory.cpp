@@ -5,6 +5,7 @@
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Painters/Impl.h"
 #include "Applications/Daxen/Painters/SelBrush.h"
+#include "Applications/Daxen/Painters/SelWand.h"
 #include "Applications/Daxen/Painters/Settings/Catalogue.h"
 
 #include <functional>
