@@ -139,6 +139,23 @@ TEST_F(DaxenPaintThreads, AFailingEffectPaintOnTheHostsThreadIsReportedAndThrown
     EXPECT_EQ(MaskAt(10, 10), Daxen::IDaxenBrush::INDEX_DEFAULT);
 }
 
+TEST_F(DaxenPaintThreads, AFailingEffectPaintOnTheApplyThreadsClosesAsFailedWithItsReport)
+{
+    engine->SetProgressController(MakeSP<FailingStartProgress>());
+    StartStroke(10, 10);
+    Daxen::EffectsSettings request;
+    request.synchronous = false;
+    request.package.packageName =
+        Daxen::IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DEEP_ENHANCE;
+    engine->Paint(request, false);
+    ASSERT_TRUE(WaitForClosings(1));
+    EXPECT_EQ(Closings()[0].reason, IDrawerEventHandler::REASON_APPLY_FAILED);
+    ASSERT_EQ(core.ThrowEvents().size(), 1u);
+    EXPECT_THAT(core.ThrowEvents()[0].description,
+                ::testing::HasSubstr("the host's controller failed"));
+    EXPECT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+}
+
 } // namespace
 } // namespace Testing
 } // namespace Kelvor
