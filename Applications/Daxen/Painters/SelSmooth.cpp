@@ -1,13 +1,13 @@
 // The smooth selection painters.
 #include "Applications/Daxen/Painters/SelSmooth.h"
 
+#include "Applications/Daxen/CoreSettings/SettingsBrush.h"
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
 #include "Applications/Daxen/CoreUtil/ContourToFrame.h"
 #include "Applications/Daxen/Interfaces/IDaxenBrush.h"
 #include "Applications/Daxen/Painters/BrushSweep.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterOneInputEffect.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelSmooth.h"
-#include "Applications/Daxen/CoreSettings/SettingsBrush.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
@@ -178,8 +178,8 @@ std::int32_t DaxenPainterSelSmoothRectangle::CornerRadius(std::uint32_t radius, 
     return pixels >= shorter ? shorter : std::int32_t(pixels);
 }
 
-void DaxenPainterSelSmoothRectangle::FillRect(const SP<Proc::IDataVideo>& frame,
-                                              std::uint8_t value, Point p0, Point p1)
+void DaxenPainterSelSmoothRectangle::FillRect(const SP<Proc::IDataVideo>& frame, std::uint8_t value,
+                                              Point p0, Point p1)
 {
     if (!(p0.X < p1.X && p0.Y < p1.Y))
         return;

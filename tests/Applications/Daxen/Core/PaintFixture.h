@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <utility>
 #include <vector>
@@ -63,9 +63,9 @@ protected:
 
     // One stroke through points, stopped at (NO_POINT, NO_POINT): PaintInit, PaintStart at the
     // first point, Paint at the others, PaintStop. The patches of the steps after the first.
-    std::vector<Daxen::IDaxenDrawer::PaintPatch> Stroke(
-        const SP<const Daxen::ISettingsPainter>& tool, const std::vector<Point>& points,
-        bool force = false)
+    std::vector<Daxen::IDaxenDrawer::PaintPatch>
+    Stroke(const SP<const Daxen::ISettingsPainter>& tool, const std::vector<Point>& points,
+           bool force = false)
     {
         std::vector<Daxen::IDaxenDrawer::PaintPatch> patches;
         engine->PaintInit(tool, nullptr);
@@ -82,8 +82,7 @@ protected:
         const SP<Proc::IDataVideo> mask = engine->GetMask(CURRENT);
         if (!mask)
             return cv::Mat::zeros(HEIGHT, WIDTH, CV_8UC1);
-        const Proc::ConstPlaneView plane =
-            static_cast<const Proc::IDataVideo&>(*mask).GetPlane(0);
+        const Proc::ConstPlaneView plane = static_cast<const Proc::IDataVideo&>(*mask).GetPlane(0);
         return cv::Mat(plane.GetHeight(), plane.GetWidth(), CV_8UC1,
                        const_cast<std::uint8_t*>(plane.GetData()), std::size_t(plane.GetPitch()))
             .clone();
