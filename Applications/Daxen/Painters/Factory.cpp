@@ -3,8 +3,10 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
+#include "Applications/Daxen/Painters/ColorBrush.h"
 #include "Applications/Daxen/Painters/Impl.h"
 #include "Applications/Daxen/Painters/SelBrush.h"
+#include "Applications/Daxen/Painters/SelLasso.h"
 #include "Applications/Daxen/Painters/SelWand.h"
 #include "Applications/Daxen/Painters/Settings/Catalogue.h"
 

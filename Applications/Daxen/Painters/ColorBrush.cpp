@@ -1,0 +1,49 @@
+// The colour brush.
+#include "Applications/Daxen/Painters/ColorBrush.h"
+
+#include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/CoreSettings/SettingsCore.h"
+#include "Applications/Daxen/Interfaces/IDaxen.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
+
+namespace Kelvor {
+namespace Daxen {
+namespace Painters {
+
+namespace {
+
+constexpr unsigned CURRENT = 0xFFFFFFFF;
+
+} // namespace
+
+IDaxenPainter* DaxenPainterColorBrush::Create(const IDaxenPainter::Initializer& init)
+{
+    return new DaxenPainterColorBrush(init);
+}
+
+DaxenPainterColorBrush::DaxenPainterColorBrush(const IDaxenPainter::Initializer& init)
+    : DaxenPainterImpl(init), DaxenPainterSelSmooth(init)
+{
+}
+
+void DaxenPainterColorBrush::Save(bool force)
+{
+    if (!changed && !force)
+        return;
+    if (FixTransparency(true))
+        return;
+    const SP<Proc::IDataVideo> picture = undo->GetVideo(CURRENT);
+    SP<Proc::IDataVideo> blended = GetVideoImpl(picture, overlay, true);
+    // A mask without extent gives the picture itself back; the new step gets a frame of its own.
+    if (blended == picture)
+        blended = picture->Copy(Proc::IDataVideo::COPY_DEEP);
+    SettingsCore step = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT), SettingsCore());
+    step.effects.package.SetCurrentTool(drawer.GetCurrentToolID());
+    // Zero bounds, the palette blender and no painter settings: the step carries no mask.
+    const MaskInfo info;
+    undo->Add(step, blended, nullptr, info);
+}
+
+} // namespace Painters
+} // namespace Daxen
+} // namespace Kelvor
