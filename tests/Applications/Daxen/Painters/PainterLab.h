@@ -1,6 +1,6 @@
 // What the painter tests share: a painter built straight from an Initializer over a real
 // history holding one picture (opaque, or with an alpha plane the test gives), the engine's
-// blenders, a drawer that answers the empty mask, a brush, and a blur that records the
+// blenders, a drawer that answers the empty mask and a brush; and a blur that records the
 // deviations it is asked for and leaves the frame as it is, so that shapes can be read exactly.
 #pragma once
 
@@ -89,8 +89,9 @@ protected:
     static constexpr int HEIGHT = 30;
     static constexpr unsigned CURRENT = 0xFFFFFFFF;
 
-    // The history's one step: an opaque BGRA picture, or one whose alpha is alpha.
-    void UsePicture(const cv::Mat& alphaPlane = cv::Mat())
+    // The history's one step: a BGRA picture of a gradient, or of colours (BGR, the picture's
+    // size) when given; opaque, or with alphaPlane as its alpha.
+    void UsePicture(const cv::Mat& alphaPlane = cv::Mat(), const cv::Mat& colours = cv::Mat())
     {
         SP<Proc::IDataVideo> picture =
             Proc::DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(WIDTH, HEIGHT));
@@ -98,9 +99,12 @@ protected:
         for (int y = 0; y < HEIGHT; ++y)
             for (int x = 0; x < WIDTH; ++x) {
                 std::uint8_t* pixel = plane.GetData() + y * plane.GetPitch() + 4 * x;
-                pixel[0] = std::uint8_t(x * 6);
-                pixel[1] = std::uint8_t(y * 8);
-                pixel[2] = 128;
+                const cv::Vec3b colour =
+                    colours.empty() ? cv::Vec3b(std::uint8_t(x * 6), std::uint8_t(y * 8), 128)
+                                    : colours.at<cv::Vec3b>(y, x);
+                pixel[0] = colour[0];
+                pixel[1] = colour[1];
+                pixel[2] = colour[2];
                 pixel[3] = alphaPlane.empty() ? 255 : alphaPlane.at<std::uint8_t>(y, x);
             }
         undo = Daxen::IDaxenUndo::Create(ioPath(), [] { return std::string("unused.raw"); });
@@ -166,7 +170,6 @@ protected:
     SP<Proc::IDataVideo> startMask;
     SP<Core::IProgressController> progress;
     std::shared_ptr<Daxen::ICacheInfo> cache;
-    BlurRecorder blur;
 };
 
 // A painter whose working state the tests read.

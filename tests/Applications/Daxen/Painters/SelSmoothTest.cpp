@@ -17,7 +17,10 @@ using Daxen::Painters::DaxenPainterSelSmoothRectangle;
 using Points = std::vector<std::pair<int, int>>;
 using Point = Proc::Geometry::Point<int>;
 
-class SelSmoothTest : public PainterLab {};
+class SelSmoothTest : public PainterLab {
+protected:
+    BlurRecorder blur;
+};
 
 // One mask byte under one stamp byte, in both modes.
 TEST_F(SelSmoothTest, TheBrushRaisesToTheStampOrLowersToItsComplement)

@@ -12,7 +12,7 @@
 #include "Platform/Proc/EffectFactory.h"
 #include "Platform/Proc/ImplNames.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
-#include "tests/Applications/Daxen/CoreUtil/FakeDrawer.h"
+#include "tests/Applications/Daxen/Painters/PainterLab.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -326,67 +326,27 @@ TEST_F(WandTest, AForcedSaveCommitsOnlyWhatChanged)
 
 // ---- The smooth wand, built directly ----
 
-class SmoothWandPainter : public Daxen::Painters::DaxenPainterSelSmoothWand {
-public:
-    explicit SmoothWandPainter(const Daxen::IDaxenPainter::Initializer& init)
-        : DaxenPainterImpl(init), DaxenPainterSelSmoothWand(init)
-    {
-    }
-    cv::Mat WorkingMask() const
-    {
-        return MatOf(static_cast<const Proc::IDataVideo&>(*alpha).GetPlane(0));
-    }
-};
-
-class SmoothWandTest : public ::testing::Test {
+class SmoothWandTest : public DaxenTest::PainterLab {
 protected:
     SmoothWandTest()
     {
-        cv::Mat picture(30, 40, CV_8UC3, cv::Scalar(0, 0, 0));
+        cv::Mat picture(HEIGHT, WIDTH, CV_8UC3, cv::Scalar(0, 0, 0));
         picture(cv::Rect(5, 5, 20, 15)).setTo(REGION_COLOUR);
-        const SP<Proc::IDataVideo> frame =
-            Proc::DataVideoFF::Create(PIX_FMT_BGR24, Conf::FrameInfo(picture.cols, picture.rows));
-        Proc::PlaneView plane = frame->GetPlane(0);
-        picture.copyTo(cv::Mat(plane.GetHeight(), plane.GetWidth(), CV_8UC3, plane.GetData(),
-                               std::size_t(plane.GetPitch())));
-        drawer.picture = frame;
-        undo = Daxen::IDaxenUndo::Create(ioPath(), [] { return std::string("frame.raw"); });
-        undo->Add(Daxen::SettingsCore(), frame, nullptr, Daxen::MaskInfo());
-        blenders = Daxen::Blender::BlendersFactory::Create(
-            Core::CoreManager::Instance()->GetEffectFactory());
-        Daxen::SettingsBrush brushSettings;
-        brushSettings.size = 5;
-        brushSettings.smooth = 50;
-        brush = Daxen::CoreUtil::DaxenBrush::Create(brushSettings);
+        UsePicture(cv::Mat(), picture);
+        UseBrush(5, 50);
+        Tool<Daxen::SettingsPainterSelWand>();
         // A start mask with a mark away from the region.
-        startMask = drawer.CreateEmptyMask();
-        Proc::PlaneView marks = startMask->GetPlane(0);
-        marks.GetData()[25 * marks.GetPitch() + 35] = 60;
+        StartFrom(0);
+        startMask->GetPlane(0).GetData()[25 * startMask->GetPlane(0).GetPitch() + 35] = 60;
     }
 
-    std::unique_ptr<SmoothWandPainter> Painter()
+    std::unique_ptr<DaxenTest::Opened<Daxen::Painters::DaxenPainterSelSmoothWand>> Painter()
     {
-        mask = startMask;
-        const Daxen::IDaxenPainter::Initializer init{settings, brush,    undo,  drawer, blenders,
-                                                     mask,     progress, cache, false};
-        return std::make_unique<SmoothWandPainter>(init);
+        return std::make_unique<DaxenTest::Opened<Daxen::Painters::DaxenPainterSelSmoothWand>>(
+            Init());
     }
 
-    cv::Mat StartMask() const
-    {
-        return MatOf(static_cast<const Proc::IDataVideo&>(*startMask).GetPlane(0));
-    }
-
-    DaxenTest::FakeDrawer drawer;
-    SP<const Daxen::ISettingsPainter> settings =
-        Daxen::ISettingsPainter::CreatePainterSettings(Daxen::SettingsPainterSelWand::CLASS_ID);
-    SP<Daxen::IDaxenBrush> brush;
-    SP<Daxen::IDaxenUndo> undo;
-    SP<Daxen::Blender::IBlendersFactory> blenders;
-    SP<Proc::IDataVideo> startMask;
-    SP<Proc::IDataVideo> mask;
-    SP<Core::IProgressController> progress;
-    std::shared_ptr<Daxen::ICacheInfo> cache;
+    cv::Mat StartMask() const { return DaxenTest::Pixels(startMask); }
 };
 
 TEST_F(SmoothWandTest, ASoftenedStrokeIsMergedIntoTheStartMask)
@@ -394,7 +354,7 @@ TEST_F(SmoothWandTest, ASoftenedStrokeIsMergedIntoTheStartMask)
     const auto painter = Painter();
     painter->PaintXY(12, 12);
     painter->Save(false);
-    const cv::Mat result = painter->WorkingMask();
+    const cv::Mat result = painter->Mask();
     EXPECT_EQ(result.at<std::uint8_t>(25, 35), 60);
     EXPECT_EQ(result.at<std::uint8_t>(12, 14), IDX);
     // The blur spreads the region's edge beyond it, below the brush value.
@@ -416,11 +376,11 @@ TEST_F(SmoothWandTest, InvertedOrUnchangedStrokesLeaveTheStartMask)
             painter->PaintXY(12, 12);
             painter->Invert();
         }
-        const cv::Mat before = painter->WorkingMask();
+        const cv::Mat before = painter->Mask();
         painter->Save(c.force);
-        EXPECT_EQ(cv::countNonZero(painter->WorkingMask() != before), 0) << c.name;
+        EXPECT_EQ(cv::countNonZero(painter->Mask() != before), 0) << c.name;
         if (!c.invert) {
-            EXPECT_EQ(cv::countNonZero(painter->WorkingMask() != StartMask()), 0) << c.name;
+            EXPECT_EQ(cv::countNonZero(painter->Mask() != StartMask()), 0) << c.name;
         }
         EXPECT_FALSE(undo->IsUndoEnabled()) << c.name;
     }
