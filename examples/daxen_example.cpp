@@ -1,5 +1,6 @@
 // The engine's main road in one program: create the engine on an image (or on a small picture
-// made here), apply a list of effects into its history, undo and redo, save a JPEG at 300 dpi
+// made here), apply a list of effects into its history, undo and redo, select with a brush
+// stroke and undo it, save a JPEG at 300 dpi
 // and a project archive, open the archive with a second engine, save the session, and resume it
 // with another engine on the same session id. Everything goes through the engine's own
 // interfaces. Each step prints what it did and how long it took.
@@ -9,6 +10,7 @@
 // Usage: daxen_example [image] [output-directory]
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/CoreSettings/SettingsBrush.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
 #include "Applications/Daxen/Helpers/FormatHelper.h"
@@ -17,6 +19,7 @@
 #include "Applications/Daxen/Interfaces/IDaxenIO.h"
 #include "Applications/Daxen/Interfaces/IDrawerEventHandler.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
+#include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Core/ProgressController.h"
 #include "Platform/Core/Property.h"
@@ -238,6 +241,30 @@ try {
     Timed("redo", [&] {
         engine->Redo();
         return Steps(*engine);
+    });
+
+    // A stroke of the selection brush across the picture: one undoable mask step.
+    Timed("select with the brush", [&] {
+        SettingsBrush brush;
+        brush.size = 15;
+        brush.smooth = 30;
+        engine->SetBrush(brush);
+        engine->PaintInit(ISettingsPainter::CreatePainterSettings("typePaintSelBrush"), nullptr);
+        const Conf::FrameInfo size = engine->GetVideoInfo(0xFFFFFFFF);
+        engine->PaintStart(size.width / 4, size.height / 2);
+        engine->Paint(size.width / 2, size.height / 3);
+        if (!engine->PaintStop(size.width * 3 / 4, size.height / 2, false) ||
+            !engine->HasPaintedArea({}))
+            throw std::runtime_error("the stroke selected nothing");
+        const MaskInfo& selected = engine->GetMaskInfo(0xFFFFFFFF);
+        return "selected [" + std::to_string(selected.left) + ", " + std::to_string(selected.top) +
+               "; " + std::to_string(selected.right) + ", " + std::to_string(selected.bottom) + ")";
+    });
+    Timed("undo the stroke", [&] {
+        engine->Undo();
+        if (engine->HasPaintedArea({}))
+            throw std::runtime_error("the undone stroke is still selected");
+        return Steps(*engine) + ", nothing selected";
     });
 
     // The saves go through the engine: it renders the current picture, encodes it on this
