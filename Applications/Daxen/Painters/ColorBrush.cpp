@@ -22,7 +22,7 @@ IDaxenPainter* DaxenPainterColorBrush::Create(const IDaxenPainter::Initializer& 
 }
 
 DaxenPainterColorBrush::DaxenPainterColorBrush(const IDaxenPainter::Initializer& init)
-    : DaxenPainterImpl(init), DaxenPainterSelSmooth(init)
+    : DaxenPainterImpl(init), DaxenPainterSelSmooth(init, true)
 {
 }
 
@@ -39,9 +39,9 @@ void DaxenPainterColorBrush::Save(bool force)
         blended = picture->Copy(Proc::IDataVideo::COPY_DEEP);
     SettingsCore step = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT), SettingsCore());
     step.effects.package.SetCurrentTool(drawer.GetCurrentToolID());
-    // Zero bounds, the palette blender and no painter settings: the step carries no mask.
-    const MaskInfo info;
-    undo->Add(step, blended, nullptr, info);
+    const SP<Proc::IDataVideo> selection = undo->GetMask(CURRENT);
+    undo->Add(step, blended, selection ? selection->Copy(Proc::IDataVideo::COPY_DEEP) : nullptr,
+              selection ? undo->CopyMaskInfo(CURRENT) : MaskInfo());
 }
 
 } // namespace Painters

@@ -1,6 +1,8 @@
 // Painters::DaxenPainterColorBrush: paints a colour onto the picture: the stroke is a smooth
 // selection shown through the settings' blender, and saving bakes the blended picture into a
-// new history step instead of committing a mask.
+// new history step instead of committing a mask. The stroke's weights start empty rather than
+// from the selection, so the colour lands where the brush went and nowhere else, and the new
+// step keeps the selection as it was.
 #pragma once
 
 #include "Applications/Daxen/Painters/SelSmooth.h"
@@ -15,7 +17,7 @@ public:
     explicit DaxenPainterColorBrush(const IDaxenPainter::Initializer& init);
 
     // Adds one step whose picture is the current one with the stroke blended in and whose effect
-    // list is empty; the selection mask of the history is not touched. Nothing is added for an
+    // list is empty and whose selection is the current one. Nothing is added for an
     // unchanged stroke (unless forced) or one that lay wholly over fully transparent pixels.
     void Save(bool force) override;
 };

@@ -72,7 +72,12 @@ std::uint8_t BrushValue(const SP<IDaxenBrush>& brush)
 // --- Smooth brush ---
 
 DaxenPainterSelSmooth::DaxenPainterSelSmooth(const IDaxenPainter::Initializer& init)
-    : DaxenPainterImpl(init), DaxenPainterBrush(init, init.CreateBlender(), false),
+    : DaxenPainterSelSmooth(init, false)
+{
+}
+
+DaxenPainterSelSmooth::DaxenPainterSelSmooth(const IDaxenPainter::Initializer& init, bool fresh)
+    : DaxenPainterImpl(init), DaxenPainterBrush(init, init.CreateBlender(), fresh),
       stroke(dynamic_cast<const SettingsPainterSelSmooth&>(*init.settings).GetIsEraser()
                  ? &DaxenPainterSelSmooth::PaintXYMinus
                  : &DaxenPainterSelSmooth::PaintXYPlus)

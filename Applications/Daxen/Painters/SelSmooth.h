@@ -32,6 +32,10 @@ public:
     // picture pixels.
     void Save(bool force) override;
 
+protected:
+    // fresh: the working mask starts empty instead of from the selection.
+    DaxenPainterSelSmooth(const IDaxenPainter::Initializer& init, bool fresh);
+
 private:
     IDaxenDrawer::PaintPatch (DaxenPainterSelSmooth::*stroke)(int, int);
 };

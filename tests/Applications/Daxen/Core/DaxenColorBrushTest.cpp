@@ -29,7 +29,7 @@ protected:
 TEST_F(DaxenColorBrush, AStrokeAddsOneStepOfThePictureWithTheColourBlendedIn)
 {
     OpenFull();
-    // A selection elsewhere: the stroke is not written into it, and it is back with the undo.
+    // A selection elsewhere: the colour does not go there, and the selection stays as it was.
     Stroke(Tool<Daxen::SettingsPainterSelLasso>(), {{30, 20}, {38, 20}, {38, 28}, {30, 20}});
     const cv::Mat selection = Mask();
     const unsigned maskIndex = engine->GetCurrentMaskIndex();
@@ -45,7 +45,8 @@ TEST_F(DaxenColorBrush, AStrokeAddsOneStepOfThePictureWithTheColourBlendedIn)
     for (const int x : {10, 20, 30})
         EXPECT_EQ(engine->Pipette(x, 10), RED) << "x " << x;
     EXPECT_EQ(engine->Pipette(20, 5), aside) << "outside the stroke";
-    EXPECT_EQ(cv::countNonZero(Mask()), 0) << "the new step carries no mask";
+    EXPECT_NE(engine->Pipette(36, 26), RED) << "inside the selection";
+    EXPECT_EQ(cv::countNonZero(Mask() != selection), 0) << "the selection stays";
 
     engine->Undo();
     EXPECT_EQ(engine->GetCurrentIndex(), step);
