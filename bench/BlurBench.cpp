@@ -1,8 +1,9 @@
 // The blur effect's Gaussian on a 24-megapixel selection mask (6000 x 4000, one byte a pixel)
-// at deviation 1024, which goes through the box passes, against the same effect at deviation
-// 8, which goes through the Gaussian kernel: the cost should not grow with the deviation. The
-// kernel at deviation 1024 is left out, it takes minutes. Median of 5; each measurement starts
-// after one untimed run.
+// at deviation 1024, which goes through BoxGaussBlur (a kernel over cells of 128 x 128 pixels,
+// interpolated back), against the same effect at deviation 8, which goes through the Gaussian
+// kernel: the cost should not grow with the deviation. Deviation 25 shows BoxGaussBlur where
+// its cells are smallest. The kernel at deviation 1024 is left out, it takes minutes. Median of
+// 5; each measurement starts after one untimed run.
 // Target: at most 2 times the baseline.
 #include "Platform/Core/CoreManager.h"
 #include "Platform/Proc/DataVideoFF.h"
@@ -66,6 +67,12 @@ void BM_BlurDeviation1024(benchmark::State& state)
     Blur(state, 1024.0);
 }
 
+// Just above BOX_GAUSS_MIN_DEVIATION, where the cells are smallest (3 x 3 pixels).
+void BM_BlurDeviation25(benchmark::State& state)
+{
+    Blur(state, 25.0);
+}
+
 void BM_BlurDeviation8(benchmark::State& state)
 {
     Blur(state, 8.0);
@@ -90,6 +97,7 @@ void BM_OpenCvGaussian8(benchmark::State& state)
 } // namespace
 
 DAXEN_MEDIAN_OF_5_MS(BM_BlurDeviation1024);
+DAXEN_MEDIAN_OF_5_MS(BM_BlurDeviation25);
 DAXEN_MEDIAN_OF_5_MS(BM_BlurDeviation8);
 DAXEN_MEDIAN_OF_5_MS(BM_OpenCvGaussian8);
 
@@ -98,6 +106,7 @@ int main(int argc, char** argv)
     return DaxenBench::RunAndReport(argc, argv, [](const DaxenBench::RatioReporter& reporter) {
         reporter.PrintRatio(std::cout, "BM_BlurDeviation1024", "BM_BlurDeviation8",
                             " (target <= 2)");
+        reporter.PrintRatio(std::cout, "BM_BlurDeviation25", "BM_BlurDeviation8", "");
         reporter.PrintRatio(std::cout, "BM_BlurDeviation1024", "BM_OpenCvGaussian8", "");
     });
 }

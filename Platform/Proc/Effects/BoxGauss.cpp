@@ -5,10 +5,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 namespace Kelvor {
@@ -17,178 +15,211 @@ namespace Effects {
 
 namespace {
 
-// Three passes keep a straight step edge within three levels of the kernel's result; five
-// would take it to two, for two thirds more time in a blur that is bound by memory traffic.
-constexpr int BOX_PASSES = 3;
+// The deviation left in cells at least: from about 8 on, the cells' averaging and the
+// interpolation back stay within a third of a level of the full kernel's result; fewer cells
+// would save little, since the cost is then that of reading and writing the plane.
+constexpr double CELL_DEVIATION = 8.0;
 constexpr double MAX_DEVIATION = 8192.0;
-// Rows smoothed side by side, groups of them between two polls of the stop request, and the
-// floats a stripe of columns holds at most.
-constexpr std::int64_t ROWS_A_GROUP = 8;
-constexpr std::int64_t GROUPS_PER_STOP_CHECK = 8;
-constexpr std::int64_t STRIPE_FLOATS = std::int64_t(1) << 18;
+// Cell rows, plane rows and rows of cells in a stripe at least.
+constexpr std::int64_t CELL_ROWS_A_STRIPE = 4;
+constexpr std::int64_t ROWS_A_STRIPE = 16;
+constexpr std::int64_t BLURRED_ROWS_A_STRIPE = 32;
 
-// A box of 2 x radius + 1 whole weights with a fractional weight alpha at either end, so that
-// its variance can be any value, not only that of whole widths.
-struct Box {
-    std::int64_t radius = 0;
-    float alpha = 0.0f;
-    float scale = 1.0f; // 1 / the sum of the weights
+// How an axis is reduced: to cells of factor pixels, cell 0 starting at pixel origin. Cell 0
+// lies wholly before the line and the last cell wholly after it, so that the cells' replicated
+// borders are the pixels'. deviation is the Gaussian's in cells.
+struct Reduction {
+    std::int64_t factor = 1;
+    std::int64_t origin = -1;
+    std::int64_t cells = 0;
+    double deviation = 0.0;
 };
 
-// How one axis is smoothed: by successive boxes, or, when taps is not empty, by the Gaussian
-// kernel taps (odd in size, centred). margins[k] is how far beyond the line pass k's result
-// is kept (see PlanAxis).
-struct AxisPlan {
-    std::vector<Box> boxes;
-    std::vector<float> taps;
-    std::vector<std::int64_t> margins;
-    std::int64_t widestMargin = 0;
-};
-
-Box BoxOfVariance(double variance)
+Reduction ReduceAxis(double deviation, std::int64_t length)
 {
-    // A box of 2r + 1 whole weights has the variance r(r + 1) / 3.
-    Box box;
-    box.radius =
-        static_cast<std::int64_t>(std::floor((std::sqrt(12.0 * variance + 1.0) - 1.0) / 2.0));
-    const double r = static_cast<double>(box.radius);
-    const double alpha = (2.0 * r + 1.0) * (r * (r + 1.0) / 3.0 - variance) /
-                         (2.0 * (variance - (r + 1.0) * (r + 1.0)));
-    box.alpha = static_cast<float>(std::clamp(alpha, 0.0, 1.0));
-    box.scale = static_cast<float>(1.0 / (2.0 * r + 1.0 + 2.0 * alpha));
-    return box;
-}
-
-// The blur of the frame with its borders repeated equals the boxes run on the infinitely
-// repeated line only if each pass sees its predecessor's true values beyond the line's ends,
-// not repeated ends of its own: so pass k keeps its result for margins[k] beyond the line.
-// That is what the later passes reach (the sum of their reaches), and need never exceed what
-// pass k changes (the sum of the reaches so far): beyond that its result is the end value.
-AxisPlan PlanAxis(double deviation)
-{
-    AxisPlan plan;
-    if (deviation <= BOX_GAUSS_MIN_DEVIATION) {
-        // The kernel size cv::GaussianBlur derives for 8-bit planes: three deviations each side.
-        const int size = cvRound(deviation * 6.0 + 1.0) | 1;
-        const cv::Mat taps = cv::getGaussianKernel(size, deviation, CV_32F);
-        plan.taps.assign(taps.ptr<float>(), taps.ptr<float>() + size);
-        plan.margins.push_back(0);
-        return plan;
-    }
+    Reduction reduction;
     const double capped = std::min(deviation, MAX_DEVIATION);
-    plan.boxes.assign(BOX_PASSES, BoxOfVariance(capped * capped / BOX_PASSES));
-    const std::int64_t reach = plan.boxes.front().radius + 1;
-    for (int pass = 1; pass <= BOX_PASSES; ++pass) {
-        const std::int64_t margin = std::min(pass * reach, (BOX_PASSES - pass) * reach);
-        plan.margins.push_back(margin);
-        plan.widestMargin = std::max(plan.widestMargin, margin);
-    }
-    return plan;
+    if (capped > BOX_GAUSS_MIN_DEVIATION)
+        reduction.factor =
+            std::max<std::int64_t>(2, static_cast<std::int64_t>(capped / CELL_DEVIATION));
+    const std::int64_t k = reduction.factor;
+    const std::int64_t covering = (length + k - 1) / k;
+    reduction.origin = -(covering * k - length) / 2 - k;
+    reduction.cells = covering + 2;
+    // Averaging k pixels adds the variance (k^2 - 1) / 12, interpolating back between cell
+    // centres k apart (k^2 - 1) / 6 on average over the pixels; the cells' Gaussian gives the
+    // rest. With k = 1 that is the kernel itself.
+    const double kk = static_cast<double>(k * k);
+    reduction.deviation = std::sqrt(std::max(capped * capped - (kk - 1.0) / 4.0, 0.0) / kk);
+    return reduction;
 }
 
-// Values along a line of count elements, each `lanes` floats side by side, step floats apart;
-// the line is held from margin elements before its start to margin after its end, and beyond
-// that repeats its first and last held elements.
-struct Line {
-    float* data;
-    std::int64_t margin;
-    std::int64_t step;
+// The taps cv::GaussianBlur takes for 8-bit planes, cut at three deviations on each side.
+cv::Mat CellKernel(double deviation)
+{
+    const int size = cvRound(deviation * 6.0 + 1.0) | 1;
+    return cv::getGaussianKernel(size, deviation, CV_32F);
+}
 
-    float* At(std::int64_t i, std::int64_t count) const
-    {
-        return data + (std::clamp(i, -margin, count - 1 + margin) + margin) * step;
-    }
+// The pixels [first, last] of the line that cell j covers, and how many more times the first
+// and the last stand for the cell's pixels before and after the line.
+struct CellSpan {
+    std::int64_t first;
+    std::int64_t last;
+    std::int64_t before;
+    std::int64_t after;
 };
 
-// One output element of a box pass, and the window moved on by one; the pointers never
-// overlap `to` or sum, which lets the lanes go as vectors.
-void BoxStep(float* __restrict to, float* __restrict sum, const float* __restrict before,
-             const float* __restrict after, const float* __restrict leaving, std::int64_t lanes,
-             float alpha, float scale)
+CellSpan SpanOf(const Reduction& r, std::int64_t j, std::int64_t length)
 {
-    for (std::int64_t lane = 0; lane < lanes; ++lane) {
-        to[lane] = (sum[lane] + alpha * (before[lane] + after[lane])) * scale;
-        sum[lane] += after[lane] - leaving[lane];
-    }
+    const std::int64_t a = r.origin + j * r.factor;
+    const std::int64_t b = a + r.factor - 1;
+    CellSpan span{std::clamp<std::int64_t>(a, 0, length - 1),
+                  std::clamp<std::int64_t>(b, 0, length - 1), 0, 0};
+    if (a < 0)
+        span.before = std::min<std::int64_t>(b, -1) - a + 1 - (b < 0 ? 1 : 0);
+    if (b >= length)
+        span.after = b - std::max(a, length) + 1 - (a >= length ? 1 : 0);
+    return span;
 }
 
-// One box pass from `in` into `out` (over out's margin) for every lane; sum holds lanes floats.
-void BoxPass(const Line& in, const Line& out, std::int64_t count, std::int64_t lanes,
-             const Box& box, float* sum)
+// cells (CV_32FC(channels)) := the means of the plane's cells, its borders replicated.
+void AverageCells(const cv::Mat& plane, const Reduction& across, const Reduction& down,
+                  cv::Mat& cells)
 {
-    const std::int64_t first = -out.margin;
-    const std::int64_t r = box.radius;
-    std::fill(sum, sum + lanes, 0.0f);
-    for (std::int64_t i = first - r; i <= first + r; ++i) {
-        const float* values = in.At(i, count);
-        for (std::int64_t lane = 0; lane < lanes; ++lane)
-            sum[lane] += values[lane];
-    }
-    for (std::int64_t i = first; i < count + out.margin; ++i)
-        BoxStep(out.At(i, count), sum, in.At(i - r - 1, count), in.At(i + r + 1, count),
-                in.At(i - r, count), lanes, box.alpha, box.scale);
-}
-
-void KernelPass(const Line& in, const Line& out, std::int64_t count, std::int64_t lanes,
-                const std::vector<float>& taps)
-{
-    const auto half = static_cast<std::int64_t>(taps.size() / 2);
-    for (std::int64_t i = 0; i < count; ++i) {
-        float* to = out.At(i, count);
-        std::fill(to, to + lanes, 0.0f);
-        for (std::int64_t k = -half; k <= half; ++k) {
-            const float* values = in.At(i + k, count);
-            const float tap = taps[static_cast<std::size_t>(k + half)];
-            for (std::int64_t lane = 0; lane < lanes; ++lane)
-                to[lane] += tap * values[lane];
-        }
-    }
-}
-
-// Smooths a line from `from` (margin 0) into `to` (margin 0) by the plan; ping and pong hold
-// count + 2 x widestMargin elements of the given step each, sum `lanes` floats.
-void SmoothLine(const Line& from, const Line& to, std::int64_t count, std::int64_t lanes,
-                const AxisPlan& plan, float* ping, float* pong, std::int64_t step, float* sum)
-{
-    if (!plan.taps.empty()) {
-        KernelPass(from, to, count, lanes, plan.taps);
-        return;
-    }
-    Line in = from;
-    float* spare[] = {ping, pong};
-    for (std::size_t pass = 0; pass < plan.boxes.size(); ++pass) {
-        const bool last = pass + 1 == plan.boxes.size();
-        const Line out = last ? to : Line{spare[pass % 2], plan.margins[pass], step};
-        BoxPass(in, out, count, lanes, plan.boxes[pass], sum);
-        in = out;
-    }
-}
-
-// Runs body over [0, count) in stripes; the calling thread alone polls stopRequested every
-// perCheck items of its stripe, and every stripe ends once a stop was seen or the poll threw (an
-// interruption, rethrown once all stripes have ended). False once stopped.
-template <class Body>
-bool StripesUntilStop(std::int64_t count, std::int64_t perCheck,
-                      const std::function<bool()>& stopRequested, const Body& body)
-{
-    std::atomic<bool> stopped{stopRequested()};
-    const std::thread::id caller = std::this_thread::get_id();
-    Core::ParallelFor(count, perCheck, 0, [&](std::int64_t first, std::int64_t last) {
-        const bool polls = std::this_thread::get_id() == caller;
-        body(first, last, [&](std::int64_t done) {
-            if (polls && done % perCheck == 0) {
-                try {
-                    if (stopRequested())
-                        stopped = true;
-                } catch (...) {
-                    stopped = true;
-                    throw;
+    const int channels = plane.channels();
+    const std::int64_t pixels = plane.cols;
+    const double area = static_cast<double>(across.factor * down.factor);
+    Core::ParallelFor(
+        down.cells, CELL_ROWS_A_STRIPE, 0, [&](std::int64_t first, std::int64_t last) {
+            // A column sum is at most factor x 255, factor being at most MAX_DEVIATION / 8.
+            std::vector<std::int32_t> sums(static_cast<std::size_t>(pixels * channels));
+            for (std::int64_t i = first; i < last; ++i) {
+                const CellSpan span = SpanOf(down, i, plane.rows);
+                std::fill(sums.begin(), sums.end(), 0);
+                const auto add = [&](std::int64_t y, std::int64_t times) {
+                    const std::uint8_t* bytes = plane.ptr<std::uint8_t>(static_cast<int>(y));
+                    const auto weight = static_cast<std::int32_t>(times);
+                    for (std::size_t x = 0; x < sums.size(); ++x)
+                        sums[x] += weight * bytes[x];
+                };
+                for (std::int64_t y = span.first; y <= span.last; ++y)
+                    add(y, 1);
+                if (span.before > 0)
+                    add(span.first, span.before);
+                if (span.after > 0)
+                    add(span.last, span.after);
+                float* means = cells.ptr<float>(static_cast<int>(i));
+                for (std::int64_t j = 0; j < across.cells; ++j) {
+                    const CellSpan cell = SpanOf(across, j, pixels);
+                    for (int c = 0; c < channels; ++c) {
+                        const auto at = [&](std::int64_t x) {
+                            return static_cast<std::int64_t>(
+                                sums[static_cast<std::size_t>(x * channels + c)]);
+                        };
+                        std::int64_t sum =
+                            cell.before * at(cell.first) + cell.after * at(cell.last);
+                        for (std::int64_t x = cell.first; x <= cell.last; ++x)
+                            sum += at(x);
+                        means[j * channels + c] =
+                            static_cast<float>(static_cast<double>(sum) / area);
+                    }
                 }
             }
-            return stopped.load();
         });
+}
+
+// blurred := the cells' Gaussian, in stripes of rows; the filter over a stripe reads the cells
+// around it, replicating only the borders of all the cells.
+void BlurCells(const cv::Mat& cells, cv::Mat& blurred, const Reduction& across,
+               const Reduction& down)
+{
+    const cv::Mat alongRows = CellKernel(across.deviation);
+    const cv::Mat alongColumns = CellKernel(down.deviation);
+    blurred.create(cells.size(), cells.type());
+    Core::ParallelFor(
+        cells.rows, BLURRED_ROWS_A_STRIPE, 0, [&](std::int64_t first, std::int64_t last) {
+            const cv::Range range(static_cast<int>(first), static_cast<int>(last));
+            cv::Mat stripe = blurred.rowRange(range);
+            cv::sepFilter2D(cells.rowRange(range), stripe, CV_32F, alongRows, alongColumns,
+                            cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
+        });
+}
+
+// The pixels of a line between the centres of cells j and j + 1 are [first[j], first[j + 1]);
+// weight[x] is the share of cell j + 1 in pixel x.
+struct Interpolation {
+    std::vector<std::int64_t> first;
+    std::vector<float> weight;
+};
+
+Interpolation InterpolationOf(const Reduction& r, std::int64_t length)
+{
+    Interpolation table;
+    table.first.assign(static_cast<std::size_t>(r.cells), length);
+    table.weight.resize(static_cast<std::size_t>(length));
+    const double k = static_cast<double>(r.factor);
+    for (std::int64_t x = length - 1; x >= 0; --x) {
+        const double u = (static_cast<double>(x - r.origin) - (k - 1.0) / 2.0) / k;
+        const double cell = std::floor(u);
+        table.first[static_cast<std::size_t>(cell)] = x;
+        table.weight[static_cast<std::size_t>(x)] = static_cast<float>(u - cell);
+    }
+    // Cells with no pixel after their centre start where the next one does.
+    for (std::size_t j = table.first.size() - 1; j-- > 0;)
+        table.first[j] = std::min(table.first[j], table.first[j + 1]);
+    return table;
+}
+
+// count pixels between the values left and right. Both are means of bytes under weights that
+// add up to 1, so the results stay within [0, 255] and adding a half rounds them.
+void Between(const float* left, const float* right, const float* weight, std::int64_t count,
+             int channels, std::uint8_t* bytes)
+{
+    if (channels == 1) {
+        const float from = left[0];
+        const float rise = right[0] - from;
+        for (std::int64_t x = 0; x < count; ++x)
+            bytes[x] = static_cast<std::uint8_t>(static_cast<int>(from + weight[x] * rise + 0.5f));
+        return;
+    }
+    for (std::int64_t x = 0; x < count; ++x)
+        for (int c = 0; c < channels; ++c)
+            bytes[x * channels + c] = static_cast<std::uint8_t>(
+                static_cast<int>(left[c] + weight[x] * (right[c] - left[c]) + 0.5f));
+}
+
+// plane := the blurred cells interpolated linearly between their centres.
+void Interpolate(const cv::Mat& blurred, const Reduction& across, const Reduction& down,
+                 cv::Mat& plane)
+{
+    const int channels = plane.channels();
+    const Interpolation columns = InterpolationOf(across, plane.cols);
+    const Interpolation rows = InterpolationOf(down, plane.rows);
+    std::vector<std::int64_t> cellAbove(static_cast<std::size_t>(plane.rows));
+    for (std::int64_t i = 0; i + 1 < down.cells; ++i)
+        for (std::int64_t y = rows.first[static_cast<std::size_t>(i)];
+             y < rows.first[static_cast<std::size_t>(i + 1)]; ++y)
+            cellAbove[static_cast<std::size_t>(y)] = i;
+    Core::ParallelFor(plane.rows, ROWS_A_STRIPE, 0, [&](std::int64_t first, std::int64_t last) {
+        std::vector<float> row(static_cast<std::size_t>(across.cells * channels));
+        for (std::int64_t y = first; y < last; ++y) {
+            const std::int64_t i = cellAbove[static_cast<std::size_t>(y)];
+            const float weight = rows.weight[static_cast<std::size_t>(y)];
+            const float* above = blurred.ptr<float>(static_cast<int>(i));
+            const float* below = blurred.ptr<float>(static_cast<int>(i + 1));
+            for (std::size_t n = 0; n < row.size(); ++n)
+                row[n] = above[n] + weight * (below[n] - above[n]);
+            std::uint8_t* bytes = plane.ptr<std::uint8_t>(static_cast<int>(y));
+            for (std::int64_t j = 0; j + 1 < across.cells; ++j) {
+                const std::int64_t x0 = columns.first[static_cast<std::size_t>(j)];
+                const std::int64_t x1 = columns.first[static_cast<std::size_t>(j + 1)];
+                if (x1 > x0)
+                    Between(row.data() + j * channels, row.data() + (j + 1) * channels,
+                            columns.weight.data() + x0, x1 - x0, channels, bytes + x0 * channels);
+            }
+        }
     });
-    return !stopped;
 }
 
 } // namespace
@@ -197,79 +228,23 @@ bool BoxGaussBlur(cv::Mat& plane, double devX, double devY,
                   const std::function<bool()>& stopRequested)
 {
     CV_Assert(plane.depth() == CV_8U && devX > 0.0 && devY > 0.0);
-    const AxisPlan alongRows = PlanAxis(devX);
-    const AxisPlan alongColumns = PlanAxis(devY);
-    const std::int64_t rows = plane.rows;
-    const std::int64_t pixels = plane.cols;
-    const int channels = plane.channels();
-    const std::int64_t columns = pixels * channels;
-
-    // Rows go in groups, the group's pixels side by side as the lanes of one line.
-    cv::Mat smoothed(plane.rows, plane.cols, CV_32FC(channels));
-    const std::int64_t groups = (rows + ROWS_A_GROUP - 1) / ROWS_A_GROUP;
-    const bool rowsDone = StripesUntilStop(
-        groups, GROUPS_PER_STOP_CHECK, stopRequested, [&](auto first, auto last, const auto& stop) {
-            const std::int64_t stride = ROWS_A_GROUP * channels;
-            const auto held =
-                static_cast<std::size_t>((pixels + 2 * alongRows.widestMargin) * stride);
-            std::vector<float> source(static_cast<std::size_t>(pixels * stride));
-            std::vector<float> result(source.size());
-            std::vector<float> ping(held);
-            std::vector<float> pong(held);
-            std::vector<float> sum(static_cast<std::size_t>(stride));
-            for (std::int64_t group = first; group < last; ++group) {
-                if (stop(group - first))
-                    return;
-                const std::int64_t y0 = group * ROWS_A_GROUP;
-                const std::int64_t count = std::min(ROWS_A_GROUP, rows - y0);
-                for (std::int64_t g = 0; g < count; ++g) {
-                    const std::uint8_t* bytes = plane.ptr<std::uint8_t>(static_cast<int>(y0 + g));
-                    for (std::int64_t x = 0; x < pixels; ++x)
-                        for (int c = 0; c < channels; ++c)
-                            source[x * stride + g * channels + c] = bytes[x * channels + c];
-                }
-                SmoothLine(Line{source.data(), 0, stride}, Line{result.data(), 0, stride}, pixels,
-                           count * channels, alongRows, ping.data(), pong.data(), stride,
-                           sum.data());
-                for (std::int64_t g = 0; g < count; ++g) {
-                    float* row = smoothed.ptr<float>(static_cast<int>(y0 + g));
-                    for (std::int64_t x = 0; x < pixels; ++x)
-                        for (int c = 0; c < channels; ++c)
-                            row[x * channels + c] = result[x * stride + g * channels + c];
-                }
-            }
-        });
-    if (!rowsDone)
+    if (stopRequested())
         return false;
-
-    // Stripes of columns narrow enough that their held rows stay within STRIPE_FLOATS.
-    const std::int64_t heldRows = rows + 2 * alongColumns.widestMargin;
-    const std::int64_t width =
-        std::clamp<std::int64_t>(STRIPE_FLOATS / heldRows / 16 * 16, 32, 256);
-    const std::int64_t stripes = (columns + width - 1) / width;
-    const auto planeStep = static_cast<std::int64_t>(smoothed.step1());
-    return StripesUntilStop(
-        stripes, 1, stopRequested, [&](auto first, auto last, const auto& stop) {
-            std::vector<float> ping(static_cast<std::size_t>(heldRows * width));
-            std::vector<float> pong(ping.size());
-            std::vector<float> result(static_cast<std::size_t>(rows * width));
-            std::vector<float> sum(static_cast<std::size_t>(width));
-            for (std::int64_t stripe = first; stripe < last; ++stripe) {
-                if (stop(stripe - first))
-                    return;
-                const std::int64_t x0 = stripe * width;
-                const std::int64_t lanes = std::min(width, columns - x0);
-                SmoothLine(Line{smoothed.ptr<float>() + x0, 0, planeStep},
-                           Line{result.data(), 0, width}, rows, lanes, alongColumns, ping.data(),
-                           pong.data(), width, sum.data());
-                for (std::int64_t y = 0; y < rows; ++y) {
-                    const float* values = result.data() + y * width;
-                    std::uint8_t* bytes = plane.ptr<std::uint8_t>(static_cast<int>(y)) + x0;
-                    for (std::int64_t x = 0; x < lanes; ++x)
-                        bytes[x] = cv::saturate_cast<std::uint8_t>(values[x]);
-                }
-            }
-        });
+    if (plane.empty())
+        return true;
+    const Reduction across = ReduceAxis(devX, plane.cols);
+    const Reduction down = ReduceAxis(devY, plane.rows);
+    cv::Mat cells(static_cast<int>(down.cells), static_cast<int>(across.cells),
+                  CV_32FC(plane.channels()));
+    AverageCells(plane, across, down, cells);
+    if (stopRequested())
+        return false;
+    cv::Mat blurred;
+    BlurCells(cells, blurred, across, down);
+    if (stopRequested())
+        return false;
+    Interpolate(blurred, across, down, plane);
+    return true;
 }
 
 } // namespace Effects

@@ -1,5 +1,5 @@
-// The Gaussian blur by box passes: close to cv::GaussianBlur with the same deviations, exact on
-// flat areas, and sound where the boxes are far wider than the frame; and the blur effect's
+// The Gaussian blur over box means: close to cv::GaussianBlur with the same deviations, exact on
+// flat areas, and sound where the deviation is far wider than the frame; and the blur effect's
 // use of it for large deviations.
 #include "EffectTestSupport.h"
 
@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
+
+#include <algorithm>
 
 using namespace EffectTest;
 using namespace Kelvor::Proc;
@@ -77,26 +79,61 @@ struct Case {
     int channels;
     double devX;
     double devY;
-    double tolerance; // levels: three boxes differ from the kernel most at a corner
+    double tolerance; // levels
 };
+
+// Dots of several sizes and the corner of a block, on a frame of whole and partial cells.
+cv::Mat Scene()
+{
+    cv::Mat mask(299, 401, CV_8UC1, cv::Scalar(0));
+    cv::rectangle(mask, cv::Rect(150, 120, 401, 299), cv::Scalar(255), cv::FILLED);
+    for (int i = 0; i < 30; ++i)
+        cv::circle(mask, cv::Point((i * 97) % 401, (i * 61) % 299), 1 + i % 9, cv::Scalar(200),
+                   cv::FILLED);
+    return mask;
+}
+
+// The blur along one axis of length n as an n x n matrix (output by source): cv::GaussianBlur's
+// kernel for bytes (three deviations each side), with its reach beyond the line folded onto the
+// end pixels as the replicated border does; exact, and with no cost for kernels far wider than
+// the frame.
+cv::Mat AxisBlur(int n, double deviation)
+{
+    const int size = cvRound(deviation * 6.0 + 1.0) | 1;
+    const cv::Mat taps = cv::getGaussianKernel(size, deviation, CV_64F);
+    cv::Mat blur(n, n, CV_64F, cv::Scalar(0));
+    for (int x = 0; x < n; ++x)
+        for (int t = 0; t < size; ++t)
+            blur.at<double>(x, std::clamp(x + t - size / 2, 0, n - 1)) += taps.at<double>(t);
+    return blur;
+}
+
+// The Gaussian of a one-byte plane in doubles, free of cv::GaussianBlur's fixed-point taps.
+cv::Mat ExactGaussian(const cv::Mat& source, double devX, double devY)
+{
+    cv::Mat values;
+    source.convertTo(values, CV_64F);
+    return AxisBlur(source.rows, devY) * values * AxisBlur(source.cols, devX).t();
+}
 
 } // namespace
 
 TEST(BoxGauss, StaysCloseToTheGaussianKernel)
 {
     const double above = BOX_GAUSS_MIN_DEVIATION + 0.5;
+    // The kernel's taps in fixed point alone take it some levels off on noise.
     const Case cases[] = {
-        {"dot", Dot, 1, above, above, 3},
-        {"block", Block, 1, above, above, 3},
-        {"edge across x", EdgeX, 1, above, above, 3},
-        {"edge across y", EdgeY, 1, above, above, 3},
-        {"corner", Corner, 1, above, above, 5},
-        {"corner, wider than the frame", Corner, 1, 3 * above, 3 * above, 5},
-        {"corner, x wider", Corner, 1, 3 * above, above, 5},
-        // The narrow axis goes through its kernel.
-        {"edge across y, y narrow", EdgeY, 1, 3 * above, 1.0, 3},
-        {"edge across x, x narrow", EdgeX, 1, 0.7, 3 * above, 3},
-        {"block, three bytes a pixel", Block, 3, above, 2 * above, 3},
+        {"dot", Dot, 1, above, above, 2},
+        {"block", Block, 1, above, above, 2},
+        {"edge across x", EdgeX, 1, above, above, 2},
+        {"edge across y", EdgeY, 1, above, above, 2},
+        {"corner", Corner, 1, above, above, 2},
+        {"corner, wider than the frame", Corner, 1, 3 * above, 3 * above, 2},
+        {"corner, x wider", Corner, 1, 3 * above, above, 2},
+        // The narrow axis is not reduced.
+        {"edge across y, y narrow", EdgeY, 1, 3 * above, 1.0, 2},
+        {"edge across x, x narrow", EdgeX, 1, 0.7, 3 * above, 2},
+        {"block, three bytes a pixel", Block, 3, above, 2 * above, 2},
         {"noise, four bytes a pixel", Noise, 4, above, above, 3},
     };
     for (const Case& c : cases) {
@@ -111,9 +148,32 @@ TEST(BoxGauss, StaysCloseToTheGaussianKernel)
     }
 }
 
-TEST(BoxGauss, ABoxFarWiderThanTheFrameRepeatsItsBorders)
+TEST(BoxGauss, StaysWithinALevelOfTheExactGaussianOnALargerFrame)
 {
-    // The boxes are some 2000 pixels wide; the far side of each is all repeated border. Such a
+    // Cells of 3, 12 and 128 pixels, and one axis reduced, the other not.
+    struct Deviations {
+        double x;
+        double y;
+    };
+    const cv::Mat scene = Scene();
+    for (const Deviations d : {Deviations{25, 25}, {100, 100}, {1024, 1024}, {100, 3}, {2, 60}}) {
+        SCOPED_TRACE(testing::Message() << d.x << " x " << d.y);
+        cv::Mat blurred = scene.clone();
+        ASSERT_TRUE(BoxGaussBlur(blurred, d.x, d.y, NEVER));
+        cv::Mat values;
+        blurred.convertTo(values, CV_64F);
+        EXPECT_LE(MaxDifference(values, ExactGaussian(scene, d.x, d.y)), 1.0);
+        if (std::max(d.x, d.y) <= 100) { // beyond, the kernel itself takes seconds
+            cv::Mat expected;
+            cv::GaussianBlur(scene, expected, cv::Size(), d.x, d.y, cv::BORDER_REPLICATE);
+            EXPECT_LE(MaxDifference(blurred, expected), 2.0);
+        }
+    }
+}
+
+TEST(BoxGauss, ADeviationFarWiderThanTheFrameRepeatsItsBorders)
+{
+    // The kernel is some 6000 pixels wide; all but 64 of them fall on repeated border. Such a
     // blur tends to the mean of the two borders, with a slope of about 0.4 x 255 x 64 / 1024.
     for (const auto make : {Corner, Noise}) {
         const cv::Mat source = make(1)(cv::Rect(0, 0, 64, 64)).clone();
@@ -140,13 +200,19 @@ TEST(BoxGauss, KeepsAFlatFrameExactlyUpToItsBorders)
     }
 }
 
-TEST(BoxGauss, AStopEndsTheBlur)
+TEST(BoxGauss, AStopEndsTheBlurAndLeavesThePlane)
 {
-    cv::Mat mask = Corner(1);
-    EXPECT_FALSE(BoxGaussBlur(mask, 50, 50, [] { return true; }));
+    for (const int stopAt : {1, 2, 3}) {
+        SCOPED_TRACE(stopAt);
+        int polls = 0;
+        cv::Mat mask = Corner(1);
+        EXPECT_FALSE(BoxGaussBlur(mask, 50, 50, [&] { return ++polls >= stopAt; }));
+        EXPECT_EQ(polls, stopAt);
+        EXPECT_EQ(MaxDifference(mask, Corner(1)), 0.0);
+    }
 }
 
-// Through the effect: a large deviation with a derived window takes the box passes, whose
+// Through the effect: a large deviation with a derived window takes BoxGaussBlur, whose
 // result is close to the kernel's; a deviation along y of 0 (or below) is that along x.
 TEST(Blur, LargeDeviationsStayCloseToTheGaussianKernel)
 {
@@ -168,9 +234,9 @@ TEST(Blur, LargeDeviationsStayCloseToTheGaussianKernel)
     }
 }
 
-TEST(Blur, AStopDuringTheBoxPassesLeavesTheFrame)
+TEST(Blur, AStopDuringTheLargeBlurLeavesTheFrame)
 {
-    // The stop comes after the first polls, inside the box passes.
+    // The stop comes after the first polls, inside BoxGaussBlur.
     class StopLater : public Testing::ProgressRecorder {
     public:
         bool CheckForStop() const override { return ++m_polls > 2; }
