@@ -1,6 +1,7 @@
 // The neighbourhood filters (morphology and blur) and the frame downloader, which hands its
 // frame on: frames of this layer always live in main memory.
 #include "Platform/Proc/EffectSettings/TableSettings.h"
+#include "Platform/Proc/Effects/BoxGauss.h"
 #include "Platform/Proc/Effects/EffectBase.h"
 #include "Platform/Proc/Effects/Effects.h"
 #include "Platform/Proc/Effects/FrameAccess.h"
@@ -59,10 +60,11 @@ public:
 };
 
 // Algorithm 0 is a box filter, 2 a median, any other a Gaussian with the deviations DevX and
-// DevY. KernelLength (made odd) is the window; 0 derives it from the deviations. Iterations
-// repeats the blur, 0 changes nothing. PlanesMask selects what is blurred: bit i is plane i of
-// a planar format, byte i of each pixel of a packed one. PixelFormat only records the format
-// the settings were made for; the blur works in the frame's own.
+// DevY. KernelLength (made odd) is the window; 0 derives it from the deviations, and then a
+// deviation above BOX_GAUSS_MIN_DEVIATION is blurred by BoxGaussBlur, whose cost does not grow
+// with it. Iterations repeats the blur, 0 changes nothing. PlanesMask selects what is blurred:
+// bit i is plane i of a planar format, byte i of each pixel of a packed one. PixelFormat only
+// records the format the settings were made for; the blur works in the frame's own.
 class Blur final : public OneInputEffectT<SettingsEffectBlur> {
 public:
     void Process(SP<IDataVideo>& frame) override
@@ -85,9 +87,8 @@ public:
                 cv::Mat target = PlaneMat(result->GetPlane(plane));
                 cv::Mat work = target.clone();
                 for (int i = 0; i < iterations; ++i) {
-                    if (CheckForStop())
+                    if (CheckForStop() || !BlurOnce(work, kernel, devX, devY))
                         return;
-                    BlurOnce(work, kernel, devX, devY);
                 }
                 if (description.IsPlanar() || (mask & 0xF) == 0xF) {
                     work.copyTo(target);
@@ -107,7 +108,8 @@ public:
     }
 
 private:
-    void BlurOnce(cv::Mat& work, int kernel, double devX, double devY) const
+    // False when a stop was asked for during the blur; work is then partly blurred.
+    bool BlurOnce(cv::Mat& work, int kernel, double devX, double devY) const
     {
         const auto algorithm = static_cast<std::uint32_t>(m_settings.GetAlgorithm());
         // A window that covers three deviations on each side.
@@ -119,10 +121,15 @@ private:
             // Median windows above 5 exist for one-byte pixels only.
             const int median = work.channels() == 1 ? window : std::min(window, 5);
             cv::medianBlur(work.clone(), work, median);
+        } else if (kernel <= 1 && std::max(devX, devY) > BOX_GAUSS_MIN_DEVIATION) {
+            // A deviation of 0 along y means the same as along x, as for cv::GaussianBlur.
+            return BoxGaussBlur(work, devX, devY > 0.0 ? devY : devX,
+                                [this] { return CheckForStop(); });
         } else {
             cv::GaussianBlur(work, work, cv::Size(kernel > 1 ? kernel : 0, kernel > 1 ? kernel : 0),
                              devX, devY, cv::BORDER_REPLICATE);
         }
+        return true;
     }
 };
 
