@@ -111,6 +111,7 @@ set(DAXEN_PUBLIC_HEADERS
   Applications/Daxen/Interfaces/ISavable.h
   Applications/Daxen/Interfaces/ISettingsPainter.h
   Applications/Daxen/Interfaces/ISettingsSave.h
+  Applications/Daxen/Interfaces/IShapeRenderer.h
   Applications/Daxen/Interfaces/IStatisticsEventHandler.h
   Applications/Daxen/Interfaces/IToolsId.h
   Applications/Daxen/Interfaces/IUndoTransactionManager.h

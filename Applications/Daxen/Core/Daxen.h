@@ -260,9 +260,18 @@ public:
     CachedStatistics GetCachedStatistics() const override;
 
     // --- Cut, paste and shape application (DaxenCopyPaste.cpp) ---
+    // Each holds the history gate for the command, so it waits for a running application and
+    // then acts on its committed step.
+    // A new step of the current frame cut along the settings' outline; raises its failures.
     void Cut(SP<const IEffectSettings> settings) override;
+    // PasteImpl, then the paste's statistics; a failure is reported as "COPYPASTE".
     void Paste(const ShapeInfo& item, const SP<Proc::IDataVideo>& canvas) override;
+    // Burns the active items the renderer draws into a new step; a failure is reported as
+    // "APPLY_SHAPE".
     void ApplyShape(const IShapeRenderer& renderer) override;
+    // The canvas as a new step with item stored hidden, as one undo step; answers the stored
+    // item. Raises its failures; nothing is added for a null canvas or an empty item.
+    ShapeInfo PasteImpl(const ShapeInfo& item, const SP<Proc::IDataVideo>& canvas);
 
     // --- Painting (DaxenPaint.cpp) ---
     void SetBrush(const SettingsBrush& settings) override;
