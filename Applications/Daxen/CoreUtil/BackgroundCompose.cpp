@@ -36,8 +36,7 @@ double KeepAxis(double size, double length, double centre)
 
 SP<Proc::IDataVideo> Region(const SP<const Proc::IDataVideo>& frame, const Proc::CropInfo& part)
 {
-    SP<Proc::IDataVideo> view =
-        frame->Copy(Proc::IDataVideo::COPY_SHARED);
+    SP<Proc::IDataVideo> view = frame->Copy(Proc::IDataVideo::COPY_SHARED);
     view->Crop(static_cast<int>(part.left), static_cast<int>(part.top),
                static_cast<int>(part.Width()), static_cast<int>(part.Height()));
     return view;
@@ -66,12 +65,11 @@ Proc::CropInfo OpaqueBox(const Proc::IDataVideo& alpha)
         const std::uint8_t* first = std::find_if(row, end, [](std::uint8_t a) { return a != 0; });
         if (first == end)
             continue;
-        const std::uint8_t* last =
-            std::find_if(std::reverse_iterator<const std::uint8_t*>(end),
-                         std::reverse_iterator<const std::uint8_t*>(first),
-                         [](std::uint8_t a) { return a != 0; })
-                .base() -
-            1;
+        const std::uint8_t* last = std::find_if(std::reverse_iterator<const std::uint8_t*>(end),
+                                                std::reverse_iterator<const std::uint8_t*>(first),
+                                                [](std::uint8_t a) { return a != 0; })
+                                       .base() -
+                                   1;
         // One row's extremes grow the box as every pixel between them would.
         box.Apart(static_cast<std::uint32_t>(first - row), static_cast<std::uint32_t>(y));
         box.Apart(static_cast<std::uint32_t>(last - row), static_cast<std::uint32_t>(y));
@@ -142,8 +140,7 @@ SP<Proc::IDataVideo> ComposeForeground(const SP<Proc::IDataVideo>& picture,
                                        Core::PerformanceTimer* timer)
 {
     // A view: the resizer and the rotation hand back new frames and leave their input.
-    SP<Proc::IDataVideo> posed =
-        foreground->Copy(Proc::IDataVideo::COPY_SHARED);
+    SP<Proc::IDataVideo> posed = foreground->Copy(Proc::IDataVideo::COPY_SHARED);
     const Conf::FrameInfo info = posed->GetFrameInfo();
     Proc::SettingsResizer resizer;
     resizer.SetFrameSizeMode(4);
@@ -181,12 +178,10 @@ SP<Proc::IDataVideo> ComposeForeground(const SP<Proc::IDataVideo>& picture,
     Proc::SettingsColorspaceConverter toBgra({PIX_FMT_BGRA});
     toBgra.SetPadColor(0, 0, 0);
     ApplyEffect(toBgra, part, timer);
-    // The picture may be the history's own frame: a conversion makes a new frame, and a
-    // picture that is BGRA already is copied before the blend.
+    // The picture may be the history's own frame: neither the conversion nor the blender
+    // writes into its input, so no copy of its own is needed.
     SP<Proc::IDataVideo> result = picture;
     ApplyEffect(toBgra, result, timer);
-    if (result == picture)
-        result = picture->Copy(Proc::IDataVideo::COPY_DEEP);
     ApplyEffect(Proc::SettingsEffectImageBlender(
                     static_cast<int>(placement.x), static_cast<int>(placement.y), 255,
                     Proc::SettingsEffectImageBlender::BlendAlphaMode(0)),

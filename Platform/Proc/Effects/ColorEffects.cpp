@@ -237,7 +237,7 @@ void BlendUniform(const cv::Mat& over, cv::Mat under, int weight)
 // into a picture leaves the picture's transparency as it was); any other mode, and every format
 // without alpha, weights all bytes alike. A second frame that is the first's format with alpha
 // added (BGRA over BGR24) is weighted by its alpha in every mode, and the first keeps its
-// format.
+// format. Neither input is written: the result is always a new frame.
 class ImageBlender final : public TwoInputEffectT<SettingsEffectImageBlender> {
 public:
     void Process(SP<IDataVideo>& first, SP<const IDataVideo> second) override

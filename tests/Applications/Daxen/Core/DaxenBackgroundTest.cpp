@@ -39,7 +39,8 @@ public:
     CutOutLab()
         : m_registration(Proc::EffectInputKind::VARIABLE,
                          Proc::SettingsEffectRemoveBackground::CLASS_ID, Proc::ImplNames::DEFAULT,
-                         {}, {}, [this](const Proc::EffectArgument&) { return MakeSP<Effect>(*this); })
+                         {}, {},
+                         [this](const Proc::EffectArgument&) { return MakeSP<Effect>(*this); })
     {
     }
 
@@ -168,8 +169,9 @@ protected:
     {
         SP<Proc::IDataVideo> bgra = frame;
         Proc::SettingsColorspaceConverter to({PIX_FMT_BGRA});
-        const auto converter = Core::CoreManager::Instance()->GetEffectFactory()->CreateOneInputEffect(
-            to.GetClassId(), Proc::ImplNames::DEFAULT);
+        const auto converter =
+            Core::CoreManager::Instance()->GetEffectFactory()->CreateOneInputEffect(
+                to.GetClassId(), Proc::ImplNames::DEFAULT);
         converter->SetSettings(to);
         converter->Process(bgra);
         const std::uint8_t* pixel =
@@ -418,7 +420,8 @@ TEST_F(Background, ABackgroundPathNamedByAStoredSessionIsNeverOpenedOnDisk)
     ASSERT_TRUE(engine->GetSettings(CURRENT).background);
     const SP<Proc::IDataVideo> served =
         engine->GetBackgroundEngine().GetBackground(ioPath(background->fileName));
-    if (served)
+    if (served) {
         EXPECT_EQ(PixelOf(served, 0, 0), Proc::Color(0, 90, 0, 255));
+    }
     EXPECT_EQ(PixelOf(engine->GetVideoPure(), 0, 0), Proc::Color(0, 90, 0, 255));
 }
