@@ -123,8 +123,8 @@ bool DaxenImpl::ProcessEffectRemoveBackground(const SP<IEffectSettings>& effect,
         }
     }
 
-    const SP<Proc::IDataVideo> foreground = CutOut(effect, step, frames, scratch, background,
-                                                   fileBackground);
+    const SP<Proc::IDataVideo> foreground =
+        CutOut(effect, step, frames, scratch, background, fileBackground);
     frames[0] = background;
     if (foreground)
         StoreForeground(*effect, foreground, !background, scratch);
@@ -195,8 +195,9 @@ void DaxenImpl::StoreForeground(const IEffectSettings& effect,
     // Read after the run: the helper has put the place the effect found into the settings.
     const Proc::SettingsEffectRemoveBackground& removal = RemovalOf(effect);
     const std::vector<ShapeInfo> items = undo->GetShapeItems(ShapeType::FOREGROUND);
-    const bool reuse = !items.empty() && (items.back()->IsVisible() ||
-                                          items.back()->ToForegroundInfo().GetRenderingType().GetInUse());
+    const bool reuse =
+        !items.empty() && (items.back()->IsVisible() ||
+                           items.back()->ToForegroundInfo().GetRenderingType().GetInUse());
     ShapeInfo item = reuse ? ShapeInfo(*items.back().GetImpl())
                            : ShapeInfo(*ForegroundInfo::Create(GetCurrentToolID()));
     if (item->GetIndex() == NOT_STORED || item->GetPosition().IsDefault()) {

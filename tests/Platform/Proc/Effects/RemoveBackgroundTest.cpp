@@ -2,8 +2,8 @@
 // mask, and the centre it reports.
 #include "EffectTestSupport.h"
 
-#include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Proc/Effect.h"
+#include "Platform/Proc/EffectSettings/All.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ CutOut Remove(const DataVideoList& inputs)
     effect->SetSettings(SettingsEffectRemoveBackground());
     CutOut run;
     run.result = effect->Process(inputs);
-    const auto& reported = dynamic_cast<const SettingsEffectRemoveBackground&>(effect->GetSettings());
+    const auto& reported =
+        dynamic_cast<const SettingsEffectRemoveBackground&>(effect->GetSettings());
     run.x = reported.GetPositionX();
     run.y = reported.GetPositionY();
     return run;
