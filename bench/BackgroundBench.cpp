@@ -68,7 +68,8 @@ SP<IDaxen> MakeEngine(const std::string& sessionId, double scale, double angle)
     background->Fill(step.background->color);
     engine->Add(step, background, nullptr, MaskInfo());
 
-    SP<Proc::IDataVideo> cutOut = Proc::DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(2000, 1500));
+    SP<Proc::IDataVideo> cutOut =
+        Proc::DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(2000, 1500));
     cutOut->Fill(Proc::Color(200, 100, 50, 255));
     ShapeInfo item(*ForegroundInfo::Create(IToolsId::NONE));
     item->Position().SetX(0.4);
