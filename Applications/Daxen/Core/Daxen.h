@@ -315,8 +315,16 @@ public:
     void AddMaskKeepingSelection(const SP<Proc::IDataVideo>& mask, MaskInfo info);
 
     // --- Background compositing (DaxenBackground.cpp) ---
+    // Flattens the last visible foreground item into a new step and hides the item, under the
+    // writer gate. No visible item, an item without a frame or an entirely transparent one is
+    // a DaxenException that changes nothing.
     void ApplyForeground() override;
     SP<Proc::IDataVideo> GetBackground(const ioPath& path) const override;
+    // The last visible foreground item drawn over the current picture; the picture itself when
+    // there is no such item, it has no frame, or nothing of it lies on the picture.
+    SP<Proc::IDataVideo> BlendBackground() const;
+    // The last active foreground item that is visible; empty when there is none.
+    ShapeInfo VisibleForeground() const;
 
 private:
     ~DaxenImpl() override;
@@ -517,9 +525,26 @@ private:
     // rows of unequal length, raises a DaxenException before anything runs.
     bool ProcessEffectTile(const SP<IEffectSettings>& effect, SettingsCore& step,
                            IDataVideoList& frames, ProcessEffectSettings& scratch);
-    // Not built yet: raises a logic error.
+    // Background removal (DaxenRemoveBackground.cpp): the new background becomes the step's
+    // frame and the cut-out a foreground item in scratch.shapes; true unless it throws.
     bool ProcessEffectRemoveBackground(const SP<IEffectSettings>& effect, SettingsCore& step,
                                        IDataVideoList& frames, ProcessEffectSettings& scratch);
+    // The background image of settings, limited in size as they ask; a file that cannot be
+    // loaded is reported once as "OPEN" and raised as the loader's exception.
+    SP<Proc::IDataVideo> LoadBackgroundImage(const BackgroundSettings& settings);
+    // Runs the removal on (picture, selection, background) and answers the cut-out; a step
+    // with no selection, and no selection where its package was applied, raises code 1.
+    SP<Proc::IDataVideo> CutOut(const SP<IEffectSettings>& effect, SettingsCore& step,
+                                IDataVideoList& frames, ProcessEffectSettings& scratch,
+                                const SP<Proc::IDataVideo>& background, bool fileBackground);
+    // The foreground item of the cut-out, queued in scratch with its frame; announce sends
+    // the foreground event.
+    void StoreForeground(const IEffectSettings& effect, const SP<Proc::IDataVideo>& foreground,
+                         bool announce, ProcessEffectSettings& scratch);
+    // Moves the foreground item inside a new background image and shrinks it to fit.
+    void KeepForegroundOnBackground(const Proc::IDataVideo& background,
+                                    const SP<Proc::IDataVideo>& foreground,
+                                    ProcessEffectSettings& scratch);
     // The statistics of an application that ended with completed (true) or stopped (false).
     void SendApplyStatistics(const SettingsCore& step, bool completed);
     // One ThrowEvent of the worker's failure; a throwing handler is logged at ERROR.

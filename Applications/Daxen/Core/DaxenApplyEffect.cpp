@@ -296,14 +296,6 @@ bool DaxenImpl::ProcessEffect(const SP<IEffectSettings>& effect, SettingsCore& s
     return ProcessEffectImpl(effect, step, frames, scratch);
 }
 
-bool DaxenImpl::ProcessEffectRemoveBackground(const SP<IEffectSettings>& /*effect*/,
-                                              SettingsCore& /*step*/, IDataVideoList& /*frames*/,
-                                              ProcessEffectSettings& /*scratch*/)
-{
-    BOOST_THROW_EXCEPTION(AddStack(std::logic_error(
-        "not implemented: the special effect " + Proc::SettingsEffectRemoveBackground::CLASS_ID)));
-}
-
 bool DaxenImpl::ProcessEffectImpl(const SP<IEffectSettings>& effect, SettingsCore& step,
                                   IDataVideoList& frames, ProcessEffectSettings& scratch)
 {

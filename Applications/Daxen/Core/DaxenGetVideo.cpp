@@ -278,8 +278,9 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoMasked(const MaskedVideoSettings& settin
 
 SP<Proc::IDataVideo> DaxenImpl::GetVideoRenderable()
 {
-    if (undo->GetSettings(CURRENT_STEP).background)
-        ThrowNotBuilt("IDaxenVideoProvider::GetVideoRenderable with a background");
+    // A copy of the record: an application on its worker may replace it meanwhile.
+    if (undo->CopySettings(CURRENT_STEP).background)
+        return frameOut.Process(BlendBackground());
     return frameOut.Process(GetVideoImpl(false));
 }
 

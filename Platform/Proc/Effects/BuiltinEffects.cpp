@@ -20,29 +20,31 @@ struct BuiltinRow {
     const std::string* classId;
     SP<IOneInputEffectVideo> (*one)();
     SP<ITwoInputEffectVideo> (*two)();
+    SP<IVarInputEffectVideo> (*var)();
 };
 
 // clang-format off
 const BuiltinRow BUILTIN_ROWS[] = {
-    {&SettingsColorspaceConverter::CLASS_ID,        &Effects::CreateColorspaceConverter, nullptr},
-    {&SettingsResizer::CLASS_ID,                    &Effects::CreateResizer,             nullptr},
-    {&SettingsEffectCrop::CLASS_ID,                 &Effects::CreateCrop,                nullptr},
-    {&SettingsEffectRotate::CLASS_ID,               &Effects::CreateRotate,              nullptr},
-    {&SettingsEffectTranspose::CLASS_ID,            &Effects::CreateTranspose,           nullptr},
-    {&SettingsEffectFlip::CLASS_ID,                 &Effects::CreateFlip,                nullptr},
-    {&SettingsEffectPad::CLASS_ID,                  &Effects::CreatePad,                 nullptr},
-    {&SettingsEffectMorphology::CLASS_ID,           &Effects::CreateMorphology,          nullptr},
-    {&SettingsEffectBlur::CLASS_ID,                 &Effects::CreateBlur,                nullptr},
-    {&SettingsEffectGrayscale::CLASS_ID,            &Effects::CreateGrayscale,           nullptr},
-    {&SettingsEffectAlphaExtractor::CLASS_ID,       &Effects::CreateAlphaExtractor,      nullptr},
-    {&SettingsEffectAlphaInserter::CLASS_ID,        nullptr, &Effects::CreateAlphaInserter},
-    {&SettingsEffectExtraAlphaExtractor::CLASS_ID,  &Effects::CreateExtraAlphaExtractor, nullptr},
-    {&SettingsEffectImageBlender::CLASS_ID,         nullptr, &Effects::CreateImageBlender},
-    {&SettingsEffectBlendPalette::CLASS_ID,         nullptr, &Effects::CreateBlendPalette},
-    {&SettingsEffectFindContours::CLASS_ID,         &Effects::CreateFindContours,        nullptr},
-    {&SettingsEffectDrawContours::CLASS_ID,         &Effects::CreateDrawContours,        nullptr},
-    {&SettingsEffectFloodFill::CLASS_ID,            &Effects::CreateFloodFill,           nullptr},
-    {&SettingsFrameDownloader::CLASS_ID,            &Effects::CreateFrameDownloader,     nullptr},
+    {&SettingsColorspaceConverter::CLASS_ID,        &Effects::CreateColorspaceConverter, nullptr, nullptr},
+    {&SettingsResizer::CLASS_ID,                    &Effects::CreateResizer,             nullptr, nullptr},
+    {&SettingsEffectCrop::CLASS_ID,                 &Effects::CreateCrop,                nullptr, nullptr},
+    {&SettingsEffectRotate::CLASS_ID,               &Effects::CreateRotate,              nullptr, nullptr},
+    {&SettingsEffectTranspose::CLASS_ID,            &Effects::CreateTranspose,           nullptr, nullptr},
+    {&SettingsEffectFlip::CLASS_ID,                 &Effects::CreateFlip,                nullptr, nullptr},
+    {&SettingsEffectPad::CLASS_ID,                  &Effects::CreatePad,                 nullptr, nullptr},
+    {&SettingsEffectMorphology::CLASS_ID,           &Effects::CreateMorphology,          nullptr, nullptr},
+    {&SettingsEffectBlur::CLASS_ID,                 &Effects::CreateBlur,                nullptr, nullptr},
+    {&SettingsEffectGrayscale::CLASS_ID,            &Effects::CreateGrayscale,           nullptr, nullptr},
+    {&SettingsEffectAlphaExtractor::CLASS_ID,       &Effects::CreateAlphaExtractor,      nullptr, nullptr},
+    {&SettingsEffectAlphaInserter::CLASS_ID,        nullptr, &Effects::CreateAlphaInserter, nullptr},
+    {&SettingsEffectExtraAlphaExtractor::CLASS_ID,  &Effects::CreateExtraAlphaExtractor, nullptr, nullptr},
+    {&SettingsEffectImageBlender::CLASS_ID,         nullptr, &Effects::CreateImageBlender, nullptr},
+    {&SettingsEffectBlendPalette::CLASS_ID,         nullptr, &Effects::CreateBlendPalette, nullptr},
+    {&SettingsEffectFindContours::CLASS_ID,         &Effects::CreateFindContours,        nullptr, nullptr},
+    {&SettingsEffectDrawContours::CLASS_ID,         &Effects::CreateDrawContours,        nullptr, nullptr},
+    {&SettingsEffectFloodFill::CLASS_ID,            &Effects::CreateFloodFill,           nullptr, nullptr},
+    {&SettingsFrameDownloader::CLASS_ID,            &Effects::CreateFrameDownloader,     nullptr, nullptr},
+    {&SettingsEffectRemoveBackground::CLASS_ID,     nullptr, nullptr, &Effects::CreateRemoveBackground},
 };
 // clang-format on
 
@@ -53,7 +55,6 @@ const std::string* const TWO_INPUT_STAND_INS[] = {
     &SettingsEffectSegmentation::CLASS_ID,
 };
 const std::string* const VAR_INPUT_STAND_INS[] = {
-    &SettingsEffectRemoveBackground::CLASS_ID,
     &SettingsEffectMatting::CLASS_ID,
 };
 
@@ -121,6 +122,10 @@ void RegisterBuiltinEffects(IEffectFactory& factory)
         if (row.one) {
             const auto create = row.one;
             factory.RegisterOneInput(*row.classId, ImplNames::DEFAULT,
+                                     [create](const EffectArgument&) { return create(); });
+        } else if (row.var) {
+            const auto create = row.var;
+            factory.RegisterVarInput(*row.classId, ImplNames::DEFAULT,
                                      [create](const EffectArgument&) { return create(); });
         } else {
             const auto create = row.two;

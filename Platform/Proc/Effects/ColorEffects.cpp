@@ -232,10 +232,12 @@ void BlendUniform(const cv::Mat& over, cv::Mat under, int weight)
 
 // The second frame is laid over the first with its top-left corner at (PositionX, PositionY);
 // what falls outside the first is dropped. Alpha is the weight from 0 (first unchanged) to 255.
-// BlendAlphaMode 1 also weights each pixel by the second's own alpha and composes the alphas
-// ("over"); any other mode, and every format without alpha, weights all bytes alike. A second
-// frame that is the first's format with alpha added (BGRA over BGR24) is weighted by its alpha
-// in every mode, and the first keeps its format.
+// For formats with alpha, each pixel is also weighted by the second's own alpha: BlendAlphaMode
+// 1 composes the alphas ("over"), BlendAlphaMode 0 keeps the first's alpha (a foreground drawn
+// into a picture leaves the picture's transparency as it was); any other mode, and every format
+// without alpha, weights all bytes alike. A second frame that is the first's format with alpha
+// added (BGRA over BGR24) is weighted by its alpha in every mode, and the first keeps its
+// format. Neither input is written: the result is always a new frame.
 class ImageBlender final : public TwoInputEffectT<SettingsEffectImageBlender> {
 public:
     void Process(SP<IDataVideo>& first, SP<const IDataVideo> second) override
@@ -255,14 +257,14 @@ public:
                 Fail(std::string("the frames differ in pixel format (") + description.name +
                      " and " + overDescription.name + ")");
             const SP<IDataVideo> result = first->Copy(IDataVideo::COPY_DEEP);
-            const bool perPixel = description.HasAlpha() &&
-                                  static_cast<std::uint32_t>(m_settings.GetBlendAlphaMode()) == 1;
+            const auto mode = static_cast<std::uint32_t>(m_settings.GetBlendAlphaMode());
+            const bool perPixel = description.HasAlpha() && (mode == 0 || mode == 1);
             for (int plane = 0; plane < description.planes; ++plane) {
                 const int shiftX = plane == 0 ? 0 : description.chromaShiftX;
                 const int shiftY = plane == 0 ? 0 : description.chromaShiftY;
                 BlendPlane(PlaneMat(second->GetPlane(plane)), PlaneMat(result->GetPlane(plane)),
                            m_settings.GetPositionX() >> shiftX, m_settings.GetPositionY() >> shiftY,
-                           weight, perPixel ? description.offsetA : -1);
+                           weight, perPixel ? description.offsetA : -1, mode == 1);
             }
             first = result;
         });
@@ -306,8 +308,10 @@ private:
         }
     }
 
+    // alphaOffset < 0: every byte by the weight; else each pixel by its alpha as well, composing
+    // the alphas when composeAlpha is set and keeping the under frame's otherwise.
     static void BlendPlane(const cv::Mat& over, const cv::Mat& under, int x, int y, int weight,
-                           int alphaOffset)
+                           int alphaOffset, bool composeAlpha)
     {
         const cv::Rect placed(x, y, over.cols, over.rows);
         const cv::Rect overlap = placed & cv::Rect(0, 0, under.cols, under.rows);
@@ -326,12 +330,14 @@ private:
             for (int column = 0; column < top.cols; ++column, from += channels, to += channels) {
                 const int alpha = (from[alphaOffset] * weight + 127) / 255;
                 for (int c = 0; c < channels; ++c) {
-                    if (c == alphaOffset)
-                        to[c] =
-                            static_cast<std::uint8_t>(alpha + (to[c] * (255 - alpha) + 127) / 255);
-                    else
+                    if (c == alphaOffset) {
+                        if (composeAlpha)
+                            to[c] = static_cast<std::uint8_t>(alpha +
+                                                              (to[c] * (255 - alpha) + 127) / 255);
+                    } else {
                         to[c] = static_cast<std::uint8_t>(
                             (from[c] * alpha + to[c] * (255 - alpha) + 127) / 255);
+                    }
                 }
             }
         }

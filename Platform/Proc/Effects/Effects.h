@@ -38,6 +38,9 @@ SP<IOneInputEffectVideo> CreateFindContours();
 SP<IOneInputEffectVideo> CreateDrawContours();
 SP<IOneInputEffectVideo> CreateFloodFill();
 
+// Background removal: a classical stand-in for the learned model (the mask is the object).
+SP<IVarInputEffectVideo> CreateRemoveBackground();
+
 // The stand-in for effects without an implementation here: it leaves the frame as it is (the
 // variable-input form returns its first input) and keeps the settings it is given, which must
 // be of the class of defaults, the settings it holds until then.

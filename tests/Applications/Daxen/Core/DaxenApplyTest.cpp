@@ -336,7 +336,7 @@ TEST_F(DaxenApply, TheSynchronousFormReportsAndRethrows)
     EXPECT_EQ(core.ThrowEvents()[0].action, "Preview");
 }
 
-TEST_F(DaxenApply, SpecialEffectsNotBuiltYetFailByName)
+TEST_F(DaxenApply, ABackgroundRemovalOnFramesWithoutASelectionFailsWithCodeOne)
 {
     SettingsCore step;
     step.effects.effects.push_back(
@@ -345,10 +345,10 @@ TEST_F(DaxenApply, SpecialEffectsNotBuiltYetFailByName)
     try {
         engine->ApplyEffect(frames, step, IDaxenDrawer::ApplyEffectMode::UNCONVERTED);
         FAIL() << "no exception";
-    } catch (const std::logic_error& error) {
-        EXPECT_NE(std::string(error.what()).find(Proc::SettingsEffectRemoveBackground::CLASS_ID),
-                  std::string::npos);
+    } catch (const DaxenException& error) {
+        EXPECT_EQ(error.GetErrorCode(), DAXEN_ERROR_MISSING_SECOND_INPUT);
     }
+    EXPECT_EQ(core.ThrowEvents().size(), 1u) << "reported once, then rethrown";
 }
 
 } // namespace

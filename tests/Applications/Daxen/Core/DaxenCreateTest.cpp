@@ -188,11 +188,12 @@ TEST_F(DaxenCreate, OperationsStillToBeBuiltSayWhichOneTheyAre)
 {
     const SP<IDaxen> engine = Create();
     try {
-        engine->GetBackgroundEngine().ApplyForeground();
-        ADD_FAILURE() << "ApplyForeground passed";
+        std::map<std::string, std::string> params;
+        engine->GetTrackerEngine().FillSaveStatParams(params);
+        ADD_FAILURE() << "FillSaveStatParams passed";
     } catch (const std::logic_error& error) {
         EXPECT_EQ(std::string(error.what())
-                      .rfind("not implemented: IDaxenBackground::ApplyForeground", 0),
+                      .rfind("not implemented: IDaxenTracker::FillSaveStatParams", 0),
                   0u)
             << error.what();
     }

@@ -66,6 +66,7 @@ const std::set<std::string>& Implemented()
         SettingsEffectDrawContours::CLASS_ID,
         SettingsEffectFloodFill::CLASS_ID,
         SettingsFrameDownloader::CLASS_ID,
+        SettingsEffectRemoveBackground::CLASS_ID,
     };
     return ids;
 }
@@ -189,7 +190,11 @@ TEST(BuiltinEffects, ImplementedEffectsShareTheContract)
                 EXPECT_NE(DescriptionOf(error).find(classId), std::string::npos) << classId;
             }
         };
-        if (KindOf(classId) == EffectInputKind::TWO) {
+        if (KindOf(classId) == EffectInputKind::VARIABLE) {
+            const auto var = BuiltinFactory()->CreateVarInputEffect(classId, ImplNames::DEFAULT);
+            attempt([&] { var->Process({nullptr, Mask(2, 2)}); });
+            effect = var;
+        } else if (KindOf(classId) == EffectInputKind::TWO) {
             const auto two = BuiltinFactory()->CreateTwoInputEffect(classId, ImplNames::DEFAULT);
             attempt([&] {
                 SP<IDataVideo> none;

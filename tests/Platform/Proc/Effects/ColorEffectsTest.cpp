@@ -253,7 +253,8 @@ TEST(ImageBlender, LaysTheSecondFrameOverTheFirst)
         {"nothing at weight 0", 0, 0, 0, 1, 255, {10, 10, 10, 10, 10, 10}},
         {"half weight", 0, 0, 128, 0, 255, {105, 105, 10, 105, 105, 10}},
         {"transparent over", 0, 0, 255, 1, 0, {10, 10, 10, 10, 10, 10}},
-        {"transparent ignored in mode 0", 0, 0, 255, 0, 0, {200, 200, 10, 200, 200, 10}},
+        {"transparent over in mode 0", 0, 0, 255, 0, 0, {10, 10, 10, 10, 10, 10}},
+        {"all bytes alike in mode 2", 0, 0, 255, 2, 0, {200, 200, 10, 200, 200, 10}},
         {"outside", 3, 0, 255, 1, 255, {10, 10, 10, 10, 10, 10}},
         {"above and left", -1, -1, 255, 1, 255, {200, 10, 10, 10, 10, 10}},
     };
@@ -272,6 +273,31 @@ TEST(ImageBlender, LaysTheSecondFrameOverTheFirst)
                 reds.push_back(ColorAt(result, x, y).R());
         EXPECT_EQ(reds, c.expected) << c.name;
         EXPECT_EQ(ColorAt(under, 2, 1), Color(10, 10, 10, 255)) << c.name << ": input kept";
+    }
+}
+
+TEST(ImageBlender, ModeZeroWeightsByTheOverlaysAlphaAndKeepsThePicturesAlpha)
+{
+    const struct Case {
+        std::uint32_t mode;
+        Color expected;
+    } cases[] = {
+        // Colour (10 * 153 + 200 * 102 + 127) / 255 = 86 either way; mode 1 composes the alpha:
+        // 102 + (60 * 153 + 127) / 255 = 138.
+        {0, Color(86, 86, 86, 60)},
+        {1, Color(86, 86, 86, 138)},
+    };
+    for (const Case& c : cases) {
+        const SP<IDataVideo> under = DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(2, 1));
+        under->Fill(Color(10, 10, 10, 60));
+        const SP<IDataVideo> over = DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(1, 1));
+        over->Fill(Color(200, 200, 200, 102));
+        const SP<IDataVideo> result =
+            RunTwo(SettingsEffectImageBlender(1, 0, 255,
+                                              SettingsEffectImageBlender::BlendAlphaMode(c.mode)),
+                   under, over);
+        EXPECT_EQ(ColorAt(result, 1, 0), c.expected) << c.mode;
+        EXPECT_EQ(ColorAt(result, 0, 0), Color(10, 10, 10, 60)) << c.mode;
     }
 }
 
