@@ -37,6 +37,8 @@ SP<IOneInputEffectVideo> CreateFrameDownloader();
 SP<IOneInputEffectVideo> CreateFindContours();
 SP<IOneInputEffectVideo> CreateDrawContours();
 SP<IOneInputEffectVideo> CreateFloodFill();
+// The object of a picture from the marks of a second frame (or from its border alone).
+SP<ITwoInputEffectVideo> CreateSegmentation();
 
 // The stand-in for effects without an implementation here: it leaves the frame as it is (the
 // variable-input form returns its first input) and keeps the settings it is given, which must

@@ -66,6 +66,7 @@ const std::set<std::string>& Implemented()
         SettingsEffectDrawContours::CLASS_ID,
         SettingsEffectFloodFill::CLASS_ID,
         SettingsFrameDownloader::CLASS_ID,
+        SettingsEffectSegmentation::CLASS_ID,
     };
     return ids;
 }
