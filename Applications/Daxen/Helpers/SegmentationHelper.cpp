@@ -189,8 +189,9 @@ public:
 
         // A view of the carried piece: narrowing the carried frame itself would change the
         // effect's settings and narrow it again on the mask run.
+        // An eraser stroke that changed nothing carries an empty rectangle: nothing to paste.
         SP<Proc::IDataVideo> piece;
-        if (helper.attachment) {
+        if (helper.attachment && !crop.IsEmpty()) {
             piece = helper.attachment->Copy(Proc::IDataVideo::COPY_SHARED);
             piece->Crop(static_cast<int>(crop.left), static_cast<int>(crop.top),
                         static_cast<int>(crop.right - crop.left),
