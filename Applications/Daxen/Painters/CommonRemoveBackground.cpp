@@ -63,9 +63,10 @@ bool ChangesSegmentation(const Proc::IDataVideo& stroke, const Proc::IDataVideo&
     return false;
 }
 
-EffectsSettings SegmentationRequest(const SP<const SettingsPainterSelCommonRemoveBackground>& settings,
-                                    const Conf::FrameInfo& picture,
-                                    const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
+EffectsSettings
+SegmentationRequest(const SP<const SettingsPainterSelCommonRemoveBackground>& settings,
+                    const Conf::FrameInfo& picture, const SP<Proc::IDataVideo>& mask,
+                    const MaskInfo& maskInfo)
 {
     using Algorithm = Proc::SettingsEffectSegmentation::Algorithm;
     Proc::SettingsEffectSegmentation segmentation;
@@ -75,9 +76,9 @@ EffectsSettings SegmentationRequest(const SP<const SettingsPainterSelCommonRemov
     segmentation.SetAlpha(FOUND);
     segmentation.SetSmooth(settings ? settings->GetSmoothBoundary() : 0);
     segmentation.SetKeepSelection(true);
-    const bool large = std::uint64_t(std::max(picture.width, 0)) *
-                           std::uint64_t(std::max(picture.height, 0)) >
-                       SYNCHRONOUS_PIXELS;
+    const bool large =
+        std::uint64_t(std::max(picture.width, 0)) * std::uint64_t(std::max(picture.height, 0)) >
+        SYNCHRONOUS_PIXELS;
     segmentation.SetLargeImage(segmentation.GetAlgorithm() == Algorithm::GridGraph && large);
     segmentation.SetModelPath(std::string());
 
@@ -94,15 +95,15 @@ EffectsSettings SegmentationRequest(const SP<const SettingsPainterSelCommonRemov
 
 void DaxenPainterCommonRemoveBackground::ApplyGrabCut(
     const SP<const SettingsPainterSelCommonRemoveBackground>& settings, IDaxenDrawer& drawer,
-    SP<IDaxenUndo>& undo, const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo,
-    bool eraser)
+    SP<IDaxenUndo>& undo, const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo, bool eraser)
 {
     const auto commit = [&] { undo->AddMask(mask, maskInfo); };
     if (!eraser) {
         const SP<const SettingsBrush> brush = drawer.GetBrushSettings();
         const int index = brush ? brush->index : IDaxenBrush::INDEX_DEFAULT;
         // Segmenting needs both kinds of marks: those of earlier strokes and this one's.
-        if (index != BACKGROUND && !HasPixels(*undo, BACKGROUND))
+        const bool backgroundExists = HasPixels(*undo, BACKGROUND);
+        if (index != BACKGROUND && !backgroundExists)
             return commit();
         if (index != FOREGROUND && !HasPixels(*undo, FOREGROUND))
             return commit();
@@ -110,8 +111,7 @@ void DaxenPainterCommonRemoveBackground::ApplyGrabCut(
         if (!current)
             return commit();
         const bool emptyRect = maskInfo.left >= maskInfo.right || maskInfo.top >= maskInfo.bottom;
-        if (!emptyRect &&
-            !ChangesSegmentation(*mask, *current, maskInfo, HasPixels(*undo, BACKGROUND)))
+        if (!emptyRect && !ChangesSegmentation(*mask, *current, maskInfo, backgroundExists))
             return commit();
     }
 
