@@ -138,7 +138,8 @@ private:
             const auto* row = bgr.ptr<cv::Vec3b>(y);
             auto* seed = seeds.ptr<std::uint8_t>(y);
             for (int x = 0; x < bgr.cols; ++x)
-                if (seed[x] == cv::GC_PR_BGD && Nearest(object, row[x]) < Nearest(background, row[x]))
+                if (seed[x] == cv::GC_PR_BGD &&
+                    Nearest(object, row[x]) < Nearest(background, row[x]))
                     seed[x] = cv::GC_PR_FGD;
         }
     }
@@ -149,10 +150,10 @@ private:
         const cv::Mat fullSeeds = Seeds(marks, bgr.size());
         // Without any object seed there is nothing to grow; without any background the whole
         // picture would be the object's colours alone: both give the seeds back as they are.
-        const bool hasObject = cv::countNonZero((fullSeeds == cv::GC_FGD) |
-                                                (fullSeeds == cv::GC_PR_FGD)) > 0;
-        const bool hasBackground = cv::countNonZero((fullSeeds == cv::GC_BGD) |
-                                                    (fullSeeds == cv::GC_PR_BGD)) > 0;
+        const bool hasObject =
+            cv::countNonZero((fullSeeds == cv::GC_FGD) | (fullSeeds == cv::GC_PR_FGD)) > 0;
+        const bool hasBackground =
+            cv::countNonZero((fullSeeds == cv::GC_BGD) | (fullSeeds == cv::GC_PR_BGD)) > 0;
         if (!hasObject || !hasBackground) {
             found = (fullSeeds == cv::GC_FGD) | (fullSeeds == cv::GC_PR_FGD);
             return true;

@@ -304,18 +304,20 @@ TEST_P(DaxenPaintStartFailure, IsLoggedReportedAndThrown)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DaxenPaintStartFailure,
-    ::testing::Values(
-        StartFailure{"NoTool", [] { return SP<const Daxen::ISettingsPainter>(); }, true,
-                     "Painter was not initialized yet"},
-        StartFailure{"NoBrush", [] { return PaintTest::Tool<SettingsPainterSelBrush>(); }, false,
-                     "No brush is set"},
-        StartFailure{
-            "TheBaseTool",
-            [] { return SP<const Daxen::ISettingsPainter>(MakeSP<Daxen::SettingsPainter>()); },
-            true, "bad_function_call"},
-        StartFailure{"AToolWithoutPainter",
-                     [] { return PaintTest::Tool<Daxen::SettingsPainterFace>(); }, true,
-                     "typePaintFace"}),
+    ::testing::Values(StartFailure{"NoTool", [] { return SP<const Daxen::ISettingsPainter>(); },
+                                   true, "Painter was not initialized yet"},
+                      StartFailure{"NoBrush",
+                                   [] { return PaintTest::Tool<SettingsPainterSelBrush>(); }, false,
+                                   "No brush is set"},
+                      StartFailure{"TheBaseTool",
+                                   [] {
+                                       return SP<const Daxen::ISettingsPainter>(
+                                           MakeSP<Daxen::SettingsPainter>());
+                                   },
+                                   true, "bad_function_call"},
+                      StartFailure{"AToolWithoutPainter",
+                                   [] { return PaintTest::Tool<Daxen::SettingsPainterFace>(); },
+                                   true, "typePaintFace"}),
     [](const ::testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
 
 TEST_F(DaxenPaint, ABrushWithoutAStampPaintsNothing)

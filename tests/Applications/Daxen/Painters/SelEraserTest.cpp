@@ -85,7 +85,8 @@ TEST_F(SelEraser, ThePlainEraserCommitsWhatItClearedAsOneMaskStep)
         EXPECT_FALSE(undo->GetMask(CURRENT));
         EXPECT_FALSE(painter->IsSaveSlow());
     }
-    SP<Proc::IDataVideo> marks = Proc::DataVideoFF::Create(PIX_FMT_GRAY8, Conf::FrameInfo(WIDTH, HEIGHT));
+    SP<Proc::IDataVideo> marks =
+        Proc::DataVideoFF::Create(PIX_FMT_GRAY8, Conf::FrameInfo(WIDTH, HEIGHT));
     marks->FillPlane(0, 90);
     Daxen::MaskInfo all;
     all.right = WIDTH;

@@ -1,8 +1,8 @@
 // The segmentation effect: the object grown from the marks over a picture of two colours.
 #include "EffectTestSupport.h"
 
-#include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "Platform/Proc/Effect.h"
+#include "Platform/Proc/EffectSettings/TableSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -119,8 +119,8 @@ TEST(Segmentation, ALargePictureIsCutReducedAndScaledBack)
     const SP<IDataVideo> marks = Mask(width, height);
     Mark(marks, 100, 140, 400, 600, FOREGROUND);
     Mark(marks, 900, 940, 400, 600, BACKGROUND);
-    const SP<IDataVideo> result = RunTwo(Marks(true, 0, true), TwoColours(width, height, 550),
-                                         marks);
+    const SP<IDataVideo> result =
+        RunTwo(Marks(true, 0, true), TwoColours(width, height, 550), marks);
     const Sides sides = Count(result, 550);
     // The halves' seam may move by the reduction's rounding, by a pixel column at most.
     EXPECT_GE(sides.left.at(FOUND) + sides.left.at(FOREGROUND), 549 * height);
@@ -140,7 +140,8 @@ TEST(Segmentation, TheAutomaticAlgorithmFindsTheObjectInsideAPlainBorder)
         for (int x = 0; x < 60; ++x)
             if (x < 15 || x >= 45 || y < 15 || y >= 45)
                 picture->GetPlane(0).GetOffsetPtr(x, y)[0] = 210,
-                               picture->GetPlane(0).GetOffsetPtr(x, y)[2] = 30;
+                                                     picture->GetPlane(0).GetOffsetPtr(x, y)[2] =
+                                                         30;
     const SP<IDataVideo> result = RunTwo(settings, picture, nullptr);
     EXPECT_EQ(At(result, 30, 30), 255);
     EXPECT_EQ(At(result, 20, 40), 255);
