@@ -63,15 +63,30 @@ void Hide(IDaxenShape& shapes, const ShapeInfo& item)
     shapes.SetShape(hidden, nullptr);
 }
 
-// Grows bounds over every pixel of plane 0 equal to value.
+// Grows bounds over the first and last pixel of a row that matched (first <= last).
+void GrowOverRow(std::int32_t first, std::int32_t last, std::int32_t y, Proc::CropInfo& bounds)
+{
+    if (first > last)
+        return;
+    bounds.Apart(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(y));
+    bounds.Apart(static_cast<std::uint32_t>(last), static_cast<std::uint32_t>(y));
+}
+
+// Grows bounds over every pixel of plane 0 equal to value; a row's extent at a time, since the
+// found object covers much of the picture.
 void GrowOver(const Proc::IDataVideo& frame, std::uint8_t value, Proc::CropInfo& bounds)
 {
     const Proc::ConstPlaneView plane = frame.GetPlane(0);
     for (std::int32_t y = 0; y < plane.GetRows(); ++y) {
         const std::uint8_t* row = plane.GetData() + y * plane.GetPitch();
+        std::int32_t first = plane.GetWidth();
+        std::int32_t last = -1;
         for (std::int32_t x = 0; x < plane.GetWidth(); ++x)
-            if (row[x] == value)
-                bounds.Apart(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (row[x] == value) {
+                first = std::min(first, x);
+                last = x;
+            }
+        GrowOverRow(first, last, y, bounds);
     }
 }
 
@@ -189,8 +204,9 @@ public:
 
         // A view of the carried piece: narrowing the carried frame itself would change the
         // effect's settings and narrow it again on the mask run.
+        // An eraser stroke that changed nothing carries an empty rectangle: nothing to paste.
         SP<Proc::IDataVideo> piece;
-        if (helper.attachment) {
+        if (helper.attachment && !crop.IsEmpty()) {
             piece = helper.attachment->Copy(Proc::IDataVideo::COPY_SHARED);
             piece->Crop(static_cast<int>(crop.left), static_cast<int>(crop.top),
                         static_cast<int>(crop.right - crop.left),
@@ -246,11 +262,15 @@ private:
         const Proc::PlaneView plane = frame.GetPlane(0);
         for (std::int32_t y = 0; y < plane.GetRows(); ++y) {
             std::uint8_t* row = plane.GetData() + y * plane.GetPitch();
+            std::int32_t first = plane.GetWidth();
+            std::int32_t last = -1;
             for (std::int32_t x = 0; x < plane.GetWidth(); ++x)
                 if (row[x] == IDaxenBrush::INDEX_SELECT_FOUND) {
                     row[x] = 0;
-                    bounds.Apart(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+                    first = std::min(first, x);
+                    last = x;
                 }
+            GrowOverRow(first, last, y, bounds);
         }
     }
 };

@@ -6,6 +6,8 @@
 #include "Applications/Daxen/Painters/ColorBrush.h"
 #include "Applications/Daxen/Painters/Impl.h"
 #include "Applications/Daxen/Painters/SelBrush.h"
+#include "Applications/Daxen/Painters/SelBrushRemoveBackground.h"
+#include "Applications/Daxen/Painters/SelEraser.h"
 #include "Applications/Daxen/Painters/SelLasso.h"
 #include "Applications/Daxen/Painters/SelWand.h"
 #include "Applications/Daxen/Painters/Settings/Catalogue.h"

@@ -45,6 +45,7 @@ const BuiltinRow BUILTIN_ROWS[] = {
     {&SettingsEffectFloodFill::CLASS_ID,            &Effects::CreateFloodFill,           nullptr, nullptr},
     {&SettingsFrameDownloader::CLASS_ID,            &Effects::CreateFrameDownloader,     nullptr, nullptr},
     {&SettingsEffectRemoveBackground::CLASS_ID,     nullptr, nullptr, &Effects::CreateRemoveBackground},
+    {&SettingsEffectSegmentation::CLASS_ID,         nullptr, &Effects::CreateSegmentation, nullptr},
 };
 // clang-format on
 
@@ -52,7 +53,6 @@ const BuiltinRow BUILTIN_ROWS[] = {
 const std::string* const TWO_INPUT_STAND_INS[] = {
     &SettingsEffectInpaint::CLASS_ID,
     &SettingsEffectReduceLocalLuma::CLASS_ID,
-    &SettingsEffectSegmentation::CLASS_ID,
 };
 const std::string* const VAR_INPUT_STAND_INS[] = {
     &SettingsEffectMatting::CLASS_ID,
