@@ -46,6 +46,15 @@ const BuiltinRow BUILTIN_ROWS[] = {
 };
 // clang-format on
 
+// The built-in effects that take a list of input frames.
+struct VarBuiltinRow {
+    const std::string* classId;
+    SP<IVarInputEffectVideo> (*create)();
+};
+const VarBuiltinRow VAR_BUILTIN_ROWS[] = {
+    {&SettingsEffectMatting::CLASS_ID, &Effects::CreateMatting},
+};
+
 // The stand-ins that the engine runs with a second input or with a list of inputs.
 const std::string* const TWO_INPUT_STAND_INS[] = {
     &SettingsEffectInpaint::CLASS_ID,
@@ -54,7 +63,6 @@ const std::string* const TWO_INPUT_STAND_INS[] = {
 };
 const std::string* const VAR_INPUT_STAND_INS[] = {
     &SettingsEffectRemoveBackground::CLASS_ID,
-    &SettingsEffectMatting::CLASS_ID,
 };
 
 struct SettingsClass {
@@ -91,7 +99,9 @@ bool Lists(const std::string* const (&ids)[N], const std::string& classId)
 bool IsBuiltin(const std::string& classId)
 {
     return std::any_of(std::begin(BUILTIN_ROWS), std::end(BUILTIN_ROWS),
-                       [&](const BuiltinRow& row) { return *row.classId == classId; });
+                       [&](const BuiltinRow& row) { return *row.classId == classId; }) ||
+           std::any_of(std::begin(VAR_BUILTIN_ROWS), std::end(VAR_BUILTIN_ROWS),
+                       [&](const VarBuiltinRow& row) { return *row.classId == classId; });
 }
 
 void RegisterStandIn(IEffectFactory& factory, const SettingsClass& settingsClass)
@@ -127,6 +137,11 @@ void RegisterBuiltinEffects(IEffectFactory& factory)
             factory.RegisterTwoInput(*row.classId, ImplNames::DEFAULT,
                                      [create](const EffectArgument&) { return create(); });
         }
+    }
+    for (const VarBuiltinRow& row : VAR_BUILTIN_ROWS) {
+        const auto create = row.create;
+        factory.RegisterVarInput(*row.classId, ImplNames::DEFAULT,
+                                 [create](const EffectArgument&) { return create(); });
     }
     for (const SettingsClass& settingsClass : AllSettingsClasses())
         if (!IsBuiltin(*settingsClass.classId))

@@ -37,6 +37,8 @@ SP<IOneInputEffectVideo> CreateFrameDownloader();
 SP<IOneInputEffectVideo> CreateFindContours();
 SP<IOneInputEffectVideo> CreateDrawContours();
 SP<IOneInputEffectVideo> CreateFloodFill();
+// Inputs: previous mask, trimap, picture (MattingEffect.cpp).
+SP<IVarInputEffectVideo> CreateMatting();
 
 // The stand-in for effects without an implementation here: it leaves the frame as it is (the
 // variable-input form returns its first input) and keeps the settings it is given, which must

@@ -66,6 +66,7 @@ const std::set<std::string>& Implemented()
         SettingsEffectDrawContours::CLASS_ID,
         SettingsEffectFloodFill::CLASS_ID,
         SettingsFrameDownloader::CLASS_ID,
+        SettingsEffectMatting::CLASS_ID,
     };
     return ids;
 }
@@ -196,6 +197,10 @@ TEST(BuiltinEffects, ImplementedEffectsShareTheContract)
                 two->Process(none, Mask(2, 2));
             });
             effect = two;
+        } else if (KindOf(classId) == EffectInputKind::VARIABLE) {
+            const auto var = BuiltinFactory()->CreateVarInputEffect(classId, ImplNames::DEFAULT);
+            attempt([&] { var->Process({Mask(2, 2), nullptr, Mask(2, 2)}); });
+            effect = var;
         } else {
             const auto one = BuiltinFactory()->CreateOneInputEffect(classId, ImplNames::DEFAULT);
             attempt([&] {
