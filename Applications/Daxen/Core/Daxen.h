@@ -443,8 +443,32 @@ private:
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
-    // Runs body as the worker of a new application unless one is running (then it is dropped).
-    void MoveApplyToThread(const boost::function<void()>& body, const EffectsSettings& request);
+    // Runs body as the worker of a new application unless one is running (then it is dropped
+    // and the result is false). A synchronous request is joined, or, with handBack, its control
+    // thread is moved there for the caller to join.
+    bool MoveApplyToThread(const boost::function<void()>& body, const EffectsSettings& request,
+                           ApplyThread* handBack = nullptr);
+    // --- Stroke applications (DaxenThreads.cpp) ---
+    // A painter's application at the end of a stroke; see IDaxenDrawer.
+    bool ApplyStrokeEffect(const EffectsSettings& request,
+                           const std::map<std::string, int>& priorities) override;
+    // Joins the synchronous stroke application handed back under the gate; while this thread
+    // still holds the gate (a host transaction) it is left to run as a detached one instead.
+    void WaitForStrokeApplication() noexcept;
+    // Declared before a paint commit's hold of the gate: waits once the hold is released.
+    class StrokeApplicationWait {
+    public:
+        explicit StrokeApplicationWait(DaxenImpl& engine) : m_engine(engine) {}
+        ~StrokeApplicationWait() { m_engine.WaitForStrokeApplication(); }
+        StrokeApplicationWait(const StrokeApplicationWait&) = delete;
+        StrokeApplicationWait& operator=(const StrokeApplicationWait&) = delete;
+
+    private:
+        DaxenImpl& m_engine;
+    };
+    // The synchronous stroke application waiting to be joined; the host's thread's alone.
+    ApplyThread strokeApplication;
+
     // The control thread: starts the worker, waits for the outcome, stops, joins and closes.
     void ApplyCtrl(const boost::function<void()>& body);
     // Blocks until the slot's first outcome, then empties the result slot.

@@ -111,6 +111,7 @@ IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
         const std::lock_guard<std::recursive_mutex> lock(painterMutex);
         if (painter) {
             {
+                const StrokeApplicationWait wait(*this);
                 const CoreUtil::HistoryGate::Hold writer(historyGate);
                 painter->Save(false);
             }
@@ -222,6 +223,7 @@ bool DaxenImpl::PaintStop(int x, int y, bool save)
         if (!IsNoPoint(x, y))
             (void)painter->PaintXY(x, y);
         {
+            const StrokeApplicationWait wait(*this);
             const CoreUtil::HistoryGate::Hold writer(historyGate);
             painter->Save(save);
         }

@@ -74,12 +74,50 @@ void DaxenImpl::ApplyEffect(const EffectsSettings& request,
     MoveApplyToThread(boost::bind(&DaxenImpl::ProcessImpl, this, prepared, priorities), request);
 }
 
-void DaxenImpl::MoveApplyToThread(const boost::function<void()>& body,
-                                  const EffectsSettings& request)
+bool DaxenImpl::ApplyStrokeEffect(const EffectsSettings& request,
+                                  const std::map<std::string, int>& priorities)
+{
+    const SettingsCore prepared = PrepareFrameInfo(undo->GetSettings(0xFFFFFFFF), request);
+    const boost::function<void()> body =
+        boost::bind(&DaxenImpl::ProcessImpl, this, prepared, priorities);
+    if (!request.synchronous || !historyGate.IsHeldByThisThread())
+        return MoveApplyToThread(body, request);
+    // The application's worker waits for the gate this thread holds: joined here, it would
+    // wait forever. The host's commit joins it once its hold is released; another holder
+    // cannot be waited for, so there it runs detached.
+    if (std::this_thread::get_id() != hostThread) {
+        EffectsSettings detached(request);
+        detached.synchronous = false;
+        return MoveApplyToThread(body, detached);
+    }
+    WaitForStrokeApplication();
+    return MoveApplyToThread(body, request, &strokeApplication);
+}
+
+void DaxenImpl::WaitForStrokeApplication() noexcept
+{
+    if (!strokeApplication.thread.joinable())
+        return;
+    try {
+        if (!historyGate.IsHeldByThisThread()) {
+            strokeApplication.thread.join();
+            return;
+        }
+        const std::lock_guard<std::mutex> lock(applyThreadsMutex);
+        applyThreads.push_back(std::move(strokeApplication));
+    } catch (...) {
+        LOG(ERROR) << "The application of a stroke could not be waited for: "
+                   << boost::current_exception_diagnostic_information();
+    }
+    strokeApplication = ApplyThread();
+}
+
+bool DaxenImpl::MoveApplyToThread(const boost::function<void()>& body,
+                                  const EffectsSettings& request, ApplyThread* handBack)
 {
     undo->CheckForSize();
     if (processing.exchange(true))
-        return;
+        return false;
     stopRequested.store(false);
 
     auto done = std::make_shared<std::atomic<bool>>(false);
@@ -99,9 +137,13 @@ void DaxenImpl::MoveApplyToThread(const boost::function<void()>& body,
         processing.store(false);
         throw;
     }
+    if (request.synchronous && handBack) {
+        *handBack = {std::move(control), std::move(done)};
+        return true;
+    }
     if (request.synchronous) {
         control.join();
-        return;
+        return true;
     }
     const std::lock_guard<std::mutex> lock(applyThreadsMutex);
     // Ended control threads are joined here; the calling one may be among them when a closing
@@ -115,6 +157,7 @@ void DaxenImpl::MoveApplyToThread(const boost::function<void()>& body,
         }
     }
     applyThreads.push_back({std::move(control), std::move(done)});
+    return true;
 }
 
 void DaxenImpl::ApplyCtrl(const boost::function<void()>& body)
@@ -205,6 +248,11 @@ void DaxenImpl::CloseApplication(NotifyEvent outcome)
 
 void DaxenImpl::StopApplications()
 {
+    // Left only when a commit failed to wait for it; it is stopped with the others.
+    if (strokeApplication.thread.joinable()) {
+        const std::lock_guard<std::mutex> lock(applyThreadsMutex);
+        applyThreads.push_back(std::move(strokeApplication));
+    }
     // A closing handler may start another application meanwhile: it is stopped in turn.
     for (;;) {
         std::list<ApplyThread> threads;

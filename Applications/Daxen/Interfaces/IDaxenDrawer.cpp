@@ -22,5 +22,12 @@ IDaxenDrawer::ShapeFrameList IDaxenDrawer::ApplyEffect(IDataVideoList& frames,
     return ApplyEffect(frames, effects, mode);
 }
 
+bool IDaxenDrawer::ApplyStrokeEffect(const EffectsSettings& request,
+                                     const std::map<std::string, int>& priorities)
+{
+    ApplyEffect(request, priorities);
+    return true;
+}
+
 } // namespace Daxen
 } // namespace Kelvor

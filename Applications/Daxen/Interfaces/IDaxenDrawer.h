@@ -94,6 +94,13 @@ public:
     virtual const MaskInfo& GetMaskInfo(unsigned index) const = 0;
     virtual IDaxenBackground& GetBackgroundEngine() = 0;
     virtual IDebug& GetDebug() = 0;
+    // The asynchronous application, for a painter whose stroke ends in one: false when the
+    // request was dropped because another application runs, so the painter can keep its
+    // stroke some other way. Made while the calling thread holds the history (a stroke's
+    // commit), a synchronous request is waited for once the commit has released it. The
+    // default forwards to ApplyEffect and answers true.
+    virtual bool ApplyStrokeEffect(const EffectsSettings& request,
+                                   const std::map<std::string, int>& priorities);
 
     // The package name of an effect list that belongs to no package: the empty string.
     static const std::string VAL_EFFECT_SETTINGS_PACKAGE_NAME_NONE;

@@ -43,6 +43,7 @@ const BuiltinRow BUILTIN_ROWS[] = {
     {&SettingsEffectDrawContours::CLASS_ID,         &Effects::CreateDrawContours,        nullptr},
     {&SettingsEffectFloodFill::CLASS_ID,            &Effects::CreateFloodFill,           nullptr},
     {&SettingsFrameDownloader::CLASS_ID,            &Effects::CreateFrameDownloader,     nullptr},
+    {&SettingsEffectSegmentation::CLASS_ID,         nullptr, &Effects::CreateSegmentation},
 };
 // clang-format on
 
@@ -59,7 +60,6 @@ const VarBuiltinRow VAR_BUILTIN_ROWS[] = {
 const std::string* const TWO_INPUT_STAND_INS[] = {
     &SettingsEffectInpaint::CLASS_ID,
     &SettingsEffectReduceLocalLuma::CLASS_ID,
-    &SettingsEffectSegmentation::CLASS_ID,
 };
 const std::string* const VAR_INPUT_STAND_INS[] = {
     &SettingsEffectRemoveBackground::CLASS_ID,

@@ -37,6 +37,8 @@ SP<IOneInputEffectVideo> CreateFrameDownloader();
 SP<IOneInputEffectVideo> CreateFindContours();
 SP<IOneInputEffectVideo> CreateDrawContours();
 SP<IOneInputEffectVideo> CreateFloodFill();
+// The object of a picture from the marks of a second frame (or from its border alone).
+SP<ITwoInputEffectVideo> CreateSegmentation();
 // Inputs: previous mask, trimap, picture (MattingEffect.cpp).
 SP<IVarInputEffectVideo> CreateMatting();
 

@@ -6,6 +6,7 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainter.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainterFace.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
@@ -313,8 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
             [] { return SP<const Daxen::ISettingsPainter>(MakeSP<Daxen::SettingsPainter>()); },
             true, "bad_function_call"},
         StartFailure{"AToolWithoutPainter",
-                     [] { return PaintTest::Tool<Daxen::SettingsPainterSelEraser>(); }, true,
-                     "typePaintSelEraser"}),
+                     [] { return PaintTest::Tool<Daxen::SettingsPainterFace>(); }, true,
+                     "typePaintFace"}),
     [](const ::testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
 
 TEST_F(DaxenPaint, ABrushWithoutAStampPaintsNothing)
@@ -330,7 +331,7 @@ TEST_F(DaxenPaint, ABrushWithoutAStampPaintsNothing)
 
 TEST_F(DaxenPaint, AFailureIsReportedUnderTheToolsStatisticsName)
 {
-    const SP<Daxen::SettingsPainterSelEraser> tool = Tool<Daxen::SettingsPainterSelEraser>();
+    const SP<Daxen::SettingsPainterFace> tool = Tool<Daxen::SettingsPainterFace>();
     tool->SetStatisticSettings(Daxen::StatisticSettings("EraseStroke", {}));
     engine->PaintInit(tool, nullptr);
     EXPECT_THROW(engine->PaintStart(10, 10), Daxen::DaxenException);

@@ -67,6 +67,7 @@ const std::set<std::string>& Implemented()
         SettingsEffectFloodFill::CLASS_ID,
         SettingsFrameDownloader::CLASS_ID,
         SettingsEffectMatting::CLASS_ID,
+        SettingsEffectSegmentation::CLASS_ID,
     };
     return ids;
 }
