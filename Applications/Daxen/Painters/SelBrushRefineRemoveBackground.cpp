@@ -55,8 +55,7 @@ SP<Proc::IDataVideo> CopyOrEmpty(const SP<Proc::IDataVideo>& mask,
 {
     if (mask)
         return mask->Copy(Proc::IDataVideo::COPY_DEEP);
-    SP<Proc::IDataVideo> empty =
-        Proc::DataVideoFF::Create(PIX_FMT_GRAY8, picture->GetFrameInfo());
+    SP<Proc::IDataVideo> empty = Proc::DataVideoFF::Create(PIX_FMT_GRAY8, picture->GetFrameInfo());
     empty->FillPlane(0, 0);
     return empty;
 }
@@ -173,7 +172,8 @@ private:
     Proc::CropInfo MergeStrokes(const SP<Proc::IDataVideo>& merged) const
     {
         Proc::CropInfo R(0xFFFFFFFF, 0, 0xFFFFFFFF, 0);
-        const Proc::ConstPlaneView from = static_cast<const Proc::IDataVideo&>(*strokes).GetPlane(0);
+        const Proc::ConstPlaneView from =
+            static_cast<const Proc::IDataVideo&>(*strokes).GetPlane(0);
         Proc::PlaneView to = merged->GetPlane(0);
         const std::int32_t width = std::min(from.GetWidth(), to.GetWidth());
         const std::int32_t height = std::min(from.GetHeight(), to.GetHeight());
@@ -240,8 +240,8 @@ public:
 const char* const DaxenPainterSelBrushRefineRemoveBackground::SOURCE_FILE =
     "Applications/Daxen/Painters/SelBrushRefineRemoveBackground";
 
-IDaxenPainter* DaxenPainterSelBrushRefineRemoveBackground::Create(
-    const IDaxenPainter::Initializer& init)
+IDaxenPainter*
+DaxenPainterSelBrushRefineRemoveBackground::Create(const IDaxenPainter::Initializer& init)
 {
     return new DaxenPainterSelBrushRefineRemoveBackground(init);
 }
@@ -311,9 +311,14 @@ void DaxenPainterSelBrushRefineRemoveBackground::Save(bool force)
         undo->AddMask(base, maskInfo);
         return;
     }
-    RefineJob job{alpha,        base,          undo,
-                  progressController, std::move(maskInfo), LassoIndices(lassos),
-                  startState,   settings->GetStatisticSettings().name};
+    RefineJob job{alpha,
+                  base,
+                  undo,
+                  progressController,
+                  std::move(maskInfo),
+                  LassoIndices(lassos),
+                  startState,
+                  settings->GetStatisticSettings().name};
     if (jobs) {
         jobs->Post(std::move(job));
     } else {

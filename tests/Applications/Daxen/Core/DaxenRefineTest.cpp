@@ -222,7 +222,8 @@ TEST_F(DaxenRefine, AStrokeIsMattedWithTheUnknownMarkAndCommittedByTheWorker)
             const bool matted = mask.at<std::uint8_t>(y, x) == MATTED;
             unknown += matted;
             if (!matted) {
-                EXPECT_EQ(mask.at<std::uint8_t>(y, x), base.at<std::uint8_t>(y, x)) << x << "," << y;
+                EXPECT_EQ(mask.at<std::uint8_t>(y, x), base.at<std::uint8_t>(y, x))
+                    << x << "," << y;
             }
         }
     EXPECT_GT(unknown, 0);
@@ -277,9 +278,8 @@ TEST_F(DaxenRefine, AMattingWithoutResultSendsTheFrameEventOfTheBrushAndCommitsN
         };
         ASSERT_TRUE(WaitFor([&] {
             const auto all = frames.Frames();
-            return lab.Ended() == ran + 1 &&
-                   std::count_if(all.begin(), all.end(), isBrushEvent) ==
-                       std::ptrdiff_t(&c - cases + 1);
+            return lab.Ended() == ran + 1 && std::count_if(all.begin(), all.end(), isBrushEvent) ==
+                                                 std::ptrdiff_t(&c - cases + 1);
         }));
         const auto all = frames.Frames();
         const auto event = std::find_if(all.rbegin(), all.rend(), isBrushEvent);
@@ -342,8 +342,8 @@ TEST_F(DaxenSmoothRemoveBackground, CommitsAStrokeWithACloneOfItsSettingsAndTheR
     EXPECT_NE(info.infoEx.painterSettings, tool) << "a clone, not the host's object";
     EXPECT_EQ(info.infoEx.painterSettings->GetClassId(), tool->GetClassId());
     tool->SetIsEraser(true);
-    EXPECT_FALSE(dynamic_cast<const SettingsPainterSelSmooth&>(*info.infoEx.painterSettings)
-                     .GetIsEraser());
+    EXPECT_FALSE(
+        dynamic_cast<const SettingsPainterSelSmooth&>(*info.infoEx.painterSettings).GetIsEraser());
     const Blender::IBlender::Initializer& blender = info.infoEx.blender;
     EXPECT_EQ(blender.GetMaskType(), Blender::IBlender::Initializer::MASK_TYPE_FRAME);
     EXPECT_EQ(blender.GetOpacity(), 166);

@@ -37,8 +37,9 @@ SP<IDataVideo> Trimap()
     const SP<IDataVideo> trimap = Mask(W, H);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            *trimap->GetPlane(0).GetOffsetPtr(x, y) =
-                x < BAND_LEFT ? 0 : x < BAND_RIGHT ? 128 : 255;
+            *trimap->GetPlane(0).GetOffsetPtr(x, y) = x < BAND_LEFT    ? 0
+                                                      : x < BAND_RIGHT ? 128
+                                                                       : 255;
     return trimap;
 }
 
