@@ -120,13 +120,9 @@ protected:
         engine->GetEventHandlerRegistrator().RegisterDrawerEventHandler(&frames);
         engine->GetEventHandlerRegistrator().RegisterCoreEventHandler(&core);
     }
-    void TearDown() override
-    {
-        if (engine) {
-            engine->GetEventHandlerRegistrator().UnregisterDrawerEventHandler(&frames);
-            engine->GetEventHandlerRegistrator().UnregisterCoreEventHandler(&core);
-        }
-    }
+    // The engine goes first: its teardown joins the painter worker, which may still be
+    // delivering a commit's events to the handlers and creating the lab's effect.
+    void TearDown() override { engine = nullptr; }
 
     // A segmentation result: object (90) inside OBJECT, background (91) around it, drawn by the
     // palette blender with the object brush's settings.
