@@ -93,6 +93,8 @@ DaxenImpl::~DaxenImpl()
 {
     // A detached application still reaches every member: it is stopped and joined first.
     StopApplications();
+    // The painters' queued commits still land, before the caches leave the history.
+    painterJobs.Shutdown();
     // The host's controller outlives the engine: it must not keep a pointer to it. It is the
     // host's code, and a destructor must not throw.
     try {

@@ -73,6 +73,7 @@
 #include "Applications/Daxen/CoreUtil/GatedTransactions.h"
 #include "Applications/Daxen/CoreUtil/HistoryGate.h"
 #include "Applications/Daxen/CoreUtil/MaskContoursCache.h"
+#include "Applications/Daxen/CoreUtil/PainterJobQueue.h"
 #include "Applications/Daxen/CoreUtil/PreviewCache.h"
 #include "Applications/Daxen/CoreUtil/SaveThreadManager.h"
 #include "Applications/Daxen/Foundation/Blender/IBlender.h"
@@ -667,6 +668,14 @@ private:
     // The thread the engine was made on, the host's: reports from any other thread carry no
     // host state.
     const std::thread::id hostThread = std::this_thread::get_id();
+
+    // --- Painter worker (DaxenPaint.cpp hands it to the painters) ---
+    // What painters leave to do after their stroke (the refine brush's matting and commit), on
+    // one thread of its own that takes the writer gate for each change of the history and
+    // reports failures as core error events. Declared last, so that it goes first; the
+    // destructor drains and joins it before anything it reaches is torn down.
+    CoreUtil::PainterJobQueue painterJobs{
+        historyGate, CoreUtil::MakeThrowEventCallback(CoreHandlers(), nullptr)};
 };
 
 } // namespace Daxen

@@ -123,8 +123,8 @@ IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
             stopRequested.store(false);
         const bool noStartPoint = IsNoPoint(x, y);
         const IDaxenPainter::Initializer init{
-            painterSettings,    brush,      undo,        *this, blendersFactory, paintMask,
-            progressController, paintCache, noStartPoint};
+            painterSettings,    brush,      undo,         *this,       blendersFactory, paintMask,
+            progressController, paintCache, noStartPoint, &painterJobs};
         painter.reset(Painters::DaxenPainterImpl::Create(init));
         painter->Start(x, y);
         paintMask = nullptr;

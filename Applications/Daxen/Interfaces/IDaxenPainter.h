@@ -21,6 +21,7 @@ class EffectsSettings;
 class ICacheInfo;
 class IDaxenBrush;
 class IDaxenUndo;
+class IPainterJobs;
 class ISettingsPainter;
 class StatisticSettings;
 
@@ -45,6 +46,9 @@ public:
         std::shared_ptr<ICacheInfo>& cache;
         // PaintStart was given no point.
         bool noStartPoint;
+        // The engine's painter worker, borrowed like the drawer; null where a painter is made
+        // without an engine (the painter then does that work on the calling thread).
+        IPainterJobs* jobs = nullptr;
 
         // The blender of the settings' own blender description when they give one, else the
         // palette blender (mask type 0, black).

@@ -6,9 +6,11 @@
 #include "Applications/Daxen/Painters/ColorBrush.h"
 #include "Applications/Daxen/Painters/Impl.h"
 #include "Applications/Daxen/Painters/SelBrush.h"
+#include "Applications/Daxen/Painters/SelBrushRefineRemoveBackground.h"
 #include "Applications/Daxen/Painters/SelBrushRemoveBackground.h"
 #include "Applications/Daxen/Painters/SelEraser.h"
 #include "Applications/Daxen/Painters/SelLasso.h"
+#include "Applications/Daxen/Painters/SelSmoothRemoveBackground.h"
 #include "Applications/Daxen/Painters/SelWand.h"
 #include "Applications/Daxen/Painters/Settings/Catalogue.h"
 

@@ -46,16 +46,14 @@ const BuiltinRow BUILTIN_ROWS[] = {
     {&SettingsFrameDownloader::CLASS_ID,            &Effects::CreateFrameDownloader,     nullptr, nullptr},
     {&SettingsEffectRemoveBackground::CLASS_ID,     nullptr, nullptr, &Effects::CreateRemoveBackground},
     {&SettingsEffectSegmentation::CLASS_ID,         nullptr, &Effects::CreateSegmentation, nullptr},
+    {&SettingsEffectMatting::CLASS_ID,              nullptr, nullptr, &Effects::CreateMatting},
 };
 // clang-format on
 
-// The stand-ins that the engine runs with a second input or with a list of inputs.
+// The stand-ins that the engine runs with a second input.
 const std::string* const TWO_INPUT_STAND_INS[] = {
     &SettingsEffectInpaint::CLASS_ID,
     &SettingsEffectReduceLocalLuma::CLASS_ID,
-};
-const std::string* const VAR_INPUT_STAND_INS[] = {
-    &SettingsEffectMatting::CLASS_ID,
 };
 
 struct SettingsClass {
@@ -103,10 +101,6 @@ void RegisterStandIn(IEffectFactory& factory, const SettingsClass& settingsClass
     if (Lists(TWO_INPUT_STAND_INS, classId))
         factory.RegisterTwoInput(classId, ImplNames::DEFAULT, [make](const EffectArgument&) {
             return Effects::CreateStandInTwoInput(*make());
-        });
-    else if (Lists(VAR_INPUT_STAND_INS, classId))
-        factory.RegisterVarInput(classId, ImplNames::DEFAULT, [make](const EffectArgument&) {
-            return Effects::CreateStandInVarInput(*make());
         });
     else
         factory.RegisterOneInput(classId, ImplNames::DEFAULT, [make](const EffectArgument&) {

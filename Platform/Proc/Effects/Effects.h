@@ -39,6 +39,8 @@ SP<IOneInputEffectVideo> CreateDrawContours();
 SP<IOneInputEffectVideo> CreateFloodFill();
 // The object of a picture from the marks of a second frame (or from its border alone).
 SP<ITwoInputEffectVideo> CreateSegmentation();
+// Inputs: previous mask, trimap, picture (MattingEffect.cpp).
+SP<IVarInputEffectVideo> CreateMatting();
 
 // Background removal: a classical stand-in for the learned model (the mask is the object).
 SP<IVarInputEffectVideo> CreateRemoveBackground();

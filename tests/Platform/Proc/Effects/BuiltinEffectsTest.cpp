@@ -67,6 +67,7 @@ const std::set<std::string>& Implemented()
         SettingsEffectFloodFill::CLASS_ID,
         SettingsFrameDownloader::CLASS_ID,
         SettingsEffectRemoveBackground::CLASS_ID,
+        SettingsEffectMatting::CLASS_ID,
         SettingsEffectSegmentation::CLASS_ID,
     };
     return ids;
@@ -202,6 +203,10 @@ TEST(BuiltinEffects, ImplementedEffectsShareTheContract)
                 two->Process(none, Mask(2, 2));
             });
             effect = two;
+        } else if (KindOf(classId) == EffectInputKind::VARIABLE) {
+            const auto var = BuiltinFactory()->CreateVarInputEffect(classId, ImplNames::DEFAULT);
+            attempt([&] { var->Process({Mask(2, 2), nullptr, Mask(2, 2)}); });
+            effect = var;
         } else {
             const auto one = BuiltinFactory()->CreateOneInputEffect(classId, ImplNames::DEFAULT);
             attempt([&] {

@@ -1,0 +1,93 @@
+// The painter worker: a queue drained by one thread until the owner shuts it down.
+#include "Applications/Daxen/CoreUtil/PainterJobQueue.h"
+
+#include <boost/exception/diagnostic_information.hpp>
+#include <glog/logging.h>
+
+#include <utility>
+
+namespace Kelvor {
+namespace Daxen {
+namespace CoreUtil {
+
+PainterJobQueue::PainterJobQueue(HistoryGate& gate, ErrorCallback report)
+    : m_gate(gate), m_report(std::move(report))
+{
+}
+
+PainterJobQueue::~PainterJobQueue()
+{
+    Shutdown();
+}
+
+void PainterJobQueue::Post(Job job)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_closed) {
+        LOG(WARNING) << "A painter job arrived after the engine's teardown began; dropped";
+        return;
+    }
+    if (!m_thread.Joinable())
+        m_thread = Core::JoiningThread([this](const Core::StopToken& stop) { Run(stop); });
+    m_jobs.push_back(std::move(job));
+    m_changed.notify_all();
+}
+
+void PainterJobQueue::Shutdown() noexcept
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_closed = true;
+        m_changed.notify_all();
+    }
+    // No job can start the thread any more, so reading it here races with nothing.
+    m_thread.Join();
+}
+
+std::uint64_t PainterJobQueue::GetDoneCount() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_done;
+}
+
+void PainterJobQueue::WithHistory(const std::function<void()>& change)
+{
+    const HistoryGate::Hold writer(m_gate);
+    change();
+}
+
+void PainterJobQueue::ReportCurrentFailure(const std::string& action) noexcept
+{
+    Daxen::ReportCurrentFailure(m_report, action);
+}
+
+void PainterJobQueue::Run(const Core::StopToken& /*stop*/)
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            // Closing does not drop queued jobs: they are strokes the user made.
+            m_changed.wait(lock, [this] { return m_closed || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        try {
+            job(*this);
+        } catch (...) {
+            LOG(ERROR) << "A painter job failed: "
+                       << boost::current_exception_diagnostic_information();
+            ReportCurrentFailure(std::string());
+        }
+        // The job's captures go before it counts as done.
+        job = nullptr;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_done;
+    }
+}
+
+} // namespace CoreUtil
+} // namespace Daxen
+} // namespace Kelvor

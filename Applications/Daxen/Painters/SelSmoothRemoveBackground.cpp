@@ -1,0 +1,73 @@
+// The smooth background-removal painter.
+#include "Applications/Daxen/Painters/SelSmoothRemoveBackground.h"
+
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeType.h"
+#include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Painters/RefineBase.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
+
+#include <boost/exception/diagnostic_information.hpp>
+#include <boost/pointer_cast.hpp>
+#include <glog/logging.h>
+
+namespace Kelvor {
+namespace Daxen {
+namespace Painters {
+
+IDaxenPainter* DaxenPainterSelSmoothRemoveBackground::Create(const IDaxenPainter::Initializer& init)
+{
+    return new DaxenPainterSelSmoothRemoveBackground(init);
+}
+
+DaxenPainterSelSmoothRemoveBackground::DaxenPainterSelSmoothRemoveBackground(
+    const IDaxenPainter::Initializer& init)
+    : DaxenPainterImpl(init), DaxenPainterSelSmooth(init),
+      smoothSettings(boost::dynamic_pointer_cast<const SettingsPainterSelSmooth>(init.settings))
+{
+}
+
+void DaxenPainterSelSmoothRemoveBackground::Start(int /*x*/, int /*y*/)
+{
+    if (PrepareRefineBase(drawer, *undo, alpha, changedRect)) {
+        alphaRect.Align(changedRect);
+        statisticSettings.name.clear();
+    }
+}
+
+void DaxenPainterSelSmoothRemoveBackground::Save(bool force)
+{
+    if (!changed && !force)
+        return;
+    if (FixTransparency(true))
+        return;
+    IUndoTransactionManager& transactions = undo->GetTransactionManager();
+    transactions.TransactionStart();
+    // Committed however the save ends: the engine never rolls a stroke back.
+    struct Commit {
+        IUndoTransactionManager& transactions;
+        ~Commit()
+        {
+            try {
+                transactions.TransactionCommit();
+            } catch (...) {
+                LOG(ERROR) << "A smooth stroke's transaction failed to close: "
+                           << boost::current_exception_diagnostic_information();
+            }
+        }
+    } commit{transactions};
+    HideLassos(*undo, drawer.GetShapeActiveItems(ShapeType::LASSO));
+    MaskInfo maskInfo;
+    maskInfo.left = changedRect.left;
+    maskInfo.right = changedRect.right;
+    maskInfo.top = changedRect.top;
+    maskInfo.bottom = changedRect.bottom;
+    // A clone: the host goes on changing the tool's settings object after the stroke.
+    maskInfo.infoEx = MaskInfo::MaskInfoEx(
+        smoothSettings ? SP<const ISettingsPainter>(smoothSettings->Clone()) : nullptr,
+        RefineBlenderSettings());
+    undo->AddMask(alpha, maskInfo);
+}
+
+} // namespace Painters
+} // namespace Daxen
+} // namespace Kelvor

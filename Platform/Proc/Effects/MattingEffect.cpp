@@ -1,0 +1,145 @@
+// The matting effect: finds the alpha of the uncertain band of a selection mask from the
+// picture, by information-flow matting where both sides of the band are known, else by an
+// edge-preserving guided filter of the previous mask. Both are classical stand-ins for a learned
+// matting model.
+#include "Platform/Proc/EffectSettings/TableSettings.h"
+#include "Platform/Proc/Effects/EffectBase.h"
+#include "Platform/Proc/Effects/Effects.h"
+#include "Platform/Proc/Effects/FrameAccess.h"
+
+#include <opencv2/alphamat.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/ximgproc/edge_filter.hpp>
+
+#include <algorithm>
+#include <vector>
+
+namespace Kelvor {
+namespace Proc {
+namespace Effects {
+
+namespace {
+
+// The trimap value of a pixel whose alpha is to be found.
+constexpr std::uint8_t UNKNOWN = 128;
+// Window radius in pixels and regularisation of the filter on a [0, 1] guide: small enough to
+// follow an edge of 0.1 contrast, large enough to stay flat in texture.
+constexpr int RADIUS = 6;
+constexpr double EPS = 1e-3;
+// Each pass puts the known pixels back, so the estimate spreads inward from both sides.
+constexpr int PASSES = 4;
+
+// Inputs, all of one size: the previous mask (one byte, its alpha is the starting estimate of
+// the unknown pixels), the trimap (one byte: 128 unknown, any other value known and kept) and
+// the picture (plane 0 is the guide: its first three bytes, or its one byte). The result is a
+// new one-byte frame of that size: the trimap where it is known, the estimated alpha elsewhere.
+class Matting final : public VarInputEffectT<SettingsEffectMatting> {
+public:
+    SP<IDataVideo> Process(const DataVideoList& inputs) override
+    {
+        SP<IDataVideo> result;
+        Timed([&] { result = Run(inputs); });
+        return result;
+    }
+
+private:
+    SP<IDataVideo> Run(const DataVideoList& inputs) const
+    {
+        if (inputs.size() != 3)
+            Fail("three input frames expected, got " + std::to_string(inputs.size()));
+        for (const SP<IDataVideo>& input : inputs)
+            DescribeFrame(input, m_settings.CLASS_ID);
+        const Conf::FrameInfo& info = inputs[1]->GetFrameInfo();
+        for (const SP<IDataVideo>& input : inputs)
+            if (input->GetFrameInfo().width != info.width ||
+                input->GetFrameInfo().height != info.height)
+                Fail("the input frames differ in size");
+        if (inputs[0]->GetPixelFormat() != PIX_FMT_GRAY8 ||
+            inputs[1]->GetPixelFormat() != PIX_FMT_GRAY8)
+            Fail("the mask and the trimap must be one byte per pixel");
+
+        const cv::Mat previous = PlaneMat(static_cast<const IDataVideo&>(*inputs[0]).GetPlane(0));
+        const cv::Mat trimap = PlaneMat(static_cast<const IDataVideo&>(*inputs[1]).GetPlane(0));
+        const cv::Mat unknown = trimap == UNKNOWN;
+        const cv::Mat known = ~unknown;
+
+        cv::Mat estimate;
+        previous.convertTo(estimate, CV_32F, 1.0 / 255.0);
+        cv::Mat fixed;
+        trimap.convertTo(fixed, CV_32F, 1.0 / 255.0);
+        fixed.copyTo(estimate, known);
+
+        const cv::Mat colour = Colour(*inputs[2]);
+        SP<IDataVideo> out = NewFrame(PIX_FMT_GRAY8, info, m_settings.CLASS_ID);
+        cv::Mat alpha = PlaneMat(out->GetPlane(0));
+        // Known values above the unknown mark are object, the others background.
+        const cv::Mat object = known & (trimap > UNKNOWN);
+        const cv::Mat background = known & (trimap < UNKNOWN);
+        if (cv::countNonZero(unknown) > 0 && cv::countNonZero(object) > 0 &&
+            cv::countNonZero(background) > 0) {
+            if (CheckForStop())
+                return nullptr;
+            cv::Mat sides(trimap.size(), CV_8U, cv::Scalar(UNKNOWN));
+            sides.setTo(255, object);
+            sides.setTo(0, background);
+            cv::Mat found;
+            cv::alphamat::infoFlow(Rgb(colour), sides, found);
+            found.copyTo(alpha);
+            trimap.copyTo(alpha, known);
+            return out;
+        }
+
+        cv::Mat guide;
+        colour.convertTo(guide, CV_32F, 1.0 / 255.0);
+        for (int pass = 0; pass < PASSES && cv::countNonZero(unknown) > 0; ++pass) {
+            if (CheckForStop())
+                return nullptr;
+            cv::Mat filtered;
+            cv::ximgproc::guidedFilter(guide, estimate, filtered, RADIUS, EPS);
+            filtered.copyTo(estimate, unknown);
+        }
+
+        estimate.convertTo(alpha, CV_8U, 255.0);
+        trimap.copyTo(alpha, known);
+        return out;
+    }
+
+    // Three channels, as information-flow matting needs them.
+    static cv::Mat Rgb(const cv::Mat& colour)
+    {
+        if (colour.channels() == 3)
+            return colour;
+        cv::Mat three;
+        cv::cvtColor(colour, three, cv::COLOR_GRAY2BGR);
+        return three;
+    }
+
+    // The picture's colour: its first three bytes per pixel, or its one byte.
+    cv::Mat Colour(const IDataVideo& picture) const
+    {
+        const cv::Mat plane = PlaneMat(picture.GetPlane(0));
+        cv::Mat colour;
+        if (plane.channels() >= 3) {
+            colour.create(plane.size(), CV_8UC3);
+            const int pairs[] = {0, 0, 1, 1, 2, 2};
+            cv::mixChannels(&plane, 1, &colour, 1, pairs, 3);
+        } else if (plane.channels() == 1) {
+            colour = plane;
+        } else {
+            Fail("the picture's first plane has " + std::to_string(plane.channels()) +
+                 " bytes per pixel");
+        }
+        return colour;
+    }
+};
+
+} // namespace
+
+SP<IVarInputEffectVideo> CreateMatting()
+{
+    return MakeSP<Matting>();
+}
+
+} // namespace Effects
+} // namespace Proc
+} // namespace Kelvor
