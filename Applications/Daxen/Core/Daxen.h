@@ -19,6 +19,9 @@
 //   request joins its control thread before it returns; a detached one leaves it to the
 //   engine, whose teardown asks it to stop and joins it. Every thread entry catches whatever
 //   a handler throws and logs it at ERROR.
+// - the painter worker (painterJobs, started by the first job) runs the refine brush's matting
+//   and commits it under the writer gate, one stroke after another; it reports a failure with
+//   a frame event and HandleThrowEvent, and teardown runs what is queued and joins it.
 // Every other event (the ThrowEvents of failed host commands, the drawer events of host
 // commands, statistics events) reaches its handlers on the host's thread. A report of the save
 // or swap worker carries no picture parameters: the file name and the picture size are host

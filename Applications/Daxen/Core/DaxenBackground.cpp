@@ -47,14 +47,7 @@ SP<Proc::IDataVideo> DaxenImpl::BlendBackground() const
     if (!foreground)
         return picture;
 
-    const PositionType& position = item->GetPosition();
-    const ScaleType& scale = item->ToForegroundInfo().GetRenderingType().GetScale();
-    CoreUtil::ForegroundPose pose;
-    pose.x = position.GetX();
-    pose.y = position.GetY();
-    pose.angle = position.GetAngle();
-    pose.scaleX = scale.GetX();
-    pose.scaleY = scale.GetY();
+    const CoreUtil::ForegroundPose pose = CoreUtil::ForegroundPoseOf(item);
     SP<Helpers::IApplyEffectHelper> holder;
     return CoreUtil::ComposeForeground(picture, foreground, pose, AlphaTools(helperFactory, holder),
                                        timer.get());

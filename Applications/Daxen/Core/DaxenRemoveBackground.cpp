@@ -56,19 +56,6 @@ void LimitSize(const BackgroundSettings& settings, SP<Proc::IDataVideo>& frame,
     CoreUtil::ApplyEffect(resizer, frame, timer);
 }
 
-CoreUtil::ForegroundPose PoseOf(const ShapeInfo& item)
-{
-    const PositionType& position = item->GetPosition();
-    const ScaleType& scale = item->ToForegroundInfo().GetRenderingType().GetScale();
-    CoreUtil::ForegroundPose pose;
-    pose.x = position.GetX();
-    pose.y = position.GetY();
-    pose.angle = position.GetAngle();
-    pose.scaleX = scale.GetX();
-    pose.scaleY = scale.GetY();
-    return pose;
-}
-
 } // namespace
 
 bool DaxenImpl::ProcessEffectRemoveBackground(const SP<IEffectSettings>& effect, SettingsCore& step,
@@ -241,8 +228,8 @@ void DaxenImpl::KeepForegroundOnBackground(const Proc::IDataVideo& background,
 
     const Conf::FrameInfo fg = frame->GetFrameInfo();
     const Conf::FrameInfo bg = background.GetFrameInfo();
-    const CoreUtil::KeptForeground kept =
-        CoreUtil::KeepForegroundInside(fg.width, fg.height, bg.width, bg.height, PoseOf(item));
+    const CoreUtil::KeptForeground kept = CoreUtil::KeepForegroundInside(
+        fg.width, fg.height, bg.width, bg.height, CoreUtil::ForegroundPoseOf(item));
     item->Position().SetX(kept.x);
     item->Position().SetY(kept.y);
     if (!CoreUtil::IsUnitScale(kept.scale)) {

@@ -1,5 +1,7 @@
 #include "Applications/Daxen/CoreUtil/BackgroundCompose.h"
 
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ForegroundInfo.h"
+
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/EffectSettings/All.h"
@@ -43,6 +45,19 @@ SP<Proc::IDataVideo> Region(const SP<const Proc::IDataVideo>& frame, const Proc:
 }
 
 } // namespace
+
+ForegroundPose ForegroundPoseOf(const ShapeInfo& item)
+{
+    const PositionType& position = item->GetPosition();
+    const ScaleType& scale = item->ToForegroundInfo().GetRenderingType().GetScale();
+    ForegroundPose pose;
+    pose.x = position.GetX();
+    pose.y = position.GetY();
+    pose.angle = position.GetAngle();
+    pose.scaleX = scale.GetX();
+    pose.scaleY = scale.GetY();
+    return pose;
+}
 
 bool IsUnitScale(double scale)
 {

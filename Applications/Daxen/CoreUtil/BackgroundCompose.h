@@ -2,6 +2,7 @@
 // picture, how it is kept inside a new background image, and the composition itself.
 #pragma once
 
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
 #include "Applications/Daxen/Helpers/AlphaHelper.h"
 #include "Platform/Core/PerformanceTimer.h"
 #include "Platform/Proc/CropInfo.h"
@@ -21,6 +22,9 @@ struct ForegroundPose {
     double scaleY = 1.0;
     double angle = 0.0;
 };
+
+// The pose of a foreground item: its position, angle and scale.
+ForegroundPose ForegroundPoseOf(const ShapeInfo& item);
 
 // Where the visible part of a posed foreground lands on a picture.
 struct ForegroundPlacement {

@@ -15,8 +15,8 @@
 #include <gmock/gmock.h>
 
 #include <functional>
-#include <ostream>
 #include <future>
+#include <ostream>
 #include <stdexcept>
 #include <typeinfo>
 #include <vector>
@@ -154,8 +154,7 @@ void PrintTo(const GrowthCase& c, std::ostream* out)
     *out << "paste at (" << c.pasteX << ", " << c.pasteY << ")";
 }
 
-class DaxenPasteGrowth : public DaxenCopyPaste, public ::testing::WithParamInterface<GrowthCase> {
-};
+class DaxenPasteGrowth : public DaxenCopyPaste, public ::testing::WithParamInterface<GrowthCase> {};
 
 // The canvas grows from 40x30 to 60x45; the old centre is pixel (20, 15).
 INSTANTIATE_TEST_SUITE_P(PastePositions, DaxenPasteGrowth,
@@ -240,7 +239,8 @@ TEST_F(DaxenCopyPaste, AFailedPasteIsReportedAsCopyPasteAndAddsNothing)
     const Case cases[] = {
         {"no canvas", Pixmap(0.5, 0.5), nullptr},
         {"no item", ShapeInfo(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 4)},
-        {"an id the history does not hold", [] {
+        {"an id the history does not hold",
+         [] {
              ShapeInfo item = Pixmap(0.5, 0.5);
              item->SetIndex(5);
              return item;
@@ -278,9 +278,8 @@ TEST_F(DaxenCopyPaste, ARendererThatDrawsNothingLeavesTheHistoryUnchanged)
 {
     engine->SetShape(Arrow(0.5, 0.5), nullptr);
     const int events = drawer.Events();
-    ScriptedRenderer nothing([](const SP<Proc::IDataVideo>&, const ShapeInfo&) {
-        return IShapeRenderer::Rendered{};
-    });
+    ScriptedRenderer nothing(
+        [](const SP<Proc::IDataVideo>&, const ShapeInfo&) { return IShapeRenderer::Rendered{}; });
     engine->ApplyShape(nothing);
     EXPECT_EQ(nothing.calls, 1);
     EXPECT_EQ(engine->GetCurrentIndex(), 0u);
@@ -292,10 +291,10 @@ TEST_F(DaxenCopyPaste, ARendererThatDrawsNothingLeavesTheHistoryUnchanged)
 TEST_F(DaxenCopyPaste, ARendererThatThrowsIsReportedAsApplyShape)
 {
     engine->SetShape(Arrow(0.5, 0.5), nullptr);
-    const ScriptedRenderer failing([](const SP<Proc::IDataVideo>&,
-                                      const ShapeInfo&) -> IShapeRenderer::Rendered {
-        throw std::runtime_error("the renderer failed");
-    });
+    const ScriptedRenderer failing(
+        [](const SP<Proc::IDataVideo>&, const ShapeInfo&) -> IShapeRenderer::Rendered {
+            throw std::runtime_error("the renderer failed");
+        });
     EXPECT_NO_THROW(engine->ApplyShape(failing));
     ASSERT_EQ(core.ThrowEvents().size(), 1u);
     EXPECT_EQ(core.ThrowEvents()[0].action, "APPLY_SHAPE");
@@ -309,8 +308,7 @@ TEST_F(DaxenCopyPaste, DrawnItemsAreBurntInAndHiddenInOneUndoStep)
 {
     // The stored frames leave unconverted, so a renderer drawing in place could reach them.
     engine->SetOutputColorSpace(Proc::SettingsColorspaceConverter({PIX_FMT_BGRA}));
-    engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 3), nullptr,
-                MaskInfo());
+    engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 3), nullptr, MaskInfo());
     engine->SetShape(Arrow(0.5, 0.5), nullptr);
     engine->SetShape(Arrow(0.25, 0.25), nullptr);
     const SP<Proc::IDataVideo> before = engine->GetVideoPure()->Copy(Proc::IDataVideo::COPY_DEEP);
@@ -403,28 +401,27 @@ void PrintTo(const CommandCase& c, std::ostream* out)
 }
 
 class DaxenCopyPasteBesideApplication : public DaxenCopyPaste,
-                                        public ::testing::WithParamInterface<CommandCase> {
-};
+                                        public ::testing::WithParamInterface<CommandCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, DaxenCopyPasteBesideApplication,
-    ::testing::Values(
-        CommandCase{"Cut",
-                    [](IDaxen& engine) {
-                        engine.Cut(CutSettings::Create(
-                            engine.GetContours(Proc::CropInfo(5, 15, 4, 10))));
-                    }},
-        CommandCase{"Paste",
-                    [](IDaxen& engine) {
-                        const Conf::FrameInfo size = engine.GetVideoInfo(CURRENT);
-                        engine.Paste(Pixmap(0.5, 0.5),
-                                     PatternFrame(PIX_FMT_BGRA, size.width, size.height, 4));
-                    }},
-        CommandCase{"ApplyShape",
-                    [](IDaxen& engine) {
-                        const ScriptedRenderer renderer(DrawInPlace);
-                        engine.ApplyShape(renderer);
-                    }}),
+    ::testing::Values(CommandCase{"Cut",
+                                  [](IDaxen& engine) {
+                                      engine.Cut(CutSettings::Create(
+                                          engine.GetContours(Proc::CropInfo(5, 15, 4, 10))));
+                                  }},
+                      CommandCase{"Paste",
+                                  [](IDaxen& engine) {
+                                      const Conf::FrameInfo size = engine.GetVideoInfo(CURRENT);
+                                      engine.Paste(
+                                          Pixmap(0.5, 0.5),
+                                          PatternFrame(PIX_FMT_BGRA, size.width, size.height, 4));
+                                  }},
+                      CommandCase{"ApplyShape",
+                                  [](IDaxen& engine) {
+                                      const ScriptedRenderer renderer(DrawInPlace);
+                                      engine.ApplyShape(renderer);
+                                  }}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.command; });
 
 TEST_P(DaxenCopyPasteBesideApplication, TheCommandWaitsForTheRunningApplicationAndActsOnItsStep)
