@@ -281,6 +281,11 @@ class DaxenPaintStartFailure : public PaintTest,
 TEST_P(DaxenPaintStartFailure, IsLoggedReportedAndThrown)
 {
     const LogCapture log("DaxenPaint.cpp", google::GLOG_ERROR);
+    // The engine's workers log while they run: the engine goes before the capture.
+    const struct ReleaseFirst {
+        SP<Daxen::IDaxen>& engine;
+        ~ReleaseFirst() { engine.reset(); }
+    } releaseFirst{engine};
     engine = Create();
     EXPECT_FALSE(engine->GetBrush());
     if (GetParam().withBrush)
