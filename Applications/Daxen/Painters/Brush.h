@@ -34,6 +34,10 @@ protected:
     // One brush sweep to (x, y) with a pixel operation (BrushSweep.h, where it is defined).
     template <class Operation>
     IDaxenDrawer::PaintPatch Sweep(int x, int y, Operation operation);
+    // The mask part of Sweep alone: the rectangle of the pixels it changed (EmptyRect() for
+    // none), leaving the dirty flag, changedRect and the patch to the caller.
+    template <class Operation>
+    Proc::CropInfo SweepMask(int x, int y, Operation operation);
 
     // The rectangle that starts empty and grows: (width, 0, height, 0) of the working mask.
     Proc::CropInfo EmptyRect() const;

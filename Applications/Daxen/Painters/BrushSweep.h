@@ -53,6 +53,13 @@ struct SweepMinComplement {
     }
 };
 
+// SweepMinComplement that leaves the mask bounds alone, so that they keep covering what was
+// once painted.
+struct SweepLowerToComplement {
+    static constexpr bool growsAlphaRect = false;
+    bool operator()(std::uint8_t& m, std::uint8_t v) const { return SweepMinComplement()(m, v); }
+};
+
 struct SweepErase {
     static constexpr bool growsAlphaRect = false;
     bool operator()(std::uint8_t& m, std::uint8_t /*v*/) const
@@ -79,6 +86,17 @@ struct SweepEraseAbove {
 // One paint step to (x, y) with operation; the patch covers exactly the pixels it changed.
 template <class Operation>
 IDaxenDrawer::PaintPatch DaxenPainterBrush::Sweep(int x, int y, Operation operation)
+{
+    const Proc::CropInfo step = SweepMask(x, y, operation);
+    if (step.IsEmpty())
+        return {};
+    changed = true;
+    changedRect.Align(step);
+    return GetPatch(step, true);
+}
+
+template <class Operation>
+Proc::CropInfo DaxenPainterBrush::SweepMask(int x, int y, Operation operation)
 {
     const SP<Proc::IDataVideo> stamp = brush ? brush->GetBrush() : nullptr;
     if (lastX == IDaxenDrawer::MAX_POS)
@@ -178,12 +196,7 @@ IDaxenDrawer::PaintPatch DaxenPainterBrush::Sweep(int x, int y, Operation operat
     }
     lastX = x;
     lastY = y;
-
-    if (!stepChanged)
-        return {};
-    changed = true;
-    changedRect.Align(step);
-    return GetPatch(step, true);
+    return stepChanged ? step : EmptyRect();
 }
 
 } // namespace Painters

@@ -3,6 +3,7 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
+#include "Applications/Daxen/Painters/Clone.h"
 #include "Applications/Daxen/Painters/ColorBrush.h"
 #include "Applications/Daxen/Painters/Impl.h"
 #include "Applications/Daxen/Painters/SelBrush.h"
