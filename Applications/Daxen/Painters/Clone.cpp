@@ -64,11 +64,11 @@ IDaxenPainter* DaxenPainterClone::Create(const IDaxenPainter::Initializer& init)
 
 DaxenPainterClone::DaxenPainterClone(const IDaxenPainter::Initializer& init)
     : DaxenPainterImpl(init),
-      DaxenPainterBrush(init,
-                        init.blendersFactory->CreateBlender(Blender::IBlender::Initializer(
-                            Blender::IBlender::Initializer::MASK_TYPE_FRAME, Proc::Color::Black(),
-                            false)),
-                        true),
+      DaxenPainterBrush(
+          init,
+          init.blendersFactory->CreateBlender(Blender::IBlender::Initializer(
+              Blender::IBlender::Initializer::MASK_TYPE_FRAME, Proc::Color::Black(), false)),
+          true),
       settings(&dynamic_cast<const SettingsPainterClone&>(*init.settings)),
       opacity(OpacityByte(settings->GetOpacity()))
 {

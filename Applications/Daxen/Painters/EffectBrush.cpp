@@ -99,8 +99,9 @@ SP<Proc::IDataVideo> DaxenPainterEffectBrush::ApplyLocal(SettingsCore& state) co
     const std::int64_t cy = std::max<std::int64_t>(y0, 0);
     const std::int64_t width = std::min(x0 + w, W) - cx;
     const std::int64_t height = std::min(y0 + h, H) - cy;
-    const Proc::CropInfo pads(std::uint32_t(cx - x0), std::uint32_t(std::max<std::int64_t>(0, x0 + w - W)),
-                              std::uint32_t(cy - y0), std::uint32_t(std::max<std::int64_t>(0, y0 + h - H)));
+    const Proc::CropInfo pads(
+        std::uint32_t(cx - x0), std::uint32_t(std::max<std::int64_t>(0, x0 + w - W)),
+        std::uint32_t(cy - y0), std::uint32_t(std::max<std::int64_t>(0, y0 + h - H)));
     const bool padded = pads.left > 0 || pads.right > 0 || pads.top > 0 || pads.bottom > 0;
 
     SP<Proc::IDataVideo> patch = accumulated->Copy(Proc::IDataVideo::COPY_SHARED);

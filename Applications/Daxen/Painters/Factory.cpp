@@ -5,6 +5,7 @@
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Painters/Clone.h"
 #include "Applications/Daxen/Painters/ColorBrush.h"
+#include "Applications/Daxen/Painters/EffectBlender.h"
 #include "Applications/Daxen/Painters/EffectBrush.h"
 #include "Applications/Daxen/Painters/Impl.h"
 #include "Applications/Daxen/Painters/SelBrush.h"

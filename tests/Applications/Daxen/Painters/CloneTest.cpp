@@ -75,8 +75,7 @@ TEST_F(CloneTest, PaintsThePictureShiftedByTheOffset)
             AcrossRow(painter, 15);
             const cv::Mat mask = painter.Mask();
             for (int x = 0; x < WIDTH; ++x)
-                EXPECT_EQ(mask.at<std::uint8_t>(15, x) != 0,
-                          x >= c.firstColumn && x < c.endColumn)
+                EXPECT_EQ(mask.at<std::uint8_t>(15, x) != 0, x >= c.firstColumn && x < c.endColumn)
                     << c.offsetX << " column " << x;
             painter.Save(false);
         }
@@ -105,9 +104,9 @@ TEST_F(CloneTest, APatchShowsTheShiftedPicture)
 // paint; the mask is never written outside its plane.
 TEST_F(CloneTest, AnOffsetBeyondThePicturePaintsNothing)
 {
-    const std::pair<int, int> offsets[] = {{-40, 0},      {40, 0},       {-150, 0}, {150, 0},
-                                           {0, -30},      {0, 1000},     {INT_MIN, 0},
-                                           {INT_MAX, -5}, {0, INT_MIN}};
+    const std::pair<int, int> offsets[] = {{-40, 0},     {40, 0},       {-150, 0},
+                                           {150, 0},     {0, -30},      {0, 1000},
+                                           {INT_MIN, 0}, {INT_MAX, -5}, {0, INT_MIN}};
     for (const auto& offset : offsets) {
         UsePicture();
         UseStamp(255);

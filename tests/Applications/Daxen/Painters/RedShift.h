@@ -9,10 +9,12 @@
 #include "Platform/Proc/EffectFactory.h"
 #include "Platform/Proc/ImplNames.h"
 #include "Platform/Proc/PixFmtDescription.h"
+#include "tests/Support/Gate.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,8 @@ public:
     RedShift(const std::string& classId, int delta)
         : m_journal(std::make_shared<Journal>()),
           m_registration(Proc::ScopedEffectRegistration::One(
-              classId, Proc::ImplNames::DEFAULT, [journal = m_journal, delta](const Proc::EffectArgument&) {
+              classId, Proc::ImplNames::DEFAULT,
+              [journal = m_journal, delta](const Proc::EffectArgument&) {
                   ++journal->made;
                   return MakeSP<Effect>(journal, delta);
               }))
@@ -43,12 +46,18 @@ public:
         return m_journal->runs;
     }
     int Made() const { return m_journal->made.load(); }
+    // Runs from now on wait at gate before they start (null: they do not wait).
+    void HoldAt(const Gate* gate) { m_journal->gate = gate; }
+    // The next run raises std::runtime_error instead of shifting.
+    void FailNext() { m_journal->failNext = true; }
 
 private:
     struct Journal {
         std::mutex mutex; // guards runs
         std::vector<Run> runs;
         std::atomic<int> made{0};
+        std::atomic<const Gate*> gate{nullptr};
+        std::atomic<bool> failNext{false};
     };
 
     class Effect : public Proc::IOneInputEffectVideo, public RefCountImpl {
@@ -63,14 +72,18 @@ private:
         Core::Property GetStatistics() const override { return {}; }
         void Process(SP<Proc::IDataVideo>& frame) override
         {
+            if (const Gate* gate = m_journal->gate.load())
+                gate->Pass();
+            if (m_journal->failNext.exchange(false))
+                throw std::runtime_error("the red shift failed");
             const Proc::PixFmtDescription* description =
                 Proc::PixFmtDescription::Find(frame->GetPixelFormat());
             const Proc::PlaneView plane = frame->GetPlane(0);
             const int step = description->bytesPerPixel[0];
             {
                 const std::lock_guard<std::mutex> lock(m_journal->mutex);
-                m_journal->runs.push_back({plane.GetWidth(), plane.GetHeight(),
-                                           plane.GetData()[description->offsetR]});
+                m_journal->runs.push_back(
+                    {plane.GetWidth(), plane.GetHeight(), plane.GetData()[description->offsetR]});
             }
             for (int y = 0; y < plane.GetHeight(); ++y) {
                 std::uint8_t* row = plane.GetData() + std::int64_t(y) * plane.GetPitch();

@@ -1,0 +1,300 @@
+// The effect-blender painter base: its frames, its preview worker and its commit.
+#include "Applications/Daxen/Painters/EffectBlenderBase.h"
+
+#include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/CoreSettings/SettingsCore.h"
+#include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
+#include "Applications/Daxen/Interfaces/IDaxen.h"
+#include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
+#include "Platform/Proc/EffectSettings/All.h"
+
+#include <boost/exception/diagnostic_information.hpp>
+#include <glog/logging.h>
+
+namespace Kelvor {
+namespace Daxen {
+namespace Painters {
+
+namespace {
+
+constexpr unsigned CURRENT = 0xFFFFFFFF;
+constexpr std::uint32_t NO_INDEX = EffectsSettingsPackage::NO_INDEX;
+
+SP<SettingsPainterEffectBlenderBase> OwnSettings(const SP<const ISettingsPainter>& settings)
+{
+    const SP<ISettingsPainter> clone = settings->Clone();
+    return SP<SettingsPainterEffectBlenderBase>(
+        &dynamic_cast<SettingsPainterEffectBlenderBase&>(*clone));
+}
+
+// Commits the transaction it opened when the scope ends, also by an exception: the steps
+// added before a failure stay as the transaction's step.
+class CommittedTransaction {
+public:
+    explicit CommittedTransaction(IUndoTransactionManager& manager) : m_manager(manager)
+    {
+        m_manager.TransactionStart();
+    }
+    ~CommittedTransaction()
+    {
+        try {
+            m_manager.TransactionCommit();
+        } catch (...) {
+            LOG(ERROR) << "Committing a stroke's transaction failed: "
+                       << boost::current_exception_diagnostic_information();
+        }
+    }
+    CommittedTransaction(const CommittedTransaction&) = delete;
+    CommittedTransaction& operator=(const CommittedTransaction&) = delete;
+
+private:
+    IUndoTransactionManager& m_manager;
+};
+
+} // namespace
+
+DaxenPainterEffectBlenderBase::DaxenPainterEffectBlenderBase(
+    const IDaxenPainter::Initializer& init)
+    : DaxenPainterImpl(init), DaxenPainterBrush(init, nullptr, false),
+      noStartPoint(init.noStartPoint), blendersFactory(init.blendersFactory),
+      settings(OwnSettings(init.settings))
+{
+    blender = EffectBlender(settings->GetCoreSettings().effects.package.blendSource);
+    CreateFrames();
+}
+
+DaxenPainterEffectBlenderBase::~DaxenPainterEffectBlenderBase()
+{
+    try {
+        StopThread();
+    } catch (...) {
+        LOG(ERROR) << "Stopping the effect blender's worker failed: "
+                   << boost::current_exception_diagnostic_information();
+    }
+}
+
+SP<Blender::IBlender> DaxenPainterEffectBlenderBase::EffectBlender(std::int32_t value) const
+{
+    Blender::IBlender::Initializer initializer(Blender::IBlender::Initializer::MASK_TYPE_FRAME,
+                                               Proc::Color::Black(), false);
+    // Modulo 256: 256 is full strength again.
+    initializer.SetOpacity(std::uint8_t(255 - value));
+    return blendersFactory->CreateBlender(initializer);
+}
+
+void DaxenPainterEffectBlenderBase::CreateFrames()
+{
+    const SettingsCore& current = undo->GetSettings(CURRENT);
+    EffectsSettings& mine = settings->CoreSettings().effects;
+    mine.package.SetCurrentTool(settings->GetCurrentToolID());
+    const std::uint32_t currentIndex = undo->GetCurrentIndex();
+    mine.package.packageIndex = currentIndex;
+    mine.package.effectIndex = NO_INDEX;
+    const EffectsSettingsPackage& theirs = current.effects.package;
+    // The indexes come from stored steps: only steps the history has are taken.
+    if (theirs.GetCurrentToolID() == mine.package.GetCurrentToolID() &&
+        theirs.packageName == mine.package.packageName &&
+        theirs.presetName == mine.package.presetName && theirs.packageIndex <= currentIndex) {
+        mine.package.packageIndex = theirs.packageIndex;
+        frame = undo->GetVideo(theirs.packageIndex);
+        if (theirs.effectIndex <= currentIndex &&
+            IEffectSettings::Equal(current.effects.EffectsConst(), mine.EffectsConst())) {
+            mine.package.effectIndex = theirs.effectIndex;
+            overlay = undo->GetVideo(theirs.effectIndex)->Copy(Proc::IDataVideo::COPY_CLONE);
+            return;
+        }
+    }
+    // A stroke without a point computes its alloy when the effects change, or at Save.
+    if (!noStartPoint)
+        overlay = CreateAlloy(mine);
+}
+
+SP<Proc::IDataVideo> DaxenPainterEffectBlenderBase::CreateAlloy(const EffectsSettings& effects) const
+{
+    SettingsCore state;
+    state.effects = effects;
+    state.effects.package.blendSource = 0;
+    const PixFmt format = frame->GetPixelFormat();
+    IDaxenDrawer::IDataVideoList frames{frame->Copy(Proc::IDataVideo::COPY_CLONE)};
+    (void)drawer.ApplyEffect(frames, state, IDaxenDrawer::ApplyEffectMode::UNCONVERTED);
+    SP<Proc::IDataVideo> alloy = frames.front();
+    if (alloy->GetPixelFormat() != format) {
+        Proc::SettingsColorspaceConverter converter({format}, true);
+        converter.SetPadColor(0, 0, 0);
+        CoreUtil::ApplyEffect(converter, alloy, timer.get());
+    }
+    return alloy;
+}
+
+void DaxenPainterEffectBlenderBase::PaintEffect(const EffectsSettings& effects,
+                                                const FrameCallback& newCallback, bool /*flag*/)
+{
+    SP<ISettingsPainter> forEngine;
+    {
+        const std::lock_guard<std::mutex> lock(dataMutex);
+        callback = newCallback;
+        EffectsSettings& mine = settings->CoreSettings().effects;
+        bool changing = false;
+        if (effects.package.blendSource != mine.package.blendSource) {
+            mine.package.blendSource = effects.package.blendSource;
+            blender = EffectBlender(mine.package.blendSource);
+            changing = true;
+        }
+        if (!effects.effects.empty() &&
+            !IEffectSettings::Equal(effects.EffectsConst(), mine.EffectsConst())) {
+            // Clones: the request's effects stay the caller's.
+            mine.SetEffectsConst(effects.EffectsConst());
+            mine.package.effectIndex = NO_INDEX;
+            settingsChanged = true;
+            changing = true;
+        }
+        if (!changing)
+            return;
+        // A copy: the engine must not see the settings change under it later.
+        forEngine = settings->Clone();
+    }
+    drawer.PaintInit(forEngine, nullptr);
+    if (!AlphaExists())
+        return;
+    changed = true;
+    {
+        const std::lock_guard<std::mutex> lock(jobMutex);
+        jobPending = true;
+    }
+    jobPosted.notify_one();
+    if (!thread.Joinable())
+        StartThread();
+}
+
+void DaxenPainterEffectBlenderBase::StartThread()
+{
+    VLOG(30) << "Start thread";
+    {
+        const std::lock_guard<std::mutex> lock(jobMutex);
+        stopping = false;
+    }
+    thread = Core::JoiningThread([this](const Core::StopToken&) { PaintEffectImpl(); });
+}
+
+void DaxenPainterEffectBlenderBase::StopThread()
+{
+    if (!thread.Joinable())
+        return;
+    VLOG(30) << "Stop thread";
+    {
+        const std::lock_guard<std::mutex> lock(jobMutex);
+        stopping = true;
+    }
+    jobPosted.notify_one();
+    thread.Join();
+    thread = Core::JoiningThread();
+}
+
+void DaxenPainterEffectBlenderBase::PaintEffectImpl()
+{
+    VLOG(30) << "Thread started";
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(jobMutex);
+            jobPosted.wait(lock, [this] { return jobPending || stopping; });
+            // A pending job goes before a stop.
+            if (!jobPending)
+                break;
+            jobPending = false;
+        }
+        RunJob();
+    }
+    VLOG(30) << "Thread done";
+}
+
+void DaxenPainterEffectBlenderBase::RunJob()
+{
+    const bool rebuild = settingsChanged.exchange(false);
+    FrameCallback deliver;
+    SP<Blender::IBlender> jobBlender;
+    SP<Proc::IDataVideo> alloy;
+    SP<Proc::IDataVideo> mask;
+    Proc::CropInfo rect;
+    EffectsSettings effects;
+    {
+        const std::lock_guard<std::mutex> lock(dataMutex);
+        deliver = callback;
+        jobBlender = blender;
+        alloy = overlay;
+        mask = alpha->Copy(Proc::IDataVideo::COPY_DEEP);
+        rect = alphaRect;
+        if (rebuild)
+            effects.SetEffectsConst(settings->GetCoreSettings().effects.EffectsConst());
+    }
+    try {
+        if (rebuild) {
+            alloy = CreateAlloy(effects);
+            const std::lock_guard<std::mutex> lock(dataMutex);
+            overlay = alloy;
+        }
+        const SP<Proc::IDataVideo> picture = frame->Copy(Proc::IDataVideo::COPY_CLONE);
+        deliver(jobBlender->Process(picture, mask, rect, alloy, false, 0, 0));
+    } catch (...) {
+        // The alloy held is not that of the effect list: the next job builds it again, and so
+        // does Save unless one succeeds.
+        if (rebuild)
+            settingsChanged = true;
+        LOG(WARNING) << "Thread exception: " << boost::current_exception_diagnostic_information();
+    }
+}
+
+void DaxenPainterEffectBlenderBase::Save(bool force)
+{
+    StopThread();
+    if ((!changed && !force) || FixTransparency(true)) {
+        statisticSettings.name.clear();
+        return;
+    }
+    SettingsCore core = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT), SettingsCore());
+    core.effects = settings->GetCoreSettings().effects;
+    const std::int32_t blendSource = core.effects.package.blendSource;
+    const CommittedTransaction transaction(undo->GetTransactionManager());
+    if (core.effects.package.effectIndex == NO_INDEX) {
+        if (!overlay || settingsChanged.exchange(false))
+            overlay = CreateAlloy(settings->GetCoreSettings().effects);
+        core.effects.package.effectIndex = undo->GetCurrentIndex() + 1;
+        core.effects.package.blendSource = 0;
+        undo->Add(core, overlay, nullptr, MaskInfo());
+    }
+    const SP<Proc::IDataVideo> blended =
+        GetVideoImpl(frame->Copy(Proc::IDataVideo::COPY_DEEP), overlay, false);
+    core.effects.package.blendSource = blendSource;
+    undo->Add(core, blended, nullptr, MaskInfo());
+    MaskInfo maskInfo;
+    maskInfo.left = alphaRect.left;
+    maskInfo.right = alphaRect.right;
+    maskInfo.top = alphaRect.top;
+    maskInfo.bottom = alphaRect.bottom;
+    maskInfo.infoEx = MaskInfo::MaskInfoEx(
+        settings, Blender::IBlender::Initializer(Blender::IBlender::Initializer::MASK_TYPE_FRAME,
+                                                 Proc::Color::Black(1), false));
+    undo->AddMask(alpha, maskInfo);
+}
+
+void DaxenPainterEffectBlenderBase::Invert()
+{
+    const std::lock_guard<std::mutex> lock(dataMutex);
+    DaxenPainterBrush::Invert();
+}
+
+void DaxenPainterEffectBlenderBase::Clear()
+{
+    const std::lock_guard<std::mutex> lock(dataMutex);
+    DaxenPainterBrush::Clear();
+}
+
+SP<Proc::IDataVideo> DaxenPainterEffectBlenderBase::GetVideo(bool drawColour) const
+{
+    const std::lock_guard<std::mutex> lock(dataMutex);
+    return DaxenPainterBrush::GetVideo(drawColour);
+}
+
+} // namespace Painters
+} // namespace Daxen
+} // namespace Kelvor
