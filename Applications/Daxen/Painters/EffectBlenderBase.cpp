@@ -54,8 +54,7 @@ private:
 
 } // namespace
 
-DaxenPainterEffectBlenderBase::DaxenPainterEffectBlenderBase(
-    const IDaxenPainter::Initializer& init)
+DaxenPainterEffectBlenderBase::DaxenPainterEffectBlenderBase(const IDaxenPainter::Initializer& init)
     : DaxenPainterImpl(init), DaxenPainterBrush(init, nullptr, false),
       noStartPoint(init.noStartPoint), blendersFactory(init.blendersFactory),
       settings(OwnSettings(init.settings))
@@ -110,7 +109,8 @@ void DaxenPainterEffectBlenderBase::CreateFrames()
         overlay = CreateAlloy(mine);
 }
 
-SP<Proc::IDataVideo> DaxenPainterEffectBlenderBase::CreateAlloy(const EffectsSettings& effects) const
+SP<Proc::IDataVideo>
+DaxenPainterEffectBlenderBase::CreateAlloy(const EffectsSettings& effects) const
 {
     SettingsCore state;
     state.effects = effects;

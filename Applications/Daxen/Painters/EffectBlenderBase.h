@@ -89,7 +89,7 @@ private:
 
 template <class Operation>
 IDaxenDrawer::PaintPatch DaxenPainterEffectBlenderBase::PaintStroke(int x, int y,
-                                                                     Operation operation)
+                                                                    Operation operation)
 {
     if (noStartPoint)
         return {};
