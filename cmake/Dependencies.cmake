@@ -3,7 +3,7 @@ find_package(Threads REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS thread chrono date_time filesystem system stacktrace_basic)
 find_package(glog REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
-find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs ximgproc alphamat)
+find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs ximgproc alphamat photo)
 # Debian's libzip CMake package names tools that are not installed with it; pkg-config is enough.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip>=1.7)

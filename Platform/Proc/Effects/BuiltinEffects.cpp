@@ -47,6 +47,7 @@ const BuiltinRow BUILTIN_ROWS[] = {
     {&SettingsEffectRemoveBackground::CLASS_ID,     nullptr, nullptr, &Effects::CreateRemoveBackground},
     {&SettingsEffectSegmentation::CLASS_ID,         nullptr, &Effects::CreateSegmentation, nullptr},
     {&SettingsEffectMatting::CLASS_ID,              nullptr, nullptr, &Effects::CreateMatting},
+    {&SettingsEffectEdgeRemove::CLASS_ID,           nullptr, nullptr, &Effects::CreateEdgeRemove},
 };
 // clang-format on
 

@@ -41,6 +41,8 @@ SP<IOneInputEffectVideo> CreateFloodFill();
 SP<ITwoInputEffectVideo> CreateSegmentation();
 // Inputs: previous mask, trimap, picture (MattingEffect.cpp).
 SP<IVarInputEffectVideo> CreateMatting();
+// Inputs: picture, painted mask, working picture, which it edits (EdgeRemoveEffect.cpp).
+SP<IVarInputEffectVideo> CreateEdgeRemove();
 
 // Background removal: a classical stand-in for the learned model (the mask is the object).
 SP<IVarInputEffectVideo> CreateRemoveBackground();

@@ -69,6 +69,7 @@ const std::set<std::string>& Implemented()
         SettingsEffectRemoveBackground::CLASS_ID,
         SettingsEffectMatting::CLASS_ID,
         SettingsEffectSegmentation::CLASS_ID,
+        SettingsEffectEdgeRemove::CLASS_ID,
     };
     return ids;
 }
@@ -80,7 +81,8 @@ EffectInputKind KindOf(const std::string& classId)
         SettingsEffectBlendPalette::CLASS_ID,    SettingsEffectInpaint::CLASS_ID,
         SettingsEffectReduceLocalLuma::CLASS_ID, SettingsEffectSegmentation::CLASS_ID};
     static const std::set<std::string> var = {SettingsEffectRemoveBackground::CLASS_ID,
-                                              SettingsEffectMatting::CLASS_ID};
+                                              SettingsEffectMatting::CLASS_ID,
+                                              SettingsEffectEdgeRemove::CLASS_ID};
     return two.count(classId)   ? EffectInputKind::TWO
            : var.count(classId) ? EffectInputKind::VARIABLE
                                 : EffectInputKind::ONE;
