@@ -30,7 +30,11 @@ Daxen::EffectsSettings Request(const std::string& classId, std::int32_t blendSou
 class DaxenEffectBlender : public PaintTest {
 protected:
     void SetUp() override { OpenEngine(); }
-    void TearDown() override { CloseEngine(); }
+    void TearDown() override
+    {
+        if (engine)
+            CloseEngine();
+    }
     void OpenEngine()
     {
         Open(9, 0, Daxen::IDaxenBrush::INDEX_TEST);
@@ -154,7 +158,10 @@ TEST_F(DaxenEffectBlender, ABurstOfRequestsMakesOneJob)
 // is that of its effects.
 TEST_F(DaxenEffectBlender, AFailedJobIsLoggedAndTheNextRebuilds)
 {
+    // The capture changes the log flags the engine's threads read: it outlives the engine.
+    CloseEngine();
     WarningLog warnings("EffectBlenderBase.cpp");
+    OpenEngine();
     const std::uint8_t red = engine->Pipette(20, 15).R();
     Begin(BlendTool(), {20, 15});
     shiftB.FailNext();
@@ -167,6 +174,7 @@ TEST_F(DaxenEffectBlender, AFailedJobIsLoggedAndTheNextRebuilds)
     // The failed run raised before its journal entry: this is the retry.
     EXPECT_EQ(shiftB.Runs().size(), 1u);
     EXPECT_NEAR(engine->Pipette(20, 15).R(), red + 30, 1);
+    CloseEngine();
 }
 
 TEST_F(DaxenEffectBlender, TheEraserLowersTheMask)
