@@ -63,10 +63,9 @@ private:
         const cv::Rect area(int(region.left), int(region.top), int(right - region.left),
                             int(bottom - region.top));
         const cv::Rect frameRect(0, 0, info.width, info.height);
-        const cv::Rect context =
-            cv::Rect(area.x - CONTEXT, area.y - CONTEXT, area.width + 2 * CONTEXT,
-                     area.height + 2 * CONTEXT) &
-            frameRect;
+        const cv::Rect context = cv::Rect(area.x - CONTEXT, area.y - CONTEXT,
+                                          area.width + 2 * CONTEXT, area.height + 2 * CONTEXT) &
+                                 frameRect;
 
         // The band: the painted pixels of the region within half a brush of the segment.
         const cv::Mat mask =

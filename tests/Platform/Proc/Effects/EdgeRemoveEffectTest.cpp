@@ -90,9 +90,9 @@ TEST(EdgeRemove, AnEmptyRegionOrMaskLeavesTheWorkingPicture)
         int maskLeft;
         int maskRight;
     } cases[] = {
-        {CropInfo(W, 0, H, 0), 0, W},        // the empty rectangle
+        {CropInfo(W, 0, H, 0), 0, W},         // the empty rectangle
         {CropInfo(W + 5, W + 9, 0, H), 0, W}, // outside the picture
-        {CropInfo(0, W, 0, H), 0, 0},        // nothing painted
+        {CropInfo(0, W, 0, H), 0, 0},         // nothing painted
     };
     for (const auto& c : cases) {
         const SP<IDataVideo> working = EdgePicture();
