@@ -13,10 +13,12 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Kelvor {
 namespace Daxen {
@@ -106,21 +108,39 @@ std::string ShapeEventName(ShapeType type)
     return std::string();
 }
 
+// The top-level children of a stored shape that are not reported, found once by name.
+using Skipped = std::vector<const Core::Property*>;
+
+// A serialiser writes each key of a node once, so the first child of a name is the only one.
+Skipped RemovedChildren(const Core::Property& tree)
+{
+    Skipped skipped;
+    for (const std::string* key : REMOVED_SHAPE_KEYS)
+        if (const Core::Property* child = tree.Find(*key))
+            skipped.push_back(child);
+    return skipped;
+}
+
 // The whole tree as flat parameters: a node with named children gives those children under
 // their own names, flags give YES or NO, any other node the text of its value (kept even when
-// empty), and the first occurrence of a name wins.
-void FillParams(const Core::Property& node, IDaxenTracker::Params& params)
+// empty), and the first occurrence of a name wins. The skipped children count as taken out of
+// the tree.
+void FillParams(const Core::Property& node, IDaxenTracker::Params& params, const Skipped& skipped)
 {
     for (std::size_t i = 0; i < node.GetChildCount(); ++i) {
         const Core::Property& child = node.GetChild(i);
+        if (std::find(skipped.begin(), skipped.end(), &child) != skipped.end())
+            continue;
         if (child.GetChildCount() != 0 && !child.GetChild(0).GetName().empty()) {
-            FillParams(child, params);
+            FillParams(child, params, skipped);
             continue;
         }
-        if (child.GetType() == Core::Property::Type::Bool)
-            params.emplace(child.GetName(), YesNo(child.GetBool()));
-        else
-            params.emplace(child.GetName(), Core::PropertyValueToString(child));
+        const auto [entry, added] = params.try_emplace(child.GetName());
+        if (!added)
+            continue;
+        entry->second = child.GetType() == Core::Property::Type::Bool
+                            ? YesNo(child.GetBool())
+                            : Core::PropertyValueToString(child);
     }
 }
 
@@ -201,10 +221,10 @@ std::string DaxenImpl::GetShapeStatParams(const ShapeInfo& shape, Params& params
         if (!presetId.empty())
             found.emplace(IStatisticsEventHandler::KEY_SHAPE_PRESET_ID, presetId);
     }
-    for (const std::string* key : REMOVED_SHAPE_KEYS)
-        tree.RemoveChildren(*key);
-    FillParams(tree, found);
-    Helpers::StatisticsHelper::PrepareStatisticsParameters(name, found, params);
+    FillParams(tree, found, RemovedChildren(tree));
+    // In place: the gathered map is not needed apart from its processed form.
+    Helpers::StatisticsHelper::PrepareStatisticsParameters(name, found, found);
+    params = std::move(found);
     return name;
 }
 

@@ -43,19 +43,29 @@ void StatisticsHelper::StatEvent::Process(std::string& eventName, Params& params
 {
     preprocess(params);
     const Filter& filtered = *s_filteredParameters;
+    // The entries move into the result whole, so no key or value is copied; one that meets a
+    // key already reported is dropped, and the first in key order wins.
+    // The rules and the parameters share their key order, so one walk finds every rule.
     Params result;
-    for (const auto& [key, value] : params) {
+    auto rule = rules.begin();
+    for (auto entry = params.begin(); entry != params.end();) {
+        const auto current = entry++;
+        const std::string& key = current->first;
         if (StatisticsVocabulary::Contains(removed, key) ||
             StatisticsVocabulary::Contains(filtered, key))
             continue;
-        const auto rule = rules.find(key);
-        if (rule == rules.end()) {
-            result.emplace(key, value);
-            continue;
+        while (rule != rules.end() && rule->first < key)
+            ++rule;
+        auto node = params.extract(current);
+        if (rule != rules.end() && rule->first == node.key()) {
+            const auto translated = rule->second.values.find(node.mapped());
+            if (translated != rule->second.values.end())
+                node.mapped() = translated->second;
+            if (!rule->second.newKey.empty())
+                node.key() = rule->second.newKey;
         }
-        const auto translated = rule->second.values.find(value);
-        result.emplace(rule->second.newKey.empty() ? key : rule->second.newKey,
-                       translated == rule->second.values.end() ? value : translated->second);
+        // Kept keys arrive in ascending order, so the end is their place.
+        result.insert(result.end(), std::move(node));
     }
     if (!name.empty())
         eventName = name;
