@@ -1,6 +1,6 @@
 // The tracker's statistics builders, each against a baseline in the same run (median of 5):
 // - FillSaveStatParams over a history of 1,000 steps against one of 10 steps, with the same
-//   shapes (target <= 110: the walk over the steps is the only part that grows).
+//   shapes (target <= 110: only the walk over the steps grows with the history).
 // - GetShapeStatParams of one stored shape against storing the same shape alone: the stored
 //   state read from the history and written into a property tree with its defaults, which the
 //   statistics start from (target <= 2), for a text, an arrow, a rectangle and a pasted picture.
@@ -66,7 +66,9 @@ SP<IDaxen> MakeEngine(int steps, const std::string& name)
     initializer.sessionId = name;
     initializer.tempDir = SessionDir(name);
     auto counter = std::make_shared<int>(0);
-    initializer.frameNameGenerator = [counter] { return "f" + std::to_string(++*counter) + ".raw"; };
+    initializer.frameNameGenerator = [counter] {
+        return "f" + std::to_string(++*counter) + ".raw";
+    };
     initializer.frame = Picture(0);
     const SP<IDaxen> engine = IDaxen::Create(initializer);
     const std::string names[] = {Proc::SettingsEffectCrop::CLASS_ID,
@@ -149,14 +151,15 @@ int main(int argc, char** argv)
     static char interleaved[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleaved);
     int count = static_cast<int>(args.size());
-    return DaxenBench::RunAndReport(count, args.data(), [](const DaxenBench::RatioReporter& reporter) {
-        reporter.PrintRatio(std::cout, "BM_FillSaveStatParams/1000", "BM_FillSaveStatParams/10",
-                            " (target <= 110)");
-        for (int kind = 0; kind < 4; ++kind) {
-            const std::string arg = "/" + std::to_string(kind);
-            reporter.PrintRatio(std::cout, "BM_GetShapeStatParams" + arg,
-                                "BM_StoreShapeAlone" + arg,
-                                std::string(" (") + KINDS[kind] + ", target <= 2)");
-        }
-    });
+    return DaxenBench::RunAndReport(
+        count, args.data(), [](const DaxenBench::RatioReporter& reporter) {
+            reporter.PrintRatio(std::cout, "BM_FillSaveStatParams/1000", "BM_FillSaveStatParams/10",
+                                " (target <= 110)");
+            for (int kind = 0; kind < 4; ++kind) {
+                const std::string arg = "/" + std::to_string(kind);
+                reporter.PrintRatio(std::cout, "BM_GetShapeStatParams" + arg,
+                                    "BM_StoreShapeAlone" + arg,
+                                    std::string(" (") + KINDS[kind] + ", target <= 2)");
+            }
+        });
 }

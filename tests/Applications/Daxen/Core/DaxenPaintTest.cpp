@@ -368,9 +368,14 @@ TEST_F(DaxenPaint, AToolsStatisticsAreSentOncePerEngine)
     EXPECT_EQ(statistics.Events().size(), 1u);
 }
 
-TEST_F(DaxenPaint, AStrokeWhoseStatisticsCannotBeBuiltStaysCommittedWithoutAnEvent)
+// The capture goes before the engine, whose threads read the logging flags it sets.
+class DaxenPaintWarnings : public DaxenPaint {
+protected:
+    const LogCapture log{"DaxenPaint.cpp", google::GLOG_WARNING};
+};
+
+TEST_F(DaxenPaintWarnings, AStrokeWhoseStatisticsCannotBeBuiltStaysCommittedWithoutAnEvent)
 {
-    const LogCapture log("DaxenPaint.cpp", google::GLOG_WARNING);
     const SP<SettingsPainterSelBrush> tool = Tool<SettingsPainterSelBrush>();
     // The text rule reads the font effects as a number.
     tool->SetStatisticSettings(Daxen::StatisticSettings("TEXT", {{"FontEffects", "abc"}}));

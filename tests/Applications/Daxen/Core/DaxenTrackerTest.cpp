@@ -41,8 +41,9 @@ public:
 ShapeInfo Made(ShapeType type)
 {
     const auto& kinds = DaxenTest::Kinds();
-    const auto row = std::find_if(kinds.begin(), kinds.end(),
-                                  [type](const DaxenTest::KindRow& kind) { return kind.type == type; });
+    const auto row =
+        std::find_if(kinds.begin(), kinds.end(),
+                     [type](const DaxenTest::KindRow& kind) { return kind.type == type; });
     return ShapeInfo(*row->create(IToolsId::NONE));
 }
 
@@ -54,8 +55,7 @@ protected:
     ShapeInfo Stored(const ShapeInfo& item)
     {
         engine->SetShape(item, nullptr);
-        return engine->GetShapeItemInfo(engine->GetShapeItemCount(ShapeType::ALL) - 1,
-                                        0xFFFFFFFFu);
+        return engine->GetShapeItemInfo(engine->GetShapeItemCount(ShapeType::ALL) - 1, 0xFFFFFFFFu);
     }
 
     Params SaveParams()
@@ -85,14 +85,21 @@ TEST_F(DaxenTracker, EachStoredKindGivesTheEventOfItsRow)
         std::string event;
     };
     const Case cases[] = {
-        {ShapeType::TEXT, "TEXT"},          {ShapeType::LINE, "LINE"},
-        {ShapeType::ARROW, "ARROW"},        {ShapeType::RECTANGLE, "FRAME"},
-        {ShapeType::ELLIPSE, "FRAME"},      {ShapeType::MARKER, "HIGHLIGHTER"},
-        {ShapeType::SHAPED_ARROW, "ARROW"}, {ShapeType::PIXMAP, "PASTE_APPLIED"},
-        {ShapeType::BALLOON, "TEXT_BALLOON"}, {ShapeType::BORDER, "BORDER"},
-        {ShapeType::COLLAGE, "COLLAGE"},    {ShapeType::GROUP, "SHAPE_GROUPED"},
+        {ShapeType::TEXT, "TEXT"},
+        {ShapeType::LINE, "LINE"},
+        {ShapeType::ARROW, "ARROW"},
+        {ShapeType::RECTANGLE, "FRAME"},
+        {ShapeType::ELLIPSE, "FRAME"},
+        {ShapeType::MARKER, "HIGHLIGHTER"},
+        {ShapeType::SHAPED_ARROW, "ARROW"},
+        {ShapeType::PIXMAP, "PASTE_APPLIED"},
+        {ShapeType::BALLOON, "TEXT_BALLOON"},
+        {ShapeType::BORDER, "BORDER"},
+        {ShapeType::COLLAGE, "COLLAGE"},
+        {ShapeType::GROUP, "SHAPE_GROUPED"},
         // Kinds without a row send nothing.
-        {ShapeType::LASSO, ""},             {ShapeType::FOREGROUND, ""},
+        {ShapeType::LASSO, ""},
+        {ShapeType::FOREGROUND, ""},
         {ShapeType::TRANSCALABLE_IMAGE, ""},
     };
     for (const Case& c : cases) {
@@ -256,15 +263,20 @@ TEST_F(DaxenTracker, ErrorParametersFollowThePictureAndNeverThrow)
     engine->Paste(Made(ShapeType::PIXMAP), PatternFrame(PIX_FMT_BGRA, 60, 45, 4));
     Params params;
     ASSERT_NO_THROW(params = Tracker().GetProgramErrorParams());
-    EXPECT_EQ(params, (Params{{"FILE_NAME", m_image.utf8string()}, {"WIDTH", "60"},
-                              {"HEIGHT", "45"}}));
+    EXPECT_EQ(params,
+              (Params{{"FILE_NAME", m_image.utf8string()}, {"WIDTH", "60"}, {"HEIGHT", "45"}}));
 }
 
 // --- A committed command whose statistics fail ---
 
-TEST_F(DaxenTracker, APasteWhoseStatisticsCannotBeBuiltStaysCommittedWithoutAnEvent)
+// The capture goes before the engine, whose threads read the logging flags it sets.
+class DaxenTrackerWarnings : public DaxenTracker {
+protected:
+    const LogCapture log{"DaxenCopyPaste.cpp", google::GLOG_WARNING};
+};
+
+TEST_F(DaxenTrackerWarnings, APasteWhoseStatisticsCannotBeBuiltStaysCommittedWithoutAnEvent)
 {
-    const LogCapture log("DaxenCopyPaste.cpp", google::GLOG_WARNING);
     const SP<TextWithWordEffects> text = MakeSP<TextWithWordEffects>(IToolsId::NONE);
     const ShapeInfo item(*text);
 
