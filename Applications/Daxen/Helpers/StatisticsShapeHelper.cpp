@@ -108,9 +108,8 @@ void StatisticsShapeHelper::ProcessStatisticsParametersLine(Params& params)
     ProcessStatisticsParametersReplace(Stat::KEY_SHAPE_LOCATION_CHANGE, g_positionKeys, params);
     const auto shape = params.find(Names::RenderingTypeArrowShapedInfo::ARROW_SHAPE);
     const bool shaped = shape != params.end();
-    params.emplace(Stat::KEY_SHAPE_PRESET_ID_STYLE, shaped
-                                                        ? Stat::VAL_SHAPE_PRESET_ID_STYLE_TAPERED
-                                                        : Stat::VAL_SHAPE_PRESET_ID_STYLE_BASIC);
+    params.emplace(Stat::KEY_SHAPE_PRESET_ID_STYLE, shaped ? Stat::VAL_SHAPE_PRESET_ID_STYLE_TAPERED
+                                                           : Stat::VAL_SHAPE_PRESET_ID_STYLE_BASIC);
     if (shaped)
         params.erase(shape);
 }
