@@ -86,6 +86,8 @@ set(DAXEN_PUBLIC_HEADERS
   Applications/Daxen/Foundation/Blender/MaskKeys.h
   Applications/Daxen/Foundation/DaxenException.h
   Applications/Daxen/Foundation/Export.h
+  Applications/Daxen/Helpers/StatisticsHelper.h
+  Applications/Daxen/Helpers/StatisticsShapeHelper.h
   Applications/Daxen/Interfaces/Const.h
   Applications/Daxen/Interfaces/ICoreEventHandler.h
   Applications/Daxen/Interfaces/IDaxen.h
@@ -122,6 +124,7 @@ set(DAXEN_PUBLIC_HEADERS
   Applications/Daxen/Interfaces/ReflectionConversions.h
   Applications/Daxen/Interfaces/SerializeNames.h
   Applications/Daxen/Interfaces/SerializerHelper.h
+  Applications/Daxen/Interfaces/StatisticsVocabulary.h
   Applications/Daxen/Interfaces/Stub.h
   Platform/Conf/FormatCodec.h
   Platform/Conf/FormatCodecVideo.h

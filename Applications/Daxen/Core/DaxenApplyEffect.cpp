@@ -78,7 +78,17 @@ void ThrowApplyEffect(const CoreHandlerList& handlers, const boost::exception_pt
                       IToolsId::Value tool, const EffectsSettings& effects, Params params)
 {
     std::string name = effects.statistic.name;
-    SettingsToParams(effects, params, name, std::string());
+    // The application's parameters only add to the report; failing to build them must not
+    // lose the report of the failure itself.
+    try {
+        Params withStatistics = params;
+        SettingsToParams(effects, withStatistics, name, std::string());
+        params = std::move(withStatistics);
+    } catch (const std::exception& error) {
+        LOG(WARNING) << "Cannot build the statistics of a failed application: "
+                     << DescriptionOf(error);
+        name = effects.statistic.name;
+    }
     std::string action = CreateSendStatApplyEffectEventName(name, std::string());
     if (action.empty())
         action = IToolsId::GetToolName(tool);

@@ -91,11 +91,19 @@ void DaxenImpl::Paste(const ShapeInfo& item, const SP<Proc::IDataVideo>& canvas)
     try {
         // The statistics describe the stored item: the host's own keeps no id in the history.
         const ShapeInfo stored = PasteImpl(item, canvas);
+        // The paste is committed by now: a failure to describe it is logged and sends no
+        // event, and the paste is not reported as failed.
         Params params;
-        GetShapeStatParams(stored, params);
-        StatisticsHandlers().PerformForEachEventHandler([&](IStatisticsEventHandler& handler) {
-            handler.Track(IStatisticsEventHandler::NAME_PASTE_APPLIED, params);
-        });
+        std::string event;
+        try {
+            event = GetShapeStatParams(stored, params);
+        } catch (const std::exception& error) {
+            LOG(WARNING) << "Cannot build the statistics of a paste: " << DescriptionOf(error);
+        }
+        if (!event.empty())
+            StatisticsHandlers().PerformForEachEventHandler([&](IStatisticsEventHandler& handler) {
+                handler.Track(IStatisticsEventHandler::NAME_PASTE_APPLIED, params);
+            });
     } catch (...) {
         try {
             ThrowEventForCurrent(CoreAction::COPYPASTE);

@@ -228,7 +228,13 @@ bool DaxenImpl::PaintStop(int x, int y, bool save)
             painter->Save(save);
         }
         InnerProgress()->Notify(NotifyEvent(3));
-        SendPaintStatistics();
+        // The stroke is committed by now: a failure to describe it sends no event and does not
+        // make the stroke a failed one.
+        try {
+            SendPaintStatistics();
+        } catch (const std::exception& error) {
+            LOG(WARNING) << "Cannot build the statistics of a stroke: " << DescriptionOf(error);
+        }
     } catch (...) {
         ReportPaintFailure("PaintStop error", &painter->GetStatisticSettings());
         stopped = false;
@@ -282,13 +288,19 @@ void DaxenImpl::ReportPaintFailure(const std::string& text, const StatisticSetti
             [&event](IDrawerEventHandler& handler) { handler.HandleFrame(event); });
         std::string action = tool ? tool->name : std::string();
         Params params = GetProgramErrorParams();
+        // The tool's parameters only add to the report; failing to build them loses the
+        // report of the stroke's own failure otherwise.
         if (tool) {
-            std::string name = action;
-            Params merged = params;
-            Params toolParams = tool->params;
-            if (Helpers::StatisticsHelper::PrepareStatisticsParameters(name, toolParams, merged))
-                for (const auto& entry : merged)
-                    params.emplace(entry);
+            try {
+                std::string name = action;
+                Params merged;
+                if (Helpers::StatisticsHelper::PrepareStatisticsParameters(name, tool->params,
+                                                                           merged))
+                    params.insert(merged.begin(), merged.end());
+            } catch (const std::exception& error) {
+                LOG(WARNING) << "Cannot build the statistics of a failed stroke: "
+                             << DescriptionOf(error);
+            }
         }
         ThrowEventForCurrent(action, params);
     } catch (...) {

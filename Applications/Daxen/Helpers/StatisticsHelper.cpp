@@ -1,11 +1,14 @@
 #include "Applications/Daxen/Helpers/StatisticsHelper.h"
 
 #include "Applications/Daxen/CoreSettings/EffectsSettings/ResizeSettings.h"
+#include "Applications/Daxen/Helpers/StatisticsShapeHelper.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 #include "Applications/Daxen/Interfaces/StatisticsVocabulary.h"
 #include "Platform/Conf/FormatCodecVideo.h"
+#include "Platform/Conf/Preset.h"
 #include "Platform/Core/Property.h"
+#include "Platform/Core/PropertyValueToString.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Quessa/SerializerProperty.h"
 
@@ -14,6 +17,18 @@
 namespace Kelvor {
 namespace Daxen {
 namespace Helpers {
+
+// Constant-initialised: each holds only the address of the function that builds its table.
+const StatisticsHelper::TableView<StatisticsHelper::Filter> StatisticsHelper::s_filteredEvents{
+    &StatisticsVocabulary::FilteredEvents};
+const StatisticsHelper::TableView<StatisticsHelper::Filter>
+    StatisticsHelper::s_filteredStatisticSettings{&StatisticsVocabulary::FilteredStatisticSettings};
+const StatisticsHelper::TableView<StatisticsHelper::Filter> StatisticsHelper::s_filteredParameters{
+    &StatisticsVocabulary::FilteredParameters};
+const StatisticsHelper::TableView<StatisticsHelper::Filter> StatisticsHelper::s_filteredPaintTool{
+    &StatisticsVocabulary::FilteredPaintTool};
+const StatisticsHelper::TableView<std::map<std::string, StatisticsHelper::StatEvent>>
+    StatisticsHelper::s_statEventList{&StatisticsHelper::GetStatEventList};
 
 StatisticsHelper::StatEvent::StatEvent(const std::vector<std::string>& removed,
                                        const std::map<std::string, StatParameter>& rules,
@@ -27,20 +42,30 @@ void StatisticsHelper::StatEvent::Stub(Params&) {}
 void StatisticsHelper::StatEvent::Process(std::string& eventName, Params& params) const
 {
     preprocess(params);
-    const StatisticsVocabulary::Filter& filtered = StatisticsVocabulary::FilteredParameters();
+    const Filter& filtered = *s_filteredParameters;
+    // The entries move into the result whole, so no key or value is copied; one that meets a
+    // key already reported is dropped, and the first in key order wins.
+    // The rules and the parameters share their key order, so one walk finds every rule.
     Params result;
-    for (const auto& [key, value] : params) {
+    auto rule = rules.begin();
+    for (auto entry = params.begin(); entry != params.end();) {
+        const auto current = entry++;
+        const std::string& key = current->first;
         if (StatisticsVocabulary::Contains(removed, key) ||
             StatisticsVocabulary::Contains(filtered, key))
             continue;
-        const auto rule = rules.find(key);
-        if (rule == rules.end()) {
-            result.emplace(key, value);
-            continue;
+        while (rule != rules.end() && rule->first < key)
+            ++rule;
+        auto node = params.extract(current);
+        if (rule != rules.end() && rule->first == node.key()) {
+            const auto translated = rule->second.values.find(node.mapped());
+            if (translated != rule->second.values.end())
+                node.mapped() = translated->second;
+            if (!rule->second.newKey.empty())
+                node.key() = rule->second.newKey;
         }
-        const auto translated = rule->second.values.find(value);
-        result.emplace(rule->second.newKey.empty() ? key : rule->second.newKey,
-                       translated == rule->second.values.end() ? value : translated->second);
+        // Kept keys arrive in ascending order, so the end is their place.
+        result.insert(result.end(), std::move(node));
     }
     if (!name.empty())
         eventName = name;
@@ -55,10 +80,10 @@ void StatisticsHelper::RemoveAll(Params& params)
 const std::map<std::string, StatisticsHelper::StatEvent>& StatisticsHelper::GetStatEventList()
 {
     using Stat = IStatisticsEventHandler;
+    using Shape = StatisticsShapeHelper;
     using Rules = std::map<std::string, StatEvent::StatParameter>;
     namespace Vocabulary = StatisticsVocabulary;
 
-    // The shape rows run StatEvent::Stub until the shape preprocessors exist.
     static const std::map<std::string, StatEvent> s_statEventList = [] {
         const auto toolRule = [](const Vocabulary::ValueMap& tools) {
             return Rules{{Stat::KEY_TOOL_NAME, StatEvent::StatParameter(tools, "")}};
@@ -68,6 +93,7 @@ const std::map<std::string, StatisticsHelper::StatEvent>& StatisticsHelper::GetS
         const Rules resizerUnitsRule = {
             {ResizeSettings::UOM, StatEvent::StatParameter(Vocabulary::SizeUOMMapping(), "")}};
         const std::vector<std::string> resizerRemoved = {
+            Conf::IPreset::KEY_TYPE_ID,
             Conf::IFormatCodecVideo::TAG_ASPECTX,
             Conf::IFormatCodecVideo::TAG_ASPECTY,
             ResizeSettings::FRAME_SIZE_MODE,
@@ -96,18 +122,25 @@ const std::map<std::string, StatisticsHelper::StatEvent>& StatisticsHelper::GetS
             StatEvent(none, toolRule(Vocabulary::RemoveBackgroundBrushMapping()), "", stub));
         add(Stat::NAME_RETOUCH_TOOL_SELECTED,
             StatEvent(none, toolRule(Vocabulary::RetouchBrushMapping()), "", stub));
-        add(Stat::NAME_PASTE_APPLIED,
-            StatEvent(none, Vocabulary::ApplyPasteEventParameterList(), "", stub));
-        for (const std::string* shape : {&Stat::NAME_SHAPE_ARROW, &Stat::NAME_SHAPE_BALLOON,
-                                         &Stat::NAME_SHAPE_LINE, &Stat::NAME_SHAPE_FRAME})
-            add(*shape, StatEvent(none, Vocabulary::LineInfoEventParameterList(), "", stub));
+        add(Stat::NAME_PASTE_APPLIED, StatEvent(none, Vocabulary::ApplyPasteEventParameterList(),
+                                                "", &Shape::ProcessStatisticsParametersPasteApply));
+        const auto lineRow = [&none](StatEvent::Preprocess preprocess) {
+            return StatEvent(none, Vocabulary::LineInfoEventParameterList(), "",
+                             std::move(preprocess));
+        };
+        add(Stat::NAME_SHAPE_ARROW, lineRow(&Shape::ProcessStatisticsParametersLine));
+        add(Stat::NAME_SHAPE_BALLOON, lineRow(&Shape::ProcessStatisticsParametersBalloon));
+        add(Stat::NAME_SHAPE_LINE, lineRow(&Shape::ProcessStatisticsParametersLine));
+        add(Stat::NAME_SHAPE_FRAME, lineRow(&Shape::ProcessStatisticsParametersFrame));
         // A highlighter has no outline to report.
         add(Stat::NAME_SHAPE_HIGHLIGHTER,
             StatEvent({SerializeNames::RenderingTypeBase::OUTLINE_COLOR},
-                      Vocabulary::LineInfoEventParameterList(), "", stub));
-        add(Stat::NAME_SHAPE_TEXT,
-            StatEvent(none, Vocabulary::TextInfoEventParameterList(), "", stub));
-        add(Stat::NAME_SHAPE_BORDER, StatEvent(none, noRules, "", stub));
+                      Vocabulary::LineInfoEventParameterList(), "",
+                      &Shape::ProcessStatisticsParametersFrame));
+        add(Stat::NAME_SHAPE_TEXT, StatEvent(none, Vocabulary::TextInfoEventParameterList(), "",
+                                             &Shape::ProcessStatisticsParametersText));
+        add(Stat::NAME_SHAPE_BORDER,
+            StatEvent(none, noRules, "", &Shape::ProcessStatisticsParametersBorder));
         add(Stat::NAME_SHAPE_COLLAGE, StatEvent(none, noRules, "", removeAll));
         add(Proc::SettingsEffectDeepAligner::CLASS_ID, StatEvent(none, noRules, "", removeAll));
         return rows;
@@ -117,12 +150,12 @@ const std::map<std::string, StatisticsHelper::StatEvent>& StatisticsHelper::GetS
 
 bool StatisticsHelper::PrepareStatisticsParameters(std::string& name, const Params& in, Params& out)
 {
-    if (StatisticsVocabulary::Contains(StatisticsVocabulary::FilteredEvents(), name))
+    if (StatisticsVocabulary::Contains(*s_filteredEvents, name))
         return false;
     if (&in != &out)
         out = in;
-    const auto row = GetStatEventList().find(name);
-    if (row != GetStatEventList().end())
+    const auto row = s_statEventList->find(name);
+    if (row != s_statEventList->end())
         row->second.Process(name, out);
     return true;
 }
@@ -131,35 +164,40 @@ bool StatisticsHelper::PrepareStatisticsParameters(std::string& name,
                                                    const SP<const IEffectSettings>& effect,
                                                    Params& params)
 {
-    if (StatisticsVocabulary::Contains(StatisticsVocabulary::FilteredEvents(), name))
+    if (StatisticsVocabulary::Contains(*s_filteredEvents, name))
         return false;
     Core::Property tree{std::string()};
     effect->Serialize(Quessa::SerializerProperty::Create(tree));
-    // Only the top level is reported: flags as YES or NO, numbers and texts as text.
+    PrepareStatisticsParameters(tree, params);
+    // The row runs over everything gathered so far, the earlier effects' parameters included.
+    const auto row = s_statEventList->find(effect->GetClassId());
+    if (row != s_statEventList->end()) {
+        row->second.Process(name, params);
+        return true;
+    }
+    for (const std::string& key : *s_filteredParameters)
+        params.erase(key);
+    return true;
+}
+
+void StatisticsHelper::PrepareStatisticsParameters(const Core::Property& tree, Params& params)
+{
     for (std::size_t i = 0; i < tree.GetChildCount(); ++i) {
         const Core::Property& child = tree.GetChild(i);
         std::string text;
         if (child.GetType() == Core::Property::Type::Bool)
             text = child.GetBool() ? IStatisticsEventHandler::VAL_YES
                                    : IStatisticsEventHandler::VAL_NO;
-        else if (child.HasValue() && child.GetChildCount() == 0)
-            text = child.GetString();
+        else if (child.GetChildCount() == 0)
+            text = Core::PropertyValueToString(child);
         if (!text.empty())
-            params.emplace(child.GetName(), text);
+            params.emplace(child.GetName(), std::move(text));
     }
-    const auto row = GetStatEventList().find(effect->GetClassId());
-    if (row != GetStatEventList().end()) {
-        row->second.Process(name, params);
-        return true;
-    }
-    for (const std::string& key : StatisticsVocabulary::FilteredParameters())
-        params.erase(key);
-    return true;
 }
 
 bool StatisticsHelper::CheckPaintTool(const std::string& toolName)
 {
-    return !StatisticsVocabulary::Contains(StatisticsVocabulary::FilteredPaintTool(), toolName);
+    return !StatisticsVocabulary::Contains(*s_filteredPaintTool, toolName);
 }
 
 } // namespace Helpers

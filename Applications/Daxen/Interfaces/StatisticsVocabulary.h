@@ -3,6 +3,8 @@
 // lists that rename stored shape keys. Each is built on first use and read-only afterwards.
 #pragma once
 
+#include "Applications/Daxen/Foundation/Export.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@ using Filter = std::vector<std::string>;
 using ValueMap = std::map<std::string, std::string>;
 
 // The rule for one incoming parameter of a statistics event.
-struct StatParameter {
+struct DAXEN_EXPORT StatParameter {
     StatParameter(const ValueMap& values, const std::string& newKey);
 
     // Raw value to reported value; a value without an entry is reported unchanged.

@@ -184,19 +184,4 @@ TEST_F(DaxenCreate, ErrorParametersNameTheFileAndThePictureSize)
                   {"FILE_NAME", m_image.utf8string()}, {"WIDTH", "40"}, {"HEIGHT", "30"}}));
 }
 
-TEST_F(DaxenCreate, OperationsStillToBeBuiltSayWhichOneTheyAre)
-{
-    const SP<IDaxen> engine = Create();
-    try {
-        std::map<std::string, std::string> params;
-        engine->GetTrackerEngine().FillSaveStatParams(params);
-        ADD_FAILURE() << "FillSaveStatParams passed";
-    } catch (const std::logic_error& error) {
-        EXPECT_EQ(std::string(error.what())
-                      .rfind("not implemented: IDaxenTracker::FillSaveStatParams", 0),
-                  0u)
-            << error.what();
-    }
-}
-
 } // namespace

@@ -368,6 +368,29 @@ TEST_F(DaxenPaint, AToolsStatisticsAreSentOncePerEngine)
     EXPECT_EQ(statistics.Events().size(), 1u);
 }
 
+// The capture goes before the engine, whose threads read the logging flags it sets.
+class DaxenPaintWarnings : public DaxenPaint {
+protected:
+    const LogCapture log{"DaxenPaint.cpp", google::GLOG_WARNING};
+};
+
+TEST_F(DaxenPaintWarnings, AStrokeWhoseStatisticsCannotBeBuiltStaysCommittedWithoutAnEvent)
+{
+    const SP<SettingsPainterSelBrush> tool = Tool<SettingsPainterSelBrush>();
+    // The text rule reads the font effects as a number.
+    tool->SetStatisticSettings(Daxen::StatisticSettings("TEXT", {{"FontEffects", "abc"}}));
+
+    Stroke(tool, {{10, 10}});
+
+    EXPECT_TRUE(core.ThrowEvents().empty()) << "the stroke did not fail";
+    EXPECT_GT(cv::countNonZero(Mask()), 0) << "its mask stays";
+    EXPECT_TRUE(statistics.Events().empty());
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Cannot build the statistics of a stroke"), std::string::npos)
+        << lines[0];
+}
+
 // --- Finished masks and mask commands ---
 
 TEST_F(DaxenPaint, AFinishedMaskIsCommittedAsOneStep)
