@@ -4,6 +4,7 @@
 #include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Painters/ColorBrush.h"
+#include "Applications/Daxen/Painters/EffectsPackageWithBrush.h"
 #include "Applications/Daxen/Painters/Impl.h"
 #include "Applications/Daxen/Painters/SelBrush.h"
 #include "Applications/Daxen/Painters/SelBrushRefineRemoveBackground.h"
