@@ -178,8 +178,7 @@ DAXEN_MEDIAN_OF_5_MS(BM_PackageBrushMaskChange);
 // The same bytes through one plain copy.
 void BM_PlainFrameCopy(benchmark::State& state)
 {
-    const Proc::ConstPlaneView plane =
-        static_cast<const Proc::IDataVideo&>(*Picture()).GetPlane(0);
+    const Proc::ConstPlaneView plane = static_cast<const Proc::IDataVideo&>(*Picture()).GetPlane(0);
     std::unique_ptr<std::uint8_t[]> target(new std::uint8_t[std::size_t(plane.GetSize())]);
     for (auto _ : state) {
         std::memcpy(target.get(), plane.GetData(), std::size_t(plane.GetSize()));

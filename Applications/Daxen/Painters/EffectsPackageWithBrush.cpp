@@ -82,8 +82,8 @@ private:
 } // namespace
 
 template <class S, class P>
-IDaxenPainter* DaxenPainterEffectsPackageWithBrush<S, P>::Create(
-    const IDaxenPainter::Initializer& init)
+IDaxenPainter*
+DaxenPainterEffectsPackageWithBrush<S, P>::Create(const IDaxenPainter::Initializer& init)
 {
     return new DaxenPainterEffectsPackageWithBrush(init);
 }
@@ -197,8 +197,7 @@ void DaxenPainterEffectsPackageWithBrush<S, P>::SetChanged() const
 }
 
 template <class S, class P>
-void DaxenPainterEffectsPackageWithBrush<S, P>::SetSource(
-    const SP<Proc::IDataVideo>& source) const
+void DaxenPainterEffectsPackageWithBrush<S, P>::SetSource(const SP<Proc::IDataVideo>& source) const
 {
     const std::lock_guard<std::mutex> lock(selectionMutex);
     const_cast<DaxenPainterEffectsPackageWithBrush&>(*this).overlay = source;
@@ -301,8 +300,8 @@ template <class S, class P>
 void DaxenPainterEffectsPackageWithBrush<S, P>::CreateAlphaExt(
     const SP<Proc::IDataVideo>& frame) const
 {
-    const auto& current =
-        dynamic_cast<const Proc::SettingsEffectExtraAlphaExtractor&>(extraAlphaExtractor->GetSettings());
+    const auto& current = dynamic_cast<const Proc::SettingsEffectExtraAlphaExtractor&>(
+        extraAlphaExtractor->GetSettings());
     const auto format = unsigned(frame->GetPixelFormat());
     if (cache->extendedAlphaFrame && current.GetPixelFormat() == format)
         return;
@@ -439,12 +438,12 @@ SettingsCore DaxenPainterEffectsPackageWithBrush<S, P>::PrepareSettingsForSave()
     const IEffectSettings::List& theirs = current.effects.effects;
     const std::string& blender = SettingsEffectMaskBlender::CLASS_ID;
     const bool sameBackground =
-        state.effects.package.packageName == current.effects.package.packageName &&
-        !mine.empty() && !theirs.empty() && mine.front()->GetClassId() == blender &&
+        state.effects.package.packageName == current.effects.package.packageName && !mine.empty() &&
+        !theirs.empty() && mine.front()->GetClassId() == blender &&
         theirs.front()->GetClassId() == blender &&
         PackageOf(*mine.front()).IsBgEffectsEqual(PackageOf(*theirs.front()));
-    state.effects.package.effectIndex = sameBackground ? current.effects.package.effectIndex
-                                                       : this->undo->GetCurrentIndex() + 1;
+    state.effects.package.effectIndex =
+        sameBackground ? current.effects.package.effectIndex : this->undo->GetCurrentIndex() + 1;
     return state;
 }
 
