@@ -4,6 +4,7 @@
 #include "Platform/Proc/PixFmtDescription.h"
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -20,6 +21,20 @@ namespace Proc {
 namespace {
 
 constexpr int MAX_PLANES = PixFmtDescription::MAX_PLANES;
+
+constexpr int COUNTED_FORMATS = 64;
+
+std::atomic<std::uint64_t>& DeepCopies(int format)
+{
+    static std::array<std::atomic<std::uint64_t>, COUNTED_FORMATS> counts{};
+    return counts[std::size_t(format)];
+}
+
+void CountDeepCopy(PixFmt format)
+{
+    if (format >= 0 && format < COUNTED_FORMATS)
+        DeepCopies(format).fetch_add(1, std::memory_order_relaxed);
+}
 constexpr std::int64_t ALIGNMENT = IDataVideo::PITCH_ALIGNMENT;
 
 [[noreturn]] void Fail(const std::string& text)
@@ -298,6 +313,7 @@ private:
 
     SP<IDataVideo> DeepCopy() const
     {
+        CountDeepCopy(m_description->GetPixFmt());
         const SP<DataVideoFFImpl> copy = MakeSP<DataVideoFFImpl>(*m_description, m_frameInfo);
         for (int i = 0; i < m_description->planes; ++i)
             CopyRows(m_planes[i].View(), copy->m_planes[i].View());
@@ -339,6 +355,13 @@ private:
 };
 
 } // namespace
+
+std::uint64_t DataVideoFF::DeepCopyCount(PixFmt format)
+{
+    if (format < 0 || format >= COUNTED_FORMATS)
+        return 0;
+    return DeepCopies(format).load(std::memory_order_relaxed);
+}
 
 SP<IDataVideo> DataVideoFF::Create(PixFmt format, const Conf::FrameInfo& frameInfo)
 {

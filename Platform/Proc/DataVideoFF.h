@@ -3,6 +3,8 @@
 
 #include "Platform/Proc/DataVideo.h"
 
+#include <cstdint>
+
 namespace Kelvor {
 namespace Proc {
 
@@ -11,6 +13,9 @@ public:
     // A zero-filled frame. An unknown format, a width or height that is not positive, or a
     // byte size beyond 64 bits raises DataVideoException.
     static SP<IDataVideo> Create(PixFmt format, const Conf::FrameInfo& frameInfo);
+    // The deep copies made so far of frames of format, program-wide, so that a benchmark can
+    // count the full-frame copies of a path. 0 for a format outside 0..63.
+    static std::uint64_t DeepCopyCount(PixFmt format);
 };
 
 } // namespace Proc

@@ -32,6 +32,16 @@ using TagTranscodingErrorCode =
 // The photo-effect library's own failure code, carried as a plain integer.
 using TagEffectsPhotoErrorCode = boost::error_info<struct TagEffectsPhotoErrorCode_, int>;
 
+// A failure of the photo-effect library; its code travels as TagEffectsPhotoErrorCode.
+class EffectsPhotoException : public virtual EffectException {
+public:
+    EffectsPhotoException() = default;
+    EffectsPhotoException(int code, const std::string& description) : Exception(description)
+    {
+        *this << TagEffectsPhotoErrorCode(code);
+    }
+};
+
 class IEffect : public virtual IRefCountable {
 public:
     KELVOR_SP_ALIASES(IEffect);

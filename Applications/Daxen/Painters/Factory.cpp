@@ -7,6 +7,7 @@
 #include "Applications/Daxen/Painters/ColorBrush.h"
 #include "Applications/Daxen/Painters/EffectBlender.h"
 #include "Applications/Daxen/Painters/EffectBrush.h"
+#include "Applications/Daxen/Painters/EffectsPackageWithBrush.h"
 #include "Applications/Daxen/Painters/Impl.h"
 #include "Applications/Daxen/Painters/SelBrush.h"
 #include "Applications/Daxen/Painters/SelBrushRefineRemoveBackground.h"

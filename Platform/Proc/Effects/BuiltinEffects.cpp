@@ -39,6 +39,7 @@ const BuiltinRow BUILTIN_ROWS[] = {
     {&SettingsEffectAlphaInserter::CLASS_ID,        nullptr, &Effects::CreateAlphaInserter, nullptr},
     {&SettingsEffectExtraAlphaExtractor::CLASS_ID,  &Effects::CreateExtraAlphaExtractor, nullptr, nullptr},
     {&SettingsEffectImageBlender::CLASS_ID,         nullptr, &Effects::CreateImageBlender, nullptr},
+    {&SettingsEffectShapeMask::CLASS_ID,            &Effects::CreateShapeMask,           nullptr, nullptr},
     {&SettingsEffectBlendPalette::CLASS_ID,         nullptr, &Effects::CreateBlendPalette, nullptr},
     {&SettingsEffectFindContours::CLASS_ID,         &Effects::CreateFindContours,        nullptr, nullptr},
     {&SettingsEffectDrawContours::CLASS_ID,         &Effects::CreateDrawContours,        nullptr, nullptr},

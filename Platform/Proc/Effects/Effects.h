@@ -19,6 +19,7 @@ SP<IOneInputEffectVideo> CreateExtraAlphaExtractor();
 SP<ITwoInputEffectVideo> CreateImageBlender();
 SP<ITwoInputEffectVideo> CreateBlendPalette();
 SP<IOneInputEffectVideo> CreateGrayscale();
+SP<IOneInputEffectVideo> CreateShapeMask();
 
 // Geometry.
 SP<IOneInputEffectVideo> CreateResizer();

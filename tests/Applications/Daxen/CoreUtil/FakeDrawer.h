@@ -6,6 +6,7 @@
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
 #include "Platform/Proc/DataVideoFF.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     // When set, GetVideoFull answers this frame instead of cutting the picture.
     FrameP rendered;
     bool renderNothing = false;
+    // When set, the synchronous application with a frame list runs it.
+    std::function<void(IDataVideoList&, Kelvor::Daxen::SettingsCore&)> applyEffect;
     FrameP maskedAnswer;
 
     mutable std::vector<Kelvor::Proc::CropInfo> fullRequests;
@@ -71,10 +74,13 @@ public:
     bool GetPreserveToolIdOnUndo() const override { Unused("GetPreserveToolIdOnUndo"); }
     void SetPreserveToolIdOnUndo(bool) override { Unused("SetPreserveToolIdOnUndo"); }
     // IDaxenDrawer
-    ShapeFrameList ApplyEffect(IDataVideoList&, Kelvor::Daxen::SettingsCore&,
+    ShapeFrameList ApplyEffect(IDataVideoList& frames, Kelvor::Daxen::SettingsCore& settings,
                                ApplyEffectMode) override
     {
-        Unused("ApplyEffect");
+        if (!applyEffect)
+            Unused("ApplyEffect");
+        applyEffect(frames, settings);
+        return {};
     }
     using IDaxenDrawer::ApplyEffect;
     void ApplyEffect(const Kelvor::Daxen::SettingsCore&, const std::map<std::string, int>&) override

@@ -57,6 +57,7 @@ const std::set<std::string>& Implemented()
         SettingsEffectMorphology::CLASS_ID,
         SettingsEffectBlur::CLASS_ID,
         SettingsEffectGrayscale::CLASS_ID,
+        SettingsEffectShapeMask::CLASS_ID,
         SettingsEffectAlphaExtractor::CLASS_ID,
         SettingsEffectAlphaInserter::CLASS_ID,
         SettingsEffectExtraAlphaExtractor::CLASS_ID,
