@@ -47,6 +47,23 @@ UniqueUndoTransactionGuard::~UniqueUndoTransactionGuard()
     }
 }
 
+CommittedUndoTransaction::CommittedUndoTransaction(IUndoTransactionManager& manager)
+    : m_manager(manager)
+{
+    m_manager.TransactionStart();
+}
+
+CommittedUndoTransaction::~CommittedUndoTransaction()
+{
+    try {
+        m_manager.TransactionCommit();
+    } catch (const std::exception& error) {
+        LOG(ERROR) << "Committing an undo transaction failed: " << DescriptionOf(error);
+    } catch (...) {
+        LOG(ERROR) << "Committing an undo transaction failed";
+    }
+}
+
 } // namespace RAII
 } // namespace Daxen
 } // namespace Kelvor

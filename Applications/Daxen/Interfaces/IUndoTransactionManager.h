@@ -54,6 +54,21 @@ private:
     std::unique_ptr<Record> m_record;
 };
 
+// Opens (or joins) a transaction for its scope and commits it however the scope is left: the
+// engine's own multi-part commits are never rolled back, so the parts made before a failure
+// stay. It never throws at its end: a failure while closing is logged.
+class DAXEN_EXPORT CommittedUndoTransaction {
+public:
+    explicit CommittedUndoTransaction(IUndoTransactionManager& manager);
+    ~CommittedUndoTransaction();
+
+    CommittedUndoTransaction(const CommittedUndoTransaction&) = delete;
+    CommittedUndoTransaction& operator=(const CommittedUndoTransaction&) = delete;
+
+private:
+    IUndoTransactionManager& m_manager;
+};
+
 } // namespace RAII
 } // namespace Daxen
 } // namespace Kelvor

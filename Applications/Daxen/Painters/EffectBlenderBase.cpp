@@ -28,30 +28,6 @@ SP<SettingsPainterEffectBlenderBase> OwnSettings(const SP<const ISettingsPainter
         &dynamic_cast<SettingsPainterEffectBlenderBase&>(*clone));
 }
 
-// Commits the transaction it opened when the scope ends, also by an exception: the steps
-// added before a failure stay as the transaction's step.
-class CommittedTransaction {
-public:
-    explicit CommittedTransaction(IUndoTransactionManager& manager) : m_manager(manager)
-    {
-        m_manager.TransactionStart();
-    }
-    ~CommittedTransaction()
-    {
-        try {
-            m_manager.TransactionCommit();
-        } catch (...) {
-            LOG(ERROR) << "Committing a stroke's transaction failed: "
-                       << boost::current_exception_diagnostic_information();
-        }
-    }
-    CommittedTransaction(const CommittedTransaction&) = delete;
-    CommittedTransaction& operator=(const CommittedTransaction&) = delete;
-
-private:
-    IUndoTransactionManager& m_manager;
-};
-
 } // namespace
 
 DaxenPainterEffectBlenderBase::DaxenPainterEffectBlenderBase(const IDaxenPainter::Initializer& init)
@@ -254,7 +230,7 @@ void DaxenPainterEffectBlenderBase::Save(bool force)
     SettingsCore core = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT), SettingsCore());
     core.effects = settings->GetCoreSettings().effects;
     const std::int32_t blendSource = core.effects.package.blendSource;
-    const CommittedTransaction transaction(undo->GetTransactionManager());
+    const RAII::CommittedUndoTransaction transaction(undo->GetTransactionManager());
     if (core.effects.package.effectIndex == NO_INDEX) {
         if (!overlay || settingsChanged.exchange(false))
             overlay = CreateAlloy(settings->GetCoreSettings().effects);

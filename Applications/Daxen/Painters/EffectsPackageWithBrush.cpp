@@ -55,30 +55,6 @@ bool IsEmptyRect(const Proc::CropInfo& rect)
     return !(rect.left < rect.right && rect.top < rect.bottom);
 }
 
-// Opens a transaction and commits it however the scope is left: what a save pushed before a
-// failure stays in the history.
-class CommittedTransaction {
-public:
-    explicit CommittedTransaction(IUndoTransactionManager& manager) : m_manager(manager)
-    {
-        m_manager.TransactionStart();
-    }
-    ~CommittedTransaction()
-    {
-        try {
-            m_manager.TransactionCommit();
-        } catch (...) {
-            LOG(ERROR) << "A package commit's transaction failed to close: "
-                       << boost::current_exception_diagnostic_information();
-        }
-    }
-    CommittedTransaction(const CommittedTransaction&) = delete;
-    CommittedTransaction& operator=(const CommittedTransaction&) = delete;
-
-private:
-    IUndoTransactionManager& m_manager;
-};
-
 } // namespace
 
 template <class S, class P>
@@ -460,7 +436,7 @@ void DaxenPainterEffectsPackageWithBrush<S, P>::ApplyOnSave(SP<Proc::IDataVideo>
     ApplyImpl(frame, first);
     alphaHelper->RestoreAlpha(frame);
 
-    const CommittedTransaction transaction(this->undo->GetTransactionManager());
+    const RAII::CommittedUndoTransaction transaction(this->undo->GetTransactionManager());
     const MaskInfo plain;
     if (!cache->settings.useExternalMask) {
         this->undo->Add(step, frame, nullptr, plain);

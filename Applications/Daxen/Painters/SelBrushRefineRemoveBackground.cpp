@@ -60,29 +60,6 @@ SP<Proc::IDataVideo> CopyOrEmpty(const SP<Proc::IDataVideo>& mask,
     return empty;
 }
 
-// Opens a transaction and commits it however the scope is left: the engine never rolls back.
-class CommittedTransaction {
-public:
-    explicit CommittedTransaction(IUndoTransactionManager& manager) : m_manager(manager)
-    {
-        m_manager.TransactionStart();
-    }
-    ~CommittedTransaction()
-    {
-        try {
-            m_manager.TransactionCommit();
-        } catch (...) {
-            LOG(ERROR) << "A refine commit's transaction failed to close: "
-                       << boost::current_exception_diagnostic_information();
-        }
-    }
-    CommittedTransaction(const CommittedTransaction&) = delete;
-    CommittedTransaction& operator=(const CommittedTransaction&) = delete;
-
-private:
-    IUndoTransactionManager& m_manager;
-};
-
 std::vector<std::int32_t> LassoIndices(const std::vector<ShapeInfo>& lassos)
 {
     std::vector<std::int32_t> indices;
@@ -155,7 +132,7 @@ private:
             const SP<Proc::IDataVideo> out =
                 State(*undo) == seen ? start : CopyOrEmpty(undo->GetMask(CURRENT), picture);
             Proc::CopyDataVideo(*result, *out, int(R.left), int(R.top));
-            const CommittedTransaction transaction(undo->GetTransactionManager());
+            const RAII::CommittedUndoTransaction transaction(undo->GetTransactionManager());
             HideLassos();
             undo->AddMask(out, maskInfo);
         });
@@ -306,7 +283,7 @@ void DaxenPainterSelBrushRefineRemoveBackground::Save(bool force)
     const std::vector<ShapeInfo> lassos = drawer.GetShapeActiveItems(ShapeType::LASSO);
 
     if (!changed) {
-        const CommittedTransaction transaction(undo->GetTransactionManager());
+        const RAII::CommittedUndoTransaction transaction(undo->GetTransactionManager());
         Painters::HideLassos(*undo, lassos);
         undo->AddMask(base, maskInfo);
         return;

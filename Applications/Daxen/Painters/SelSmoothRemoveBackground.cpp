@@ -40,21 +40,8 @@ void DaxenPainterSelSmoothRemoveBackground::Save(bool force)
         return;
     if (FixTransparency(true))
         return;
-    IUndoTransactionManager& transactions = undo->GetTransactionManager();
-    transactions.TransactionStart();
     // Committed however the save ends: the engine never rolls a stroke back.
-    struct Commit {
-        IUndoTransactionManager& transactions;
-        ~Commit()
-        {
-            try {
-                transactions.TransactionCommit();
-            } catch (...) {
-                LOG(ERROR) << "A smooth stroke's transaction failed to close: "
-                           << boost::current_exception_diagnostic_information();
-            }
-        }
-    } commit{transactions};
+    const RAII::CommittedUndoTransaction transaction(undo->GetTransactionManager());
     HideLassos(*undo, drawer.GetShapeActiveItems(ShapeType::LASSO));
     MaskInfo maskInfo;
     maskInfo.left = changedRect.left;
