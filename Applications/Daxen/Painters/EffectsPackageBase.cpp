@@ -58,10 +58,8 @@ bool ReachesCaller(const Proc::EffectsPhotoException& error)
 
 DaxenPainterEffectsPackageBase::DaxenPainterEffectsPackageBase(
     const IDaxenPainter::Initializer& init)
-    : DaxenPainterImpl(init),
-      CoreUtil::EffectsPriorityList(init.settings),
-      settings(PackageSettings(init)),
-      packageIndex(undo->GetCurrentIndex()),
+    : DaxenPainterImpl(init), CoreUtil::EffectsPriorityList(init.settings),
+      settings(PackageSettings(init)), packageIndex(undo->GetCurrentIndex()),
       packageName(settings->GetPackageName())
 {
     alphaHelper = boost::dynamic_pointer_cast<Helpers::AlphaHelper>(
@@ -144,9 +142,8 @@ void DaxenPainterEffectsPackageBase::PaintEffect(const EffectsSettings& request,
         std::promise<void> promise;
         std::future<void> done = promise.get_future();
         try {
-            thread = Core::JoiningThread([this, &promise](Core::StopToken) {
-                ApplyEffects(promise);
-            });
+            thread =
+                Core::JoiningThread([this, &promise](Core::StopToken) { ApplyEffects(promise); });
         } catch (...) {
             // No worker will end this request: leave nothing that Save would wait for.
             running = false;
@@ -180,8 +177,12 @@ void DaxenPainterEffectsPackageBase::ApplyEffects(std::promise<void>& promise)
             SP<Proc::IDataVideo> source = startFrame;
             SP<Proc::IDataVideo> work;
             Proc::CropInfo area;
-            const bool cropped = PreviewArea(settings->GetProcessingArea(),
-                                             startFrame->GetFrameInfo(), area);
+            const bool cropped =
+                PreviewArea(settings->GetProcessingArea(), startFrame->GetFrameInfo(), area);
+            const Conf::FrameInfo& info = startFrame->GetFrameInfo();
+            runArea = cropped ? area
+                              : Proc::CropInfo{0, static_cast<std::uint32_t>(info.width), 0,
+                                               static_cast<std::uint32_t>(info.height)};
             if (cropped) {
                 source = startFrame->Copy(Proc::IDataVideo::COPY_CLONE);
                 work = source->Copy(Proc::IDataVideo::COPY_SHARED);
@@ -214,6 +215,8 @@ void DaxenPainterEffectsPackageBase::ApplyEffects(std::promise<void>& promise)
                 show(result);
             }
             VLOG(30) << "Effects package done";
+            runArea = Proc::CropInfo{0, static_cast<std::uint32_t>(info.width), 0,
+                                     static_cast<std::uint32_t>(info.height)};
         } catch (const Proc::EffectsPhotoException& error) {
             if (ReachesCaller(error)) {
                 {
