@@ -40,10 +40,8 @@ bool SameSize(const Proc::IDataVideo& a, const Proc::IDataVideo& b)
 
 DaxenPainterEffectsPackageBaseSource::DaxenPainterEffectsPackageBaseSource(
     const IDaxenPainter::Initializer& init)
-    : DaxenPainterImpl(init),
-      DaxenPainterEffectsPackage(init),
-      sourceIndex(undo->GetCurrentIndex()),
-      invertFrames(settings->GetInvertFrames())
+    : DaxenPainterImpl(init), DaxenPainterEffectsPackage(init),
+      sourceIndex(undo->GetCurrentIndex()), invertFrames(settings->GetInvertFrames())
 {
 }
 
