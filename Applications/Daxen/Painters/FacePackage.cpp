@@ -38,8 +38,7 @@ IDaxenPainter* DaxenPainterFacePackage::Create(const IDaxenPainter::Initializer&
 }
 
 DaxenPainterFacePackage::DaxenPainterFacePackage(const IDaxenPainter::Initializer& init)
-    : DaxenPainterImpl(init),
-      DaxenPainterEffectsPackageOneInput(init),
+    : DaxenPainterImpl(init), DaxenPainterEffectsPackageOneInput(init),
       faceSettings(FaceSettingsOf(init))
 {
 }
@@ -54,8 +53,8 @@ void DaxenPainterFacePackage::Start(int /*x*/, int /*y*/)
     Init();
     Effects().clear();
     if (packageIndex != undo->GetCurrentIndex()) {
-        SP<Proc::IDataVideo> under = undo->GetVideo(packageIndex)->Copy(
-            Proc::IDataVideo::COPY_SHARED);
+        SP<Proc::IDataVideo> under =
+            undo->GetVideo(packageIndex)->Copy(Proc::IDataVideo::COPY_SHARED);
         startFrame = frame->Copy(Proc::IDataVideo::COPY_CLONE);
         const Proc::Face& face = faceSettings->GetFaces()[faceSettings->GetCurrentIndex()];
         const Proc::Face::Frame box = face.GetFullFramePoints();
@@ -67,8 +66,7 @@ void DaxenPainterFacePackage::Start(int /*x*/, int /*y*/)
         if (x0 < x1 && y0 < y1) {
             under->Crop(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                         static_cast<int>(y1 - y0));
-            Proc::CopyDataVideo(*under, *startFrame, static_cast<int>(x0),
-                                static_cast<int>(y0));
+            Proc::CopyDataVideo(*under, *startFrame, static_cast<int>(x0), static_cast<int>(y0));
         }
     } else {
         startFrame = undo->GetVideo(packageIndex)->Copy(Proc::IDataVideo::COPY_CLONE);

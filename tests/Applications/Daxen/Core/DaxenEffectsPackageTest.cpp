@@ -87,8 +87,7 @@ protected:
     }
     std::uint8_t Byte(const SP<Proc::IDataVideo>& frame, int x, int y) const
     {
-        const Proc::ConstPlaneView plane =
-            static_cast<const Proc::IDataVideo&>(*frame).GetPlane(0);
+        const Proc::ConstPlaneView plane = static_cast<const Proc::IDataVideo&>(*frame).GetPlane(0);
         const std::int64_t bytes = plane.GetRowBytes() / plane.GetWidth();
         return plane.GetOffsetPtr(0, y)[x * bytes + bytes - 1];
     }
@@ -174,8 +173,7 @@ TEST_F(DaxenEffectsPackage, OnlyPhotoFailuresTwoAndThreeReachTheCallerAndThePain
         engine->PaintInit(PackageTool<Daxen::SettingsPainterEffectsPackageOneInput>(), nullptr);
         engine->PaintStart(0, 0);
         if (c.thrown) {
-            EXPECT_THROW(engine->Paint(Request({EFFECT_C()}), false),
-                         Proc::EffectsPhotoException);
+            EXPECT_THROW(engine->Paint(Request({EFFECT_C()}), false), Proc::EffectsPhotoException);
         } else {
             EXPECT_NO_THROW(engine->Paint(Request({EFFECT_C()}), false));
         }
@@ -183,8 +181,7 @@ TEST_F(DaxenEffectsPackage, OnlyPhotoFailuresTwoAndThreeReachTheCallerAndThePain
         // The failed run released the painter: a second request runs again, and the stop
         // does not wait for a run that has ended.
         if (c.thrown) {
-            EXPECT_THROW(engine->Paint(Request({EFFECT_A()}), false),
-                         Proc::EffectsPhotoException);
+            EXPECT_THROW(engine->Paint(Request({EFFECT_A()}), false), Proc::EffectsPhotoException);
         } else {
             EXPECT_NO_THROW(engine->Paint(Request({EFFECT_A()}), false));
         }
@@ -274,8 +271,7 @@ TEST_F(DaxenEffectsPackage, AFacePackageRecordsTheFirstEffectForTheCurrentFaceAn
     std::vector<Proc::Face> faces;
     for (int i = 0; i < 3; ++i)
         faces.emplace_back(Proc::Outline(), Proc::Eyebrows(), Proc::Nose(), Proc::Eyes(),
-                           Proc::Mouth(),
-                           Proc::Face::Frame({i * 12, 2}, {i * 12 + 8, 10}));
+                           Proc::Mouth(), Proc::Face::Frame({i * 12, 2}, {i * 12 + 8, 10}));
     SP<Daxen::SettingsPainterFace> tool = PackageTool<Daxen::SettingsPainterFace>();
     tool->SetFaces(faces);
     tool->SetCurrentIndex(1);
