@@ -161,6 +161,12 @@ public:
     const Eyes& GetEyes() const { return m_eyes; }
     const Mouth& GetMouth() const { return m_mouth; }
     const Frame& GetFrame() const { return m_frame; }
+    // The box that covers the whole face: the frame's top-left corner and the point one past
+    // its bottom-right corner, so the box's width and height are differences of the two.
+    Frame GetFullFramePoints() const
+    {
+        return {m_frame.first, FacePoint{m_frame.second.X + 1, m_frame.second.Y + 1}};
+    }
 
     bool operator==(const Face& other) const;
     bool operator!=(const Face& other) const { return !(*this == other); }

@@ -179,6 +179,10 @@ void DaxenPainterEffectsPackageBase::ApplyEffects(std::promise<void>& promise)
             Proc::CropInfo area;
             const bool cropped =
                 PreviewArea(settings->GetProcessingArea(), startFrame->GetFrameInfo(), area);
+            const Conf::FrameInfo& info = startFrame->GetFrameInfo();
+            runArea = cropped ? area
+                              : Proc::CropInfo{0, static_cast<std::uint32_t>(info.width), 0,
+                                               static_cast<std::uint32_t>(info.height)};
             if (cropped) {
                 source = startFrame->Copy(Proc::IDataVideo::COPY_CLONE);
                 work = source->Copy(Proc::IDataVideo::COPY_SHARED);
@@ -211,6 +215,8 @@ void DaxenPainterEffectsPackageBase::ApplyEffects(std::promise<void>& promise)
                 show(result);
             }
             VLOG(30) << "Effects package done";
+            runArea = Proc::CropInfo{0, static_cast<std::uint32_t>(info.width), 0,
+                                     static_cast<std::uint32_t>(info.height)};
         } catch (const Proc::EffectsPhotoException& error) {
             if (ReachesCaller(error)) {
                 {

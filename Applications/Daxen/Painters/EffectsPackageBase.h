@@ -8,6 +8,7 @@
 #include "Applications/Daxen/Painters/Impl.h"
 #include "Platform/Core/BusyGate.h"
 #include "Platform/Core/JoiningThread.h"
+#include "Platform/Proc/CropInfo.h"
 #include "Platform/Proc/Effect.h"
 
 #include <atomic>
@@ -103,6 +104,10 @@ protected:
     std::atomic<bool> running{false};
     // The last worker; touched only from the engine's calling thread.
     mutable Core::JoiningThread thread;
+
+    // The part of the start frame the running preview works on: the whole frame outside a
+    // cropped run. Written and read under runMutex, so a second input can be cropped alike.
+    Proc::CropInfo runArea;
 
     // Run on the worker only: brings a cropped preview back to the source's pixel format.
     SP<Proc::IOneInputEffectVideo> colorspaceConverter;
