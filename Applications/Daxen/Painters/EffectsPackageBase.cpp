@@ -223,7 +223,11 @@ void DaxenPainterEffectsPackageBase::ApplyEffects(std::promise<void>& promise)
                     const std::lock_guard<std::mutex> lock(dataMutex);
                     running = false;
                 }
-                promise.set_exception(std::current_exception());
+                // A new exception of the same code and text: the one in flight belongs to
+                // this thread, and its error information must not be shared with the caller's.
+                promise.set_exception(std::make_exception_ptr(Proc::EffectsPhotoException(
+                    *boost::get_error_info<Proc::TagEffectsPhotoErrorCode>(error),
+                    error.GetDescription())));
                 run.unlock();
                 busyGate.Release();
                 return;
