@@ -151,6 +151,15 @@ void DaxenPainterEffectsPackageBase::PaintEffect(const EffectsSettings& request,
             throw;
         }
         done.get();
+        int code = 0;
+        std::string text;
+        {
+            const std::lock_guard<std::mutex> lock(dataMutex);
+            std::swap(code, photoFailureCode);
+            text.swap(photoFailureText);
+        }
+        if (code != 0)
+            DAXEN_THROW(Proc::EffectsPhotoException(code, text));
     }
     ++paintedCount;
 }
@@ -223,11 +232,13 @@ void DaxenPainterEffectsPackageBase::ApplyEffects(std::promise<void>& promise)
                     const std::lock_guard<std::mutex> lock(dataMutex);
                     running = false;
                 }
-                // A new exception of the same code and text: the one in flight belongs to
-                // this thread, and its error information must not be shared with the caller's.
-                promise.set_exception(std::make_exception_ptr(Proc::EffectsPhotoException(
-                    *boost::get_error_info<Proc::TagEffectsPhotoErrorCode>(error),
-                    error.GetDescription())));
+                {
+                    const std::lock_guard<std::mutex> lock(dataMutex);
+                    photoFailureCode =
+                        *boost::get_error_info<Proc::TagEffectsPhotoErrorCode>(error);
+                    photoFailureText = error.GetDescription();
+                }
+                promise.set_value();
                 run.unlock();
                 busyGate.Release();
                 return;

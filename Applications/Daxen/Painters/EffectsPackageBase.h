@@ -90,9 +90,14 @@ protected:
     // painter's frame is the history's current picture.)
     SP<Proc::IDataVideo> startFrame;
 
-    // guards the effect set, callback and the pending test that may end a worker
+    // guards the effect set, callback, the photo failure and the pending test that may end a
+    // worker
     mutable std::mutex dataMutex;
     FrameCallback callback;
+    // The code and text of a photo failure that the worker hands to the caller; code 0: none.
+    // Plain values: an exception's error information must not be shared between threads.
+    int photoFailureCode = 0;
+    std::string photoFailureText;
     // guards a whole preview run, or a whole commit
     mutable std::mutex runMutex;
     // Taken for a request whose work has started; released by the worker at its end; Save and
