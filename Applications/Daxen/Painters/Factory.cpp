@@ -1,10 +1,9 @@
 // The painter factory: one row per row of Catalogue.def, from the tool's settings class id to
 // the Create of its painter class.
-#include "Applications/Daxen/Foundation/DaxenException.h"
-#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Painters/Clone.h"
 #include "Applications/Daxen/Painters/ColorBrush.h"
+#include "Applications/Daxen/Painters/EdgeRemove.h"
 #include "Applications/Daxen/Painters/EffectBlender.h"
 #include "Applications/Daxen/Painters/EffectBrush.h"
 #include "Applications/Daxen/Painters/EffectsPackage.h"
@@ -33,18 +32,15 @@ using Creator = IDaxenPainter* (*)(const IDaxenPainter::Initializer&);
 
 struct PainterRow {
     const std::string& (*classId)();
-    // Null: the tool has no painter in this engine.
     Creator create;
 };
 
 constexpr PainterRow g_painterCreators[] = {
 #define DAXEN_PAINTER_PAINTER_PAINTER(painter) &painter::Create
-#define DAXEN_PAINTER_PAINTER_NONE nullptr
 #define DAXEN_PAINTER(Settings, Family, ToolName, Painter)                                         \
     {&PainterClassId<Settings>, DAXEN_PAINTER_PAINTER_##Painter},
 #include "Applications/Daxen/Painters/Settings/Catalogue.def"
 #undef DAXEN_PAINTER
-#undef DAXEN_PAINTER_PAINTER_NONE
 #undef DAXEN_PAINTER_PAINTER_PAINTER
 };
 
@@ -54,11 +50,8 @@ IDaxenPainter* DaxenPainterImpl::Create(const IDaxenPainter::Initializer& init)
 {
     const std::string& classId = init.settings->GetClassId();
     for (const PainterRow& row : g_painterCreators) {
-        if (row.classId() != classId)
-            continue;
-        if (!row.create)
-            DAXEN_THROW(DaxenException("No painter for the tool " + QuoteStoredText(classId)));
-        return row.create(init);
+        if (row.classId() == classId)
+            return row.create(init);
     }
     throw std::bad_function_call();
 }

@@ -18,8 +18,7 @@ namespace Painters {
 class DaxenPainterImpl : public virtual IDaxenPainter {
 public:
     // The painter of the tool of init.settings, owned by the caller. A class id without a
-    // painter (the base settings' included) raises std::bad_function_call; a tool whose painter
-    // is not part of this engine raises DaxenException naming the tool.
+    // painter (the base settings' included) raises std::bad_function_call.
     static IDaxenPainter* Create(const IDaxenPainter::Initializer& init);
 
     explicit DaxenPainterImpl(const IDaxenPainter::Initializer& init);

@@ -6,7 +6,6 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainter.h"
-#include "Applications/Daxen/Painters/Settings/SettingsPainterEffectsPackageBlendSource.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterFace.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "Platform/Proc/DataVideoFF.h"
@@ -310,18 +309,17 @@ TEST_P(DaxenPaintStartFailure, IsLoggedReportedAndThrown)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DaxenPaintStartFailure,
-    ::testing::Values(
-        StartFailure{"NoTool", [] { return SP<const Daxen::ISettingsPainter>(); }, true,
-                     "Painter was not initialized yet"},
-        StartFailure{"NoBrush", [] { return PaintTest::Tool<SettingsPainterSelBrush>(); }, false,
-                     "No brush is set"},
-        StartFailure{
-            "TheBaseTool",
-            [] { return SP<const Daxen::ISettingsPainter>(MakeSP<Daxen::SettingsPainter>()); },
-            true, "bad_function_call"},
-        StartFailure{"AToolWithoutPainter",
-                     [] { return PaintTest::Tool<Daxen::SettingsPainterEdgeRemove>(); }, true,
-                     "typePaintEdgeRemove"}),
+    ::testing::Values(StartFailure{"NoTool", [] { return SP<const Daxen::ISettingsPainter>(); },
+                                   true, "Painter was not initialized yet"},
+                      StartFailure{"NoBrush",
+                                   [] { return PaintTest::Tool<SettingsPainterSelBrush>(); }, false,
+                                   "No brush is set"},
+                      StartFailure{"TheBaseTool",
+                                   [] {
+                                       return SP<const Daxen::ISettingsPainter>(
+                                           MakeSP<Daxen::SettingsPainter>());
+                                   },
+                                   true, "bad_function_call"}),
     [](const ::testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
 
 TEST_F(DaxenPaint, ABrushWithoutAStampPaintsNothing)
