@@ -6,6 +6,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/TextInfo.h"
 #include "Applications/Daxen/Interfaces/IDaxenTracker.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainterEffectsPackage.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterOneInputEffect.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
@@ -66,6 +67,14 @@ protected:
         Params params;
         Tracker().FillSaveStatParams(params);
         return params;
+    }
+
+    // Every painter takes the engine's brush, even one that paints no mask.
+    void UseBrush()
+    {
+        SettingsBrush brush;
+        brush.size = 5;
+        engine->SetBrush(brush);
     }
 
     // An application whose step carries the statistics name.
@@ -288,9 +297,7 @@ TEST_F(DaxenTracker, ARectanglePackageStrokeIsReportedOnceAsAFrameWithItsParamet
     EffectsSettings request;
     request.effects = {MakeSP<EffectsPackageWithBrushSettings>(package)};
     engine->SetCurrentTool(IToolsId::EFFECTS);
-    SettingsBrush brush;
-    brush.size = 5;
-    engine->SetBrush(brush);
+    UseBrush();
 
     const auto stroke = [&] {
         const unsigned before = engine->GetCurrentIndex();
@@ -323,6 +330,50 @@ TEST_F(DaxenTracker, ARectanglePackageStrokeIsReportedOnceAsAFrameWithItsParamet
     events = statistics.Events();
     ASSERT_EQ(events.size(), 2u) << "another group reports the tool again";
     EXPECT_EQ(events[1].params.at("TOOL_NAME"), "FRAME");
+}
+
+// --- Filtered events ---
+
+TEST_F(DaxenTracker, FilteredApplicationsAndToolStrokesSendNothingWhileTheirNeighboursDo)
+{
+    lab.Register(EFFECT_A(), {EffectScript::Mode::ADD, 1});
+    struct Case {
+        std::string name;
+        std::string statisticsName;
+        bool sent;
+    };
+    const Case applications[] = {
+        {"the background removal's own event", "BACKGROUND_RM", false},
+        {"a name only like it", "BACKGROUND_RM_STEP1", true},
+    };
+    for (const Case& c : applications) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = statistics.Events().size();
+        const unsigned step = engine->GetCurrentIndex();
+        ApplyNamed(c.statisticsName);
+        EXPECT_EQ(engine->GetCurrentIndex(), step + 1) << "the application is committed";
+        EXPECT_EQ(statistics.Events().size(), before + (c.sent ? 1 : 0));
+        EXPECT_TRUE(engine->GetCachedStatistics().first.empty()) << "nor kept for the host";
+    }
+
+    const SP<SettingsPainterEffectsPackageOneInput> tool =
+        PaintTest::Tool<SettingsPainterEffectsPackageOneInput>();
+    tool->SetStatisticSettings(StatisticSettings("PACKAGE_STROKE", {}));
+    UseBrush();
+    const std::size_t before = statistics.Events().size();
+    const unsigned step = engine->GetCurrentIndex();
+    engine->PaintInit(tool, nullptr);
+    engine->PaintStart(0, 0);
+    engine->Paint(Request({EFFECT_A()}), false);
+    EXPECT_TRUE(
+        engine->PaintStop(IDaxenDrawerPainter::MAX_POS, IDaxenDrawerPainter::MAX_POS, false));
+    EXPECT_EQ(engine->GetCurrentIndex(), step + 1) << "the stroke is committed";
+    // The package commits through the engine's own application, which reports it; the
+    // stroke's event under the tool's name stays out.
+    const auto events = statistics.Events();
+    ASSERT_EQ(events.size(), before + 1) << SettingsPainterEffectsPackageOneInput::CLASS_ID;
+    EXPECT_EQ(events.back().name, "PACKAGE_STROKE_APPLIED");
+    EXPECT_EQ(events.back().params.count("TOOL_NAME"), 0u);
 }
 
 // --- A committed command whose statistics fail ---
