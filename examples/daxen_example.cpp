@@ -1,9 +1,9 @@
 // The engine's main road in one program: create the engine on an image (or on a small picture
 // made here), apply a list of effects into its history, undo and redo, select with a brush
-// stroke and undo it, save a JPEG at 300 dpi
-// and a project archive, open the archive with a second engine, save the session, and resume it
-// with another engine on the same session id. Everything goes through the engine's own
-// interfaces. Each step prints what it did and how long it took.
+// stroke and undo it, add an arrow and a text as one step, render the current picture, save a
+// JPEG at 300 dpi and a project archive, open the archive with a second engine, save the session,
+// and resume it with another engine on the same session id. Everything goes through the engine's
+// own interfaces. Each step prints what it did and how long it took.
 //
 // The effects are applied by the engine on its own threads; the saves run on the host's.
 //
@@ -13,10 +13,14 @@
 #include "Applications/Daxen/CoreSettings/SettingsBrush.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ArrowInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/TextInfo.h"
 #include "Applications/Daxen/Helpers/FormatHelper.h"
 #include "Applications/Daxen/Interfaces/ICoreEventHandler.h"
 #include "Applications/Daxen/Interfaces/IDaxen.h"
 #include "Applications/Daxen/Interfaces/IDaxenIO.h"
+#include "Applications/Daxen/Interfaces/IDaxenTracker.h"
 #include "Applications/Daxen/Interfaces/IDrawerEventHandler.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
@@ -35,6 +39,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -265,6 +270,29 @@ try {
         if (engine->HasPaintedArea({}))
             throw std::runtime_error("the undone stroke is still selected");
         return Steps(*engine) + ", nothing selected";
+    });
+
+    // Annotation shapes live in the history beside the frames: the list is one undoable step.
+    Timed("add an arrow and a text", [&] {
+        const SP<TextInfo> text = TextInfo::Create(IToolsId::TEXT);
+        text->GetRenderingType().SetText("Daxen");
+        engine->SetShapes({ShapeInfo(*ArrowInfo::Create(IToolsId::SHAPE_ARROW)), ShapeInfo(*text)});
+        const std::vector<ShapeInfo> shapes = engine->GetShapeActiveItems(ShapeType::ALL);
+        if (shapes.size() != 2)
+            throw std::runtime_error("the shapes were not stored");
+        // What the host would report about the arrow to its usage statistics.
+        std::map<std::string, std::string> params;
+        const std::string event = engine->GetTrackerEngine().GetShapeStatParams(shapes[0], params);
+        return Steps(*engine) + ", 2 shapes, the arrow reported as " + event + " with " +
+               std::to_string(params.size()) + " parameters";
+    });
+
+    // The rendered picture: the current step with its selection, in the output colour space.
+    Timed("render", [&] {
+        const SP<Proc::IDataVideo> picture = engine->GetVideo();
+        if (!picture)
+            throw std::runtime_error("the picture did not render");
+        return SizeOf(picture);
     });
 
     // The saves go through the engine: it renders the current picture, encodes it on this

@@ -1,12 +1,16 @@
 // The tracker on a real engine: the statistics of stored shapes by kind, the save parameters
-// drawn from the history, the one-time events, and a committed paste whose statistics cannot be
-// built.
+// drawn from the history, the one-time events, a package stroke reported under its tool's name,
+// and a committed paste whose statistics cannot be built.
+#include "Applications/Daxen/CoreSettings/EffectsSettings/EffectsPackageWithBrushSettings.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/TextInfo.h"
 #include "Applications/Daxen/Interfaces/IDaxenTracker.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainterEffectsPackage.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainterOneInputEffect.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
+#include "tests/Applications/Daxen/Core/PaintFixture.h"
 #include "tests/Applications/Daxen/CoreSettings/ShapeInfo/ShapeTestSupport.h"
 #include "tests/Support/Frames.h"
 #include "tests/Support/LogCapture.h"
@@ -63,6 +67,14 @@ protected:
         Params params;
         Tracker().FillSaveStatParams(params);
         return params;
+    }
+
+    // Every painter takes the engine's brush, even one that paints no mask.
+    void UseBrush()
+    {
+        SettingsBrush brush;
+        brush.size = 5;
+        engine->SetBrush(brush);
     }
 
     // An application whose step carries the statistics name.
@@ -265,6 +277,103 @@ TEST_F(DaxenTracker, ErrorParametersFollowThePictureAndNeverThrow)
     ASSERT_NO_THROW(params = Tracker().GetProgramErrorParams());
     EXPECT_EQ(params,
               (Params{{"FILE_NAME", m_image.utf8string()}, {"WIDTH", "60"}, {"HEIGHT", "45"}}));
+}
+
+// --- A stroke of a package tool ---
+
+TEST_F(DaxenTracker, ARectanglePackageStrokeIsReportedOnceAsAFrameWithItsParameters)
+{
+    lab.Register(EFFECT_A(), {EffectScript::Mode::ADD, 1});
+    lab.Register(EFFECT_B(), {EffectScript::Mode::ADD, 2});
+    using Rectangle = SettingsPainterOneInputEffectRectangle;
+    const SP<Rectangle> tool = PaintTest::Tool<Rectangle>();
+    StatisticSettings statistic(IStatisticsEventHandler::NAME_SELECTION_TOOL_SELECTED,
+                                {{"FEATHER", "4"}, {"implName", "x"}});
+    statistic.group = "Effects";
+    tool->SetStatisticSettings(statistic);
+    SettingsEffectMaskBlender package;
+    package.foregroundEffects = {IEffectSettings::CreateEffectSettings(EFFECT_A())};
+    package.backgroundEffects = {IEffectSettings::CreateEffectSettings(EFFECT_B())};
+    EffectsSettings request;
+    request.effects = {MakeSP<EffectsPackageWithBrushSettings>(package)};
+    engine->SetCurrentTool(IToolsId::EFFECTS);
+    UseBrush();
+
+    const auto stroke = [&] {
+        const unsigned before = engine->GetCurrentIndex();
+        engine->PaintInit(tool, nullptr);
+        engine->PaintStart(5, 5);
+        engine->Paint(20, 15);
+        engine->Paint(request, false);
+        EXPECT_TRUE(
+            engine->PaintStop(IDaxenDrawerPainter::MAX_POS, IDaxenDrawerPainter::MAX_POS, false));
+        EXPECT_EQ(engine->GetCurrentIndex(), before + 1) << "the stroke is committed";
+    };
+    stroke();
+    ASSERT_TRUE(core.ThrowEvents().empty());
+    auto events = statistics.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "SELECTION_TOOL_SELECTED");
+    EXPECT_FALSE(events[0].once);
+    // The class id goes through the selection tools' names; the engine never reports
+    // its own bookkeeping keys.
+    EXPECT_EQ(events[0].params, (Params{{"TOOL_NAME", "FRAME"},
+                                        {"TAB_NAME", IToolsId::GetToolName(IToolsId::EFFECTS)},
+                                        {"FEATHER", "4"}}));
+
+    stroke();
+    EXPECT_EQ(statistics.Events().size(), 1u) << "one event per tool and group and engine";
+
+    statistic.group = "Retouch";
+    tool->SetStatisticSettings(statistic);
+    stroke();
+    events = statistics.Events();
+    ASSERT_EQ(events.size(), 2u) << "another group reports the tool again";
+    EXPECT_EQ(events[1].params.at("TOOL_NAME"), "FRAME");
+}
+
+// --- Filtered events ---
+
+TEST_F(DaxenTracker, FilteredApplicationsAndToolStrokesSendNothingWhileTheirNeighboursDo)
+{
+    lab.Register(EFFECT_A(), {EffectScript::Mode::ADD, 1});
+    struct Case {
+        std::string name;
+        std::string statisticsName;
+        bool sent;
+    };
+    const Case applications[] = {
+        {"the background removal's own event", "BACKGROUND_RM", false},
+        {"a name only like it", "BACKGROUND_RM_STEP1", true},
+    };
+    for (const Case& c : applications) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = statistics.Events().size();
+        const unsigned step = engine->GetCurrentIndex();
+        ApplyNamed(c.statisticsName);
+        EXPECT_EQ(engine->GetCurrentIndex(), step + 1) << "the application is committed";
+        EXPECT_EQ(statistics.Events().size(), before + (c.sent ? 1 : 0));
+        EXPECT_TRUE(engine->GetCachedStatistics().first.empty()) << "nor kept for the host";
+    }
+
+    const SP<SettingsPainterEffectsPackageOneInput> tool =
+        PaintTest::Tool<SettingsPainterEffectsPackageOneInput>();
+    tool->SetStatisticSettings(StatisticSettings("PACKAGE_STROKE", {}));
+    UseBrush();
+    const std::size_t before = statistics.Events().size();
+    const unsigned step = engine->GetCurrentIndex();
+    engine->PaintInit(tool, nullptr);
+    engine->PaintStart(0, 0);
+    engine->Paint(Request({EFFECT_A()}), false);
+    EXPECT_TRUE(
+        engine->PaintStop(IDaxenDrawerPainter::MAX_POS, IDaxenDrawerPainter::MAX_POS, false));
+    EXPECT_EQ(engine->GetCurrentIndex(), step + 1) << "the stroke is committed";
+    // The package commits through the engine's own application, which reports it; the
+    // stroke's event under the tool's name stays out.
+    const auto events = statistics.Events();
+    ASSERT_EQ(events.size(), before + 1) << SettingsPainterEffectsPackageOneInput::CLASS_ID;
+    EXPECT_EQ(events.back().name, "PACKAGE_STROKE_APPLIED");
+    EXPECT_EQ(events.back().params.count("TOOL_NAME"), 0u);
 }
 
 // --- A committed command whose statistics fail ---
