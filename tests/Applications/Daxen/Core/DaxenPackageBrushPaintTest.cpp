@@ -366,6 +366,42 @@ TEST_F(DaxenPackageBrushPaint, TheBlendsInputsAndLevelFollowTheMaskTheSwapAndThe
     }
 }
 
+TEST_F(DaxenPackageBrushPaint, TheSwapFlagAndTheBackgroundStepOfARequestTakeEffectAtOnce)
+{
+    Open();
+    const BlendRecorder blends;
+    StartStroke(true);
+    struct Case {
+        const char* name;
+        bool swap;
+        std::uint32_t backgroundIndex;
+        // The first input less the second: the foreground is 20 above the picture, the
+        // background 10.
+        int difference;
+    };
+    const Case cases[] = {
+        {"the package", false, Daxen::SettingsEffectMaskBlender::NO_BACKGROUND_INDEX, 10},
+        {"frames swapped", true, Daxen::SettingsEffectMaskBlender::NO_BACKGROUND_INDEX, -10},
+        {"the first step as background", false, 0, 20},
+        {"the package again", false, Daxen::SettingsEffectMaskBlender::NO_BACKGROUND_INDEX, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Daxen::SettingsEffectMaskBlender package = Package();
+        package.swapFramesIfMask = c.swap;
+        package.backgroundIndex = c.backgroundIndex;
+        const std::size_t before = blends.Runs().size();
+        engine->Paint(Request(package), false);
+        const std::vector<BlendRecorder::Run> runs = blends.Runs();
+        ASSERT_EQ(runs.size(), before + 1);
+        EXPECT_EQ(runs.back().first - runs.back().second, c.difference);
+    }
+    // The lists ran for the first request only: a step's frame neither used nor dropped the
+    // cached background.
+    EXPECT_EQ(journal.Take(), (std::vector<std::string>{"background", "foreground"}));
+    engine->PaintStopWithoutSaving(false);
+}
+
 TEST_F(DaxenPackageBrushPaint, OptimisationBitsReduceTheirListsOnly)
 {
     const StepRecorder resizer(

@@ -1,9 +1,9 @@
 // The package painters built straight from an Initializer, with a drawer that records what each
 // effect of a preview is given: requests merged while a worker runs, and the two frames of the
 // source painters.
+#include "Applications/Daxen/Painters/EffectsPackage.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
-#include "Applications/Daxen/Painters/EffectsPackage.h"
 #include "Applications/Daxen/Painters/EffectsPackageBlendSource.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectsPackage.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectsPackageBlendSource.h"
@@ -130,8 +130,8 @@ TEST_F(EffectsPackage, RequestsMergedDuringARunAreRenderedOnceMoreByThatRunsWork
     EXPECT_EQ(second[0], "sepia 0.1");
     second.erase(second.begin());
     std::sort(second.begin(), second.end());
-    EXPECT_EQ(second, (std::vector<std::string>{Proc::SettingsEffectPixelate::CLASS_ID,
-                                                "sepia 0.5"}));
+    EXPECT_EQ(second,
+              (std::vector<std::string>{Proc::SettingsEffectPixelate::CLASS_ID, "sepia 0.5"}));
     std::vector<std::pair<int, std::thread::id>> calls = previews.Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].first, 1);
@@ -218,7 +218,9 @@ TEST_F(EffectsPackage, EachEffectOfASourcePainterGetsTheSourceFrameAsItsSecondIn
         drawer.applyEffect = [&](Daxen::IDaxenDrawer::IDataVideoList& frames,
                                  Daxen::SettingsCore& step) {
             const auto byte = [](const SP<Proc::IDataVideo>& frame, int index) {
-                return int(static_cast<const Proc::IDataVideo&>(*frame).GetPlane(0).GetOffsetPtr(0, 0)[index]);
+                const Proc::ConstPlaneView plane =
+                    static_cast<const Proc::IDataVideo&>(*frame).GetPlane(0);
+                return int(plane.GetOffsetPtr(0, 0)[index]);
             };
             Input input{step.effects.effects.at(0)->GetClassId(), frames.size(), 0, 0, -1, -1, -1};
             input.width = frames[0]->GetFrameInfo().width;
@@ -234,7 +236,8 @@ TEST_F(EffectsPackage, EachEffectOfASourcePainterGetsTheSourceFrameAsItsSecondIn
             const std::unique_ptr<Daxen::IDaxenPainter> painter(
                 Daxen::Painters::DaxenPainterEffectsPackageBlendSource::Create(Init()));
             painter->Start(0, 0);
-            painter->PaintEffect(Request({Sepia(0.5)}), [](SP<Proc::IDataVideo>) {}, false);
+            painter->PaintEffect(
+                Request({Sepia(0.5)}), [](SP<Proc::IDataVideo>) {}, false);
         }
         // The sepia, then the blender the painter adds (both of the middle priority).
         ASSERT_EQ(inputs.size(), 2u);

@@ -1,10 +1,10 @@
 // The brush-masked package painter built straight from an Initializer over a history the test
 // writes: the package cache it shares with the next painter, and the background step a save
 // pushes by the effect index of the current step.
+#include "Applications/Daxen/Painters/EffectsPackageWithBrush.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/EffectsPackageWithBrushSettings.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
-#include "Applications/Daxen/Painters/EffectsPackageWithBrush.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterOneInputEffect.h"
 #include "tests/Applications/Daxen/Painters/PainterLab.h"
 
@@ -72,7 +72,8 @@ protected:
         std::unique_ptr<Daxen::IDaxenPainter> painter(
             Daxen::Painters::DaxenPainterEffectsPackageBrush::Create(Init()));
         Drive(*painter, {{5, 5}});
-        painter->PaintEffect(Request(Package()), [](SP<Proc::IDataVideo>) {}, false);
+        painter->PaintEffect(
+            Request(Package()), [](SP<Proc::IDataVideo>) {}, false);
         return painter;
     }
 
