@@ -257,4 +257,67 @@ TEST_F(EffectsPackage, EachEffectOfASourcePainterGetsTheSourceFrameAsItsSecondIn
     }
 }
 
+// The two-input painter gives every effect the mask of the step under the package as its second
+// input: none when that step has no mask, cut like the frame when the preview has an area.
+TEST_F(EffectsPackage, EachEffectOfATwoInputPainterGetsTheMaskUnderThePackage)
+{
+    struct Case {
+        const char* name;
+        bool mask;
+        Proc::CropInfo area;
+        int width;
+        // The first mask byte of the second input; -1: no second input.
+        int second;
+    };
+    const Case cases[] = {
+        {"no mask", false, {}, WIDTH, -1},
+        {"a mask", true, {}, WIDTH, 7},
+        {"a mask and an area", true, {10, 30, 5, 20}, 20, 10 + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UsePicture();
+        if (c.mask) {
+            // Each mask byte is its column plus its row, so a cut shows where it starts.
+            SP<Proc::IDataVideo> mask =
+                Proc::DataVideoFF::Create(PIX_FMT_GRAY8, Conf::FrameInfo(WIDTH, HEIGHT));
+            const Proc::PlaneView plane = mask->GetPlane(0);
+            for (int y = 0; y < HEIGHT; ++y)
+                for (int x = 0; x < WIDTH; ++x)
+                    plane.GetData()[y * plane.GetPitch() + x] = std::uint8_t(x + y);
+            plane.GetData()[0] = 7;
+            undo->Add(Daxen::SettingsCore(), drawer.picture, mask, Daxen::MaskInfo());
+        }
+        SP<Daxen::SettingsPainterEffectsPackageTwoInput> tool =
+            Tool<Daxen::SettingsPainterEffectsPackageTwoInput>();
+        tool->SetPackageName(PACKAGE);
+        tool->SetProcessingArea(c.area);
+        std::vector<std::pair<int, int>> inputs;
+        drawer.applyEffect = [&](Daxen::IDaxenDrawer::IDataVideoList& frames,
+                                 Daxen::SettingsCore&) {
+            ASSERT_EQ(frames.size(), 2u);
+            ASSERT_EQ(frames[0]->GetFrameInfo().width, c.width);
+            if (!frames[1]) {
+                inputs.push_back({-1, -1});
+                return;
+            }
+            const Proc::ConstPlaneView plane =
+                static_cast<const Proc::IDataVideo&>(*frames[1]).GetPlane(0);
+            inputs.push_back({frames[1]->GetFrameInfo().width, plane.GetOffsetPtr(0, 0)[0]});
+        };
+        {
+            const std::unique_ptr<Daxen::IDaxenPainter> painter(
+                Daxen::Painters::DaxenPainterEffectsPackageTwoInput::Create(Init()));
+            painter->Start(0, 0);
+            painter->PaintEffect(
+                Request({Sepia(0.5), Pixelate()}), [](SP<Proc::IDataVideo>) {}, false);
+        }
+        ASSERT_EQ(inputs.size(), 2u);
+        for (const auto& input : inputs) {
+            EXPECT_EQ(input.first, c.second < 0 ? -1 : c.width);
+            EXPECT_EQ(input.second, c.second);
+        }
+    }
+}
+
 } // namespace DaxenTest
