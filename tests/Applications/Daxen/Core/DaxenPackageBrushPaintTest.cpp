@@ -542,6 +542,15 @@ TEST_F(DaxenPackageBrushPaint, TheSaveCommitsByThePaintedMaskRule)
         ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
         EXPECT_EQ(engine->GetCurrentIndex(), before + c.steps);
         EXPECT_EQ(engine->GetMask(CURRENT) != nullptr, c.mask);
+        if (c.mask) {
+            // The selection is stored with the stroke's paint area around (5, 5).
+            const Proc::CropInfo area = MaskRect();
+            EXPECT_LE(area.left, 5u);
+            EXPECT_GT(area.right, 5u);
+            EXPECT_LE(area.top, 5u);
+            EXPECT_GT(area.bottom, 5u);
+            EXPECT_LT(area.right, 12u);
+        }
         if (c.change >= 0) {
             EXPECT_EQ(HistoryByte(30, 25), byte + c.change);
         }
