@@ -302,6 +302,83 @@ TEST_F(DaxenEffectsPackage, AFacePackageRecordsTheFirstEffectForTheCurrentFaceAn
     engine->PaintStop(NO_POINT, NO_POINT, false);
 }
 
+TEST_F(DaxenEffectsPackage, ASecondFaceStrokeRestoresOnlyItsFaceAndKeepsTheStoredItems)
+{
+    struct Case {
+        const char* name;
+        // Both corners of a face frame belong to the face.
+        Proc::Face::Frame box;
+        Point inside;
+        Point outside;
+    };
+    const Case cases[] = {
+        {"a box in the picture", {{24, 2}, {32, 10}}, {32, 10}, {33, 11}},
+        {"a box past the right and bottom edges", {{34, 20}, {60, 50}}, {39, 29}, {33, 29}},
+        {"a box before the left and top edges", {{-5, -5}, {6, 6}}, {6, 6}, {7, 7}},
+    };
+    const auto face = [](const Proc::Face::Frame& box) {
+        return Proc::Face(Proc::Outline(), Proc::Eyebrows(), Proc::Nose(), Proc::Eyes(),
+                          Proc::Mouth(), box);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->GetEventHandlerRegistrator().UnregisterDrawerEventHandler(&previews);
+        Open();
+        engine->GetEventHandlerRegistrator().RegisterDrawerEventHandler(&previews);
+        const unsigned under = engine->GetCurrentIndex();
+        const std::uint8_t inside = HistoryByte(c.inside.first, c.inside.second);
+        const std::uint8_t outside = HistoryByte(c.outside.first, c.outside.second);
+        const std::vector<Proc::Face> faces = {face({{0, 20}, {8, 28}}), face({{12, 2}, {20, 10}}),
+                                               face(c.box)};
+        SP<Daxen::SettingsPainterFace> tool = PackageTool<Daxen::SettingsPainterFace>();
+        tool->SetFaces(faces);
+        tool->SetCurrentIndex(1);
+        engine->PaintInit(tool, nullptr);
+        engine->PaintStart(0, 0);
+        engine->Paint(Request({EFFECT_A()}), false);
+        ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+
+        // The second stroke edits face 2; the faces it is given differ from the stored ones.
+        SP<Daxen::SettingsPainterFace> again = PackageTool<Daxen::SettingsPainterFace>();
+        again->SetFaces({face({{1, 1}, {2, 2}}), faces[1], faces[2]});
+        again->SetCurrentIndex(2);
+        engine->PaintInit(again, nullptr);
+        engine->PaintStart(0, 0);
+        engine->Paint(Request({EFFECT_B()}), false);
+        ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+
+        ASSERT_EQ(engine->GetCurrentIndex(), under + 2);
+        // Inside face 2's box the picture under the package got the new effect alone; outside
+        // it the first stroke's picture got it too.
+        EXPECT_EQ(HistoryByte(c.inside.first, c.inside.second), std::uint8_t(inside + 1));
+        EXPECT_EQ(HistoryByte(c.outside.first, c.outside.second), std::uint8_t(outside + 11));
+        const Daxen::SettingsCore& step = engine->GetSettings(CURRENT);
+        EXPECT_EQ(step.effects.package.packageIndex, under);
+        ASSERT_EQ(step.effects.effects.size(), 1u);
+        const auto& package = dynamic_cast<const Daxen::SettingsEffectFacePackage&>(
+            step.effects.effects[0]->GetEffectSettings());
+        EXPECT_EQ(package.GetCurrentIndex(), 2u);
+        const auto& items = package.GetItems();
+        ASSERT_EQ(items.size(), 3u);
+        EXPECT_EQ(items[0].face, faces[0]);
+        EXPECT_EQ(items[0].effect, nullptr);
+        ASSERT_NE(items[1].effect, nullptr);
+        EXPECT_EQ(items[1].effect->GetClassId(), EFFECT_A());
+        ASSERT_NE(items[2].effect, nullptr);
+        EXPECT_EQ(items[2].effect->GetClassId(), EFFECT_B());
+
+        // An emptied third stroke takes the package off every face: the picture under it.
+        engine->PaintInit(again, nullptr);
+        engine->PaintStart(0, 0);
+        engine->Paint(Daxen::EffectsSettings(), false);
+        ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+        ASSERT_EQ(engine->GetCurrentIndex(), under + 3);
+        EXPECT_EQ(HistoryByte(c.inside.first, c.inside.second), inside);
+        EXPECT_EQ(HistoryByte(c.outside.first, c.outside.second), outside);
+        EXPECT_EQ(ClassIds(CURRENT), ClassIds(under));
+    }
+}
+
 } // namespace
 } // namespace Testing
 } // namespace Kelvor
