@@ -161,7 +161,8 @@ protected:
             const bool alphaByte =
                 description.HasAlpha() && int(i % pixelBytes) == description.offsetA;
             const double worked = alphaByte ? 255.0 : WORKED;
-            const double expected = (worked * (255.0 - alpha) + original[i] * double(alpha)) / 255.0;
+            const double expected =
+                (worked * (255.0 - alpha) + original[i] * double(alpha)) / 255.0;
             if (std::abs(now[i] - expected) > 1.0)
                 ++wrong;
         }
@@ -182,8 +183,19 @@ TEST_F(DaxenEdgeRemove, TheEffectRunsForEachStretchOfFivePixels)
     } cases[] = {
         {"a tap", {{10, 10}, {10, 10}}, {}},
         {"one pixel at a time",
-         {{10, 15}, {11, 15}, {12, 15}, {13, 15}, {14, 15}, {15, 15}, {16, 15}, {17, 15},
-          {18, 15}, {19, 15}, {20, 15}, {21, 15}, {22, 15}},
+         {{10, 15},
+          {11, 15},
+          {12, 15},
+          {13, 15},
+          {14, 15},
+          {15, 15},
+          {16, 15},
+          {17, 15},
+          {18, 15},
+          {19, 15},
+          {20, 15},
+          {21, 15},
+          {22, 15}},
          {{{10, 15}, {15, 15}}, {{15, 15}, {20, 15}}}},
         {"a diagonal of distance five", {{10, 10}, {13, 12}}, {{{10, 10}, {13, 12}}}},
         {"a short move", {{10, 10}, {12, 11}}, {}},

@@ -134,6 +134,24 @@ TEST_F(DaxenEffectsPackage, APreviewRunsOnAWorkerAndTheStopCommitsThePackageAsOn
     EXPECT_EQ(HistoryByte(3, 3), before);
 }
 
+TEST_F(DaxenEffectsPackage, ANullEntryAfterTheFirstIsSkipped)
+{
+    const unsigned under = engine->GetCurrentIndex();
+    const std::uint8_t before = HistoryByte(3, 3);
+    engine->PaintInit(PackageTool<Daxen::SettingsPainterEffectsPackageOneInput>(), nullptr);
+    engine->PaintStart(0, 0);
+    Daxen::EffectsSettings request = Request({EFFECT_A()});
+    request.effects.push_back(nullptr);
+    request.effects.push_back(Daxen::IEffectSettings::CreateEffectSettings(EFFECT_B()));
+    engine->Paint(request, false);
+    ASSERT_EQ(previews.Previews().size(), 1u);
+    EXPECT_EQ(Byte(previews.Previews()[0].first, 3, 3), static_cast<std::uint8_t>(before + 11));
+
+    ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+    ASSERT_EQ(engine->GetCurrentIndex(), under + 1);
+    EXPECT_EQ(engine->GetSettings(CURRENT).effects.effects.size(), 2u);
+}
+
 TEST_F(DaxenEffectsPackage, AContinuedPackageRenewsItsEffectsAndAnEmptyRequestRemovesIt)
 {
     const unsigned under = engine->GetCurrentIndex();
