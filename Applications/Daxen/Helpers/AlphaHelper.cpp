@@ -3,12 +3,14 @@
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/CoreManager.h"
+#include "Platform/Core/ParallelFor.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Proc/ImplNames.h"
 
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace Kelvor {
 namespace Daxen {
@@ -20,6 +22,34 @@ constexpr unsigned CURRENT_STEP = 0xFFFFFFFFu;
 SP<Proc::IEffectFactory> Factory()
 {
     return Core::CoreManager::Instance()->GetEffectFactory();
+}
+
+// Row stripes of a 24-megapixel frame: enough rows for a stripe to outweigh its thread.
+constexpr std::int64_t ROWS_PER_STRIPE = 256;
+
+// True when frame is already BGRA with exactly alpha's bytes in its alpha position: putting the
+// alpha back would then only copy the frame. Read-only, so frame may be shared.
+bool HoldsAlpha(const Proc::IDataVideo& frame, const Proc::IDataVideo& alpha)
+{
+    if (frame.GetPixelFormat() != PIX_FMT_BGRA || alpha.GetPixelFormat() != PIX_FMT_GRAY8)
+        return false;
+    const Proc::ConstPlaneView pixels = frame.GetPlane(0);
+    const Proc::ConstPlaneView bytes = alpha.GetPlane(0);
+    const std::int64_t width = std::min(pixels.GetWidth(), bytes.GetWidth());
+    const std::int64_t rows = std::min(pixels.GetRows(), bytes.GetRows());
+    std::atomic<bool> same{true};
+    Core::ParallelFor(rows, ROWS_PER_STRIPE, 0, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t y = first; y < last && same.load(std::memory_order_relaxed); ++y) {
+            const std::uint8_t* in = pixels.GetData() + y * pixels.GetPitch() + 3;
+            const std::uint8_t* a = bytes.GetData() + y * bytes.GetPitch();
+            std::uint8_t differs = 0;
+            for (std::int64_t x = 0; x < width; ++x)
+                differs |= in[4 * x] ^ a[x];
+            if (differs != 0)
+                same = false;
+        }
+    });
+    return same.load();
 }
 
 } // namespace
@@ -133,6 +163,10 @@ void AlphaHelper::CropAlpha(const Proc::CropInfo& rect)
 void AlphaHelper::RestoreAlpha(SP<Proc::IDataVideo>& frame) const
 {
     if (!m_savedAlpha || !frame || frame->GetFrameInfo() != m_savedAlpha->GetFrameInfo())
+        return;
+    // An effect that left the alpha alone (most do) gets its frame back as it is, the same
+    // pixels the insertion would have produced in a new frame.
+    if (HoldsAlpha(*frame, *m_savedAlpha))
         return;
     ConvertFormat(frame, PIX_FMT_BGRA);
     InsertAlpha(frame, m_savedAlpha);

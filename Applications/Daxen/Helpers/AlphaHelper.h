@@ -47,7 +47,7 @@ public:
     // Narrows the saved alpha to rect; with nothing saved there is nothing to narrow.
     void CropAlpha(const Proc::CropInfo& rect);
     // Puts the saved alpha back (as a BGRA frame) when frame still has its size; the alpha
-    // stays saved.
+    // stays saved. A BGRA frame that already holds the saved alpha is left as it is.
     void RestoreAlpha(SP<Proc::IDataVideo>& frame) const;
 
 protected:

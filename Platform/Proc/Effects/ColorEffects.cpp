@@ -1,5 +1,6 @@
 // The colour and alpha effects: colour-space conversion, alpha extraction and insertion, the
 // extra-alpha plane, grayscale and the blending of one frame over another.
+#include "Platform/Core/ParallelFor.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "Platform/Proc/Effects/EffectBase.h"
@@ -73,9 +74,15 @@ SP<IDataVideo> ExtractAlphaPlane(const IDataVideo& frame, const PixFmtDescriptio
 {
     const SP<IDataVideo> alpha = NewFrame(PIX_FMT_GRAY8, frame.GetFrameInfo(), classId);
     const cv::Mat source = PlaneMat(frame.GetPlane(0));
-    cv::Mat target = PlaneMat(alpha->GetPlane(0));
+    const cv::Mat target = PlaneMat(alpha->GetPlane(0));
     const int pairs[] = {description.offsetA, 0};
-    cv::mixChannels(&source, 1, &target, 1, pairs, 1);
+    // In stripes of rows: the helpers keep the alpha of every frame an effect runs on.
+    Core::ParallelFor(source.rows, 256, 0, [&](std::int64_t first, std::int64_t last) {
+        const cv::Range rows(static_cast<int>(first), static_cast<int>(last));
+        const cv::Mat in = source.rowRange(rows);
+        cv::Mat out = target.rowRange(rows);
+        cv::mixChannels(&in, 1, &out, 1, pairs, 1);
+    });
     CopyTiming(frame, *alpha);
     return alpha;
 }

@@ -141,6 +141,73 @@ TEST_F(ApplyEffectHelperTest, AlphaLostByTheEffectIsPutBack)
     EXPECT_EQ(PixelByte(result, 2, 1, 3), 12);
 }
 
+// An effect may write its frame in place: any alpha byte it changed, up to the last pixel of the
+// last stripe of rows, is put back; one that left the alpha alone gets its own frame back.
+TEST_F(ApplyEffectHelperTest, AlphaIsPutBackOnlyWhenTheEffectChangedIt)
+{
+    constexpr int width = 5;
+    constexpr int height = 600; // several stripes of rows
+    const struct Case {
+        const char* name;
+        int x, y; // the alpha byte the effect changes; -1: none
+    } cases[] = {
+        {"untouched", -1, -1},
+        {"first pixel", 0, 0},
+        {"inside", 2, 300},
+        {"last pixel", width - 1, height - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alphaInsertions = 0;
+        const auto helper = Make(HelperSettings::APPLY_WITH_MASK);
+        const auto start = AlphaRamp(width, height);
+        IDaxenDrawer::IDataVideoList frames{start, nullptr};
+        helper->PrepareFrames(
+            frames, EffectWithLimits(HelperSettings::NO_LIMIT, HelperSettings::NO_LIMIT), core);
+        SP<Proc::IDataVideo> result = frames[0];
+        if (c.x >= 0)
+            PixelByte(result, c.x, c.y, 3) ^= 0xFF;
+        helper->Postprocess(result);
+        EXPECT_EQ(alphaInsertions, c.x >= 0 ? 1 : 0);
+        if (c.x < 0) {
+            EXPECT_EQ(result, start);
+        }
+        ASSERT_EQ(result->GetPixelFormat(), PIX_FMT_BGRA);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(PixelByte(result, x, y, 3), std::uint8_t(x + 10 * y)) << x << ", " << y;
+    }
+}
+
+// A narrowed frame shares its rows with a wider one: only the bytes inside it count.
+TEST_F(ApplyEffectHelperTest, AlphaOfANarrowedFrameIsComparedInsideItsRectangle)
+{
+    const struct Case {
+        const char* name;
+        int x, y; // in the wide frame
+        int insertions;
+    } cases[] = {
+        {"outside, to the right", 5, 1, 0},
+        {"outside, below", 2, 4, 0},
+        {"inside, last pixel", 4, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alphaInsertions = 0;
+        const auto wide = AlphaRamp(7, 5);
+        SP<Proc::IDataVideo> narrow = wide->Copy(Proc::IDataVideo::COPY_SHARED);
+        narrow->Crop(1, 1, 4, 3);
+        const auto helper = Make(HelperSettings::APPLY_WITH_MASK);
+        IDaxenDrawer::IDataVideoList frames{narrow, nullptr};
+        helper->PrepareFrames(
+            frames, EffectWithLimits(HelperSettings::NO_LIMIT, HelperSettings::NO_LIMIT), core);
+        PixelByte(wide, c.x, c.y, 3) ^= 0xFF;
+        SP<Proc::IDataVideo> result = frames[0];
+        helper->Postprocess(result);
+        EXPECT_EQ(alphaInsertions, c.insertions);
+    }
+}
+
 TEST_F(ApplyEffectHelperTest, AlphaIsLeftAloneWhenNotSavedOrWhenTheSizeChanged)
 {
     struct Case {

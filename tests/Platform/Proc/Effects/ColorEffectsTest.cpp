@@ -196,6 +196,28 @@ TEST(AlphaExtractor, ReturnsTheAlphaBytesOrNullWithoutAlpha)
     }
 }
 
+TEST(AlphaExtractor, TakesEveryRowOfATallOrNarrowedFrame)
+{
+    // Enough rows for several stripes; the narrowed frame keeps the wide one's pitch.
+    const SP<IDataVideo> tall = PatternFrame(PIX_FMT_BGRA, 37, 700);
+    SP<IDataVideo> narrow = tall->Copy(IDataVideo::COPY_SHARED);
+    narrow->Crop(3, 5, 30, 690);
+    const struct Case {
+        const char* name;
+        SP<IDataVideo> frame;
+        int left, top;
+    } cases[] = {{"tall", tall, 0, 0}, {"narrowed", narrow, 3, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SP<IDataVideo> alpha = RunOne(SettingsEffectAlphaExtractor(), c.frame);
+        ASSERT_TRUE(alpha);
+        ASSERT_EQ(alpha->GetFrameInfo(), c.frame->GetFrameInfo());
+        for (int y = 0; y < c.frame->GetFrameInfo().height; ++y)
+            for (int x = 0; x < c.frame->GetFrameInfo().width; ++x)
+                ASSERT_EQ(At(alpha, x, y), At(tall, c.left + x, c.top + y, 3)) << x << ", " << y;
+    }
+}
+
 TEST(AlphaInserter, InsertedAlphaExtractsAgainAndColoursStay)
 {
     const SP<IDataVideo> alpha = Mask(3, 2, {"#0#", "123"});
