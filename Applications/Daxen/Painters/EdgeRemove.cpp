@@ -131,8 +131,8 @@ IDaxenDrawer::PaintPatch DaxenPainterEdgeRemove::PaintXY(int x, int y)
 
 bool DaxenPainterEdgeRemove::PreparePatch()
 {
-    const std::int64_t moved = std::llabs(std::int64_t(currentX) - startX) +
-                               std::llabs(std::int64_t(currentY) - startY);
+    const std::int64_t moved =
+        std::llabs(std::int64_t(currentX) - startX) + std::llabs(std::int64_t(currentY) - startY);
     if (moved < RUN_DISTANCE || !startFrame)
         return true;
     Proc::SettingsEffectEdgeRemove run;
