@@ -1,9 +1,12 @@
 // What the benchmark programs share: a console reporter that keeps the median of each benchmark
-// so that ratios against a baseline can be printed after the run, the registration they use, and
-// the libzip baseline of the archive programs.
+// so that ratios against a baseline can be printed after the run, the registration they use, an
+// engine on a frame and a brush-stroke stepper for the engine programs, and the libzip baseline
+// of the archive programs.
 // Header only, since every .cpp in this directory becomes a program of its own.
 #pragma once
 
+#include "Applications/Daxen/CoreSettings/SettingsBrush.h"
+#include "Applications/Daxen/Interfaces/IDaxen.h"
 #include "Platform/Core/Blob.h"
 
 #include <benchmark/benchmark.h>
@@ -11,8 +14,10 @@
 #include <zip.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -49,6 +54,76 @@ inline const std::filesystem::path& WorkDir(const std::string& name)
     };
     static const Dir dir(name);
     return dir.path;
+}
+
+// An engine on frame, its temporary files in tempDir under names "<sessionId>-<n>.raw", so that
+// the engines of one program may share a directory as long as their session ids differ.
+inline Kelvor::SP<Kelvor::Daxen::IDaxen> EngineOnFrame(const std::filesystem::path& tempDir,
+                                                       const std::string& sessionId,
+                                                       Kelvor::SP<Kelvor::Proc::IDataVideo> frame)
+{
+    Kelvor::Daxen::IDaxen::Initializer initializer;
+    initializer.productId = "bench product";
+    initializer.versionNumber = "1.0";
+    initializer.sessionId = sessionId;
+    initializer.tempDir = Kelvor::ioPath(tempDir.string() + "/");
+    initializer.frame = std::move(frame);
+    auto counter = std::make_shared<int>(0);
+    initializer.frameNameGenerator = [counter, sessionId] {
+        return sessionId + "-" + std::to_string(++*counter) + ".raw";
+    };
+    return Kelvor::Daxen::IDaxen::Create(initializer);
+}
+
+// Sets brush and tool on the engine and starts a stroke of the tool at (x, y).
+inline void StartStroke(Kelvor::Daxen::IDaxen& engine, const Kelvor::Daxen::SettingsBrush& brush,
+                        const Kelvor::SP<const Kelvor::Daxen::ISettingsPainter>& tool, int x, int y)
+{
+    engine.SetBrush(brush);
+    engine.PaintInit(tool, nullptr);
+    engine.PaintStart(x, y);
+}
+
+// Times one brush step an iteration: tool's stroke with a brush of size 64 moves 10 pixels
+// right across a width x height picture; at the right margin a new stroke starts 70 pixels
+// lower, on fresh pixels, outside the measured time. A step that changes nothing throws. The
+// counter "patch_pixels" is the patch area a step.
+inline void StepStroke(benchmark::State& state, Kelvor::Daxen::IDaxen& engine,
+                       const Kelvor::SP<const Kelvor::Daxen::ISettingsPainter>& tool, int width,
+                       int height)
+{
+    constexpr int STEP = 10;
+    constexpr int ROW = 70;
+    constexpr int MARGIN = 100;
+    Kelvor::Daxen::SettingsBrush brush;
+    brush.size = 64;
+    brush.smooth = 50;
+    int x = MARGIN;
+    int y = MARGIN;
+    StartStroke(engine, brush, tool, x, y);
+    std::int64_t patched = 0;
+    for (auto _ : state) {
+        x += STEP;
+        if (x > width - MARGIN) {
+            state.PauseTiming();
+            x = MARGIN;
+            y += ROW;
+            if (y > height - MARGIN)
+                y = MARGIN;
+            engine.PaintStopWithoutSaving(true);
+            engine.PaintStart(x, y);
+            state.ResumeTiming();
+            continue;
+        }
+        const Kelvor::Daxen::IDaxenDrawer::PaintPatch patch = engine.Paint(x, y);
+        if (!patch.video)
+            throw std::runtime_error("a step changed nothing");
+        patched += std::int64_t(patch.rect.Width()) * patch.rect.Height();
+        benchmark::DoNotOptimize(patch.video.get());
+    }
+    engine.PaintStopWithoutSaving(true);
+    state.counters["patch_pixels"] =
+        benchmark::Counter(double(patched), benchmark::Counter::kAvgIterations);
 }
 
 // Prints as usual and keeps the medians, so that the ratios can be given at the end.

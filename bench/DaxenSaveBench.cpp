@@ -75,17 +75,7 @@ const SP<IDaxen>& Engine()
     static const SP<IDaxen> engine = [] {
         const std::filesystem::path session = WorkDir() / "session";
         std::filesystem::create_directories(session);
-        IDaxen::Initializer initializer;
-        initializer.productId = "bench";
-        initializer.versionNumber = "1.0";
-        initializer.sessionId = "save";
-        initializer.tempDir = ioPath(session.string() + "/");
-        auto counter = std::make_shared<int>(0);
-        initializer.frameNameGenerator = [counter] {
-            return "f" + std::to_string(++*counter) + ".raw";
-        };
-        initializer.frame = MakeFrame();
-        return IDaxen::Create(initializer);
+        return DaxenBench::EngineOnFrame(session, "save", MakeFrame());
     }();
     return engine;
 }
