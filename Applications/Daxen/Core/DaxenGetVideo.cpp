@@ -13,6 +13,7 @@
 #include "Applications/Daxen/Interfaces/IDrawable.h"
 #include "Applications/Daxen/Interfaces/MaskedVideoSettings.h"
 #include "Applications/Daxen/Interfaces/PreviewPolicy.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/Exception.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 
@@ -28,7 +29,6 @@ namespace Daxen {
 
 namespace {
 
-constexpr unsigned int CURRENT_STEP = 0xFFFFFFFFu;
 // The resizer's "Width x Height with the given aspect" size mode and its fit-and-pad mode.
 constexpr unsigned int FRAME_SIZE_EXPLICIT = 4;
 constexpr unsigned int RESIZE_FIT_PAD = 3;

@@ -10,12 +10,6 @@ namespace Kelvor {
 namespace Daxen {
 namespace Painters {
 
-namespace {
-
-constexpr unsigned CURRENT = 0xFFFFFFFF;
-
-} // namespace
-
 IDaxenPainter* DaxenPainterSelLasso::Create(const IDaxenPainter::Initializer& init)
 {
     return new DaxenPainterSelLasso(init);
@@ -40,7 +34,7 @@ void DaxenPainterSelLasso::Save(bool /*force*/)
     ++paintedCount;
     const SP<Proc::IDataVideo> target = CreateAlpha(false);
     // Null for a picture without alpha: then every pixel may be selected.
-    const SP<Proc::IDataVideo> source = CoreUtil::AlphaPlane(undo->GetVideo(CURRENT), nullptr);
+    const SP<Proc::IDataVideo> source = CoreUtil::AlphaPlane(undo->GetVideo(CURRENT_STEP), nullptr);
     const auto value = static_cast<unsigned char>(brush->GetIndex() & 0xFF);
     const Proc::CropInfo rect = CoreUtil::ContourToFrame(target, points, value, source);
     if (rect.left >= rect.right)

@@ -22,7 +22,6 @@ namespace Painters {
 
 namespace {
 
-constexpr unsigned CURRENT = 0xFFFFFFFF;
 using Point = Proc::Geometry::Point<int>;
 
 // The blur of a shape whose shorter extent is m pixels: smooth is the brush's softness.
@@ -134,7 +133,7 @@ void DaxenPainterSelSmoothLasso::Save(bool /*force*/)
     ++paintedCount;
     SP<Proc::IDataVideo> shape = drawer.CreateEmptyMask();
     // Null for a picture without alpha: then every pixel may be selected.
-    const SP<Proc::IDataVideo> source = CoreUtil::AlphaPlane(undo->GetVideo(CURRENT), nullptr);
+    const SP<Proc::IDataVideo> source = CoreUtil::AlphaPlane(undo->GetVideo(CURRENT_STEP), nullptr);
     CoreUtil::ContourToFrame(shape, points, BrushValue(brush), source);
 
     const auto xs = std::minmax_element(points.begin(), points.end(),
