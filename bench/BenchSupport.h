@@ -8,6 +8,7 @@
 #include "Applications/Daxen/CoreSettings/SettingsBrush.h"
 #include "Applications/Daxen/Interfaces/IDaxen.h"
 #include "Platform/Core/Blob.h"
+#include "Platform/Proc/DataVideoFF.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -54,6 +55,34 @@ inline const std::filesystem::path& WorkDir(const std::string& name)
     };
     static const Dir dir(name);
     return dir.path;
+}
+
+// A picture of smooth gradients with noise in its noiseBits low bits, drawn from a linear
+// congruential sequence that continues in seed, so that encoders and deflate have real work to
+// do; shift offsets the first byte's gradient. format is PIX_FMT_BGR24, or PIX_FMT_BGRA with
+// every pixel opaque.
+inline Kelvor::SP<Kelvor::Proc::IDataVideo> GradientFrame(Kelvor::PixFmt format, int width,
+                                                          int height, int noiseBits, int shift,
+                                                          std::uint32_t& seed)
+{
+    const Kelvor::SP<Kelvor::Proc::IDataVideo> frame =
+        Kelvor::Proc::DataVideoFF::Create(format, Kelvor::Conf::FrameInfo(width, height));
+    const int bytes = format == Kelvor::PIX_FMT_BGRA ? 4 : 3;
+    const Kelvor::Proc::PlaneView plane = frame->GetPlane(0);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = plane.GetData() + std::int64_t(y) * plane.GetPitch();
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(seed >> (32 - noiseBits));
+            std::uint8_t* pixel = row + std::int64_t(x) * bytes;
+            pixel[0] = static_cast<std::uint8_t>((x * 255 / width + noise + shift) & 0xFF);
+            pixel[1] = static_cast<std::uint8_t>((y * 255 / height + noise) & 0xFF);
+            pixel[2] = static_cast<std::uint8_t>(((x + y) * 127 / width) & 0xFF);
+            if (bytes == 4)
+                pixel[3] = 255;
+        }
+    }
+    return frame;
 }
 
 // An engine on frame, its temporary files in tempDir under names "<sessionId>-<n>.raw", so that
@@ -195,6 +224,18 @@ int RunAndReport(int argc, char** argv, const Report& report)
     report(reporter);
     benchmark::Shutdown();
     return 0;
+}
+
+// RunAndReport with the repetitions of all benchmarks interleaved in a random order unless the
+// command line says otherwise, so that a change of the machine's load reaches both figures of a
+// pair alike.
+template <class Report>
+int RunInterleavedAndReport(int argc, char** argv, const Report& report)
+{
+    std::vector<char*> args(argv, argv + argc);
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleaved);
+    return RunAndReport(static_cast<int>(args.size()), args.data(), report);
 }
 
 // The archive built with libzip directly, in memory: every entry deflated and AES-256 encrypted,

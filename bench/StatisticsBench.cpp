@@ -135,14 +135,8 @@ int main(int argc, char** argv)
 {
     // The engine's progress lines would be measured with it.
     FLAGS_minloglevel = 2;
-    // The repetitions run interleaved in a random order, so that a change of the machine's load
-    // reaches both figures of a pair alike.
-    std::vector<char*> args(argv, argv + argc);
-    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleaved);
-    int count = static_cast<int>(args.size());
-    return DaxenBench::RunAndReport(
-        count, args.data(), [](const DaxenBench::RatioReporter& reporter) {
+    return DaxenBench::RunInterleavedAndReport(
+        argc, argv, [](const DaxenBench::RatioReporter& reporter) {
             reporter.PrintRatio(std::cout, "BM_FillSaveStatParams/1000", "BM_FillSaveStatParams/10",
                                 " (target <= 110)");
             for (int kind = 0; kind < 4; ++kind) {
