@@ -48,17 +48,8 @@ const SP<Proc::IDataVideo>& LargeFrame()
 // An engine whose current step is a colour background with a visible foreground item.
 SP<IDaxen> MakeEngine(const std::string& sessionId, double scale, double angle)
 {
-    IDaxen::Initializer initializer;
-    initializer.productId = "bench product";
-    initializer.versionNumber = "1.0";
-    initializer.sessionId = sessionId;
-    initializer.tempDir = ioPath(WorkDir().string() + "/");
-    initializer.frame = LargeFrame()->Copy(Proc::IDataVideo::COPY_CLONE);
-    auto counter = std::make_shared<int>(0);
-    initializer.frameNameGenerator = [counter, sessionId] {
-        return sessionId + "-" + std::to_string(++*counter) + ".raw";
-    };
-    const SP<IDaxen> engine = IDaxen::Create(initializer);
+    const SP<IDaxen> engine = DaxenBench::EngineOnFrame(
+        WorkDir(), sessionId, LargeFrame()->Copy(Proc::IDataVideo::COPY_CLONE));
 
     SettingsCore step;
     step.background = MakeSP<BackgroundSettings>();

@@ -1,18 +1,24 @@
 // What the benchmark programs share: a console reporter that keeps the median of each benchmark
-// so that ratios against a baseline can be printed after the run, the registration they use, and
-// the libzip baseline of the archive programs.
+// so that ratios against a baseline can be printed after the run, the registration they use, an
+// engine on a frame and a brush-stroke stepper for the engine programs, and the libzip baseline
+// of the archive programs.
 // Header only, since every .cpp in this directory becomes a program of its own.
 #pragma once
 
+#include "Applications/Daxen/CoreSettings/SettingsBrush.h"
+#include "Applications/Daxen/Interfaces/IDaxen.h"
 #include "Platform/Core/Blob.h"
+#include "Platform/Proc/DataVideoFF.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -49,6 +55,104 @@ inline const std::filesystem::path& WorkDir(const std::string& name)
     };
     static const Dir dir(name);
     return dir.path;
+}
+
+// A picture of smooth gradients with noise in its noiseBits low bits, drawn from a linear
+// congruential sequence that continues in seed, so that encoders and deflate have real work to
+// do; shift offsets the first byte's gradient. format is PIX_FMT_BGR24, or PIX_FMT_BGRA with
+// every pixel opaque.
+inline Kelvor::SP<Kelvor::Proc::IDataVideo> GradientFrame(Kelvor::PixFmt format, int width,
+                                                          int height, int noiseBits, int shift,
+                                                          std::uint32_t& seed)
+{
+    const Kelvor::SP<Kelvor::Proc::IDataVideo> frame =
+        Kelvor::Proc::DataVideoFF::Create(format, Kelvor::Conf::FrameInfo(width, height));
+    const int bytes = format == Kelvor::PIX_FMT_BGRA ? 4 : 3;
+    const Kelvor::Proc::PlaneView plane = frame->GetPlane(0);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = plane.GetData() + std::int64_t(y) * plane.GetPitch();
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(seed >> (32 - noiseBits));
+            std::uint8_t* pixel = row + std::int64_t(x) * bytes;
+            pixel[0] = static_cast<std::uint8_t>((x * 255 / width + noise + shift) & 0xFF);
+            pixel[1] = static_cast<std::uint8_t>((y * 255 / height + noise) & 0xFF);
+            pixel[2] = static_cast<std::uint8_t>(((x + y) * 127 / width) & 0xFF);
+            if (bytes == 4)
+                pixel[3] = 255;
+        }
+    }
+    return frame;
+}
+
+// An engine on frame, its temporary files in tempDir under names "<sessionId>-<n>.raw", so that
+// the engines of one program may share a directory as long as their session ids differ.
+inline Kelvor::SP<Kelvor::Daxen::IDaxen> EngineOnFrame(const std::filesystem::path& tempDir,
+                                                       const std::string& sessionId,
+                                                       Kelvor::SP<Kelvor::Proc::IDataVideo> frame)
+{
+    Kelvor::Daxen::IDaxen::Initializer initializer;
+    initializer.productId = "bench product";
+    initializer.versionNumber = "1.0";
+    initializer.sessionId = sessionId;
+    initializer.tempDir = Kelvor::ioPath(tempDir.string() + "/");
+    initializer.frame = std::move(frame);
+    auto counter = std::make_shared<int>(0);
+    initializer.frameNameGenerator = [counter, sessionId] {
+        return sessionId + "-" + std::to_string(++*counter) + ".raw";
+    };
+    return Kelvor::Daxen::IDaxen::Create(initializer);
+}
+
+// Sets brush and tool on the engine and starts a stroke of the tool at (x, y).
+inline void StartStroke(Kelvor::Daxen::IDaxen& engine, const Kelvor::Daxen::SettingsBrush& brush,
+                        const Kelvor::SP<const Kelvor::Daxen::ISettingsPainter>& tool, int x, int y)
+{
+    engine.SetBrush(brush);
+    engine.PaintInit(tool, nullptr);
+    engine.PaintStart(x, y);
+}
+
+// Times one brush step an iteration: tool's stroke with a brush of size 64 moves 10 pixels
+// right across a width x height picture; at the right margin a new stroke starts 70 pixels
+// lower, on fresh pixels, outside the measured time. A step that changes nothing throws. The
+// counter "patch_pixels" is the patch area a step.
+inline void StepStroke(benchmark::State& state, Kelvor::Daxen::IDaxen& engine,
+                       const Kelvor::SP<const Kelvor::Daxen::ISettingsPainter>& tool, int width,
+                       int height)
+{
+    constexpr int STEP = 10;
+    constexpr int ROW = 70;
+    constexpr int MARGIN = 100;
+    Kelvor::Daxen::SettingsBrush brush;
+    brush.size = 64;
+    brush.smooth = 50;
+    int x = MARGIN;
+    int y = MARGIN;
+    StartStroke(engine, brush, tool, x, y);
+    std::int64_t patched = 0;
+    for (auto _ : state) {
+        x += STEP;
+        if (x > width - MARGIN) {
+            state.PauseTiming();
+            x = MARGIN;
+            y += ROW;
+            if (y > height - MARGIN)
+                y = MARGIN;
+            engine.PaintStopWithoutSaving(true);
+            engine.PaintStart(x, y);
+            state.ResumeTiming();
+            continue;
+        }
+        const Kelvor::Daxen::IDaxenDrawer::PaintPatch patch = engine.Paint(x, y);
+        if (!patch.video)
+            throw std::runtime_error("a step changed nothing");
+        patched += std::int64_t(patch.rect.Width()) * patch.rect.Height();
+        benchmark::DoNotOptimize(patch.video.get());
+    }
+    engine.PaintStopWithoutSaving(true);
+    state.counters["patch_pixels"] =
+        benchmark::Counter(double(patched), benchmark::Counter::kAvgIterations);
 }
 
 // Prints as usual and keeps the medians, so that the ratios can be given at the end.
@@ -120,6 +224,18 @@ int RunAndReport(int argc, char** argv, const Report& report)
     report(reporter);
     benchmark::Shutdown();
     return 0;
+}
+
+// RunAndReport with the repetitions of all benchmarks interleaved in a random order unless the
+// command line says otherwise, so that a change of the machine's load reaches both figures of a
+// pair alike.
+template <class Report>
+int RunInterleavedAndReport(int argc, char** argv, const Report& report)
+{
+    std::vector<char*> args(argv, argv + argc);
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleaved);
+    return RunAndReport(static_cast<int>(args.size()), args.data(), report);
 }
 
 // The archive built with libzip directly, in memory: every entry deflated and AES-256 encrypted,

@@ -174,17 +174,7 @@ public:
 
 SP<IDaxen> MakeEngine(const SP<Proc::IDataVideo>& frame, const std::string& sessionId)
 {
-    IDaxen::Initializer initializer;
-    initializer.productId = "bench product";
-    initializer.versionNumber = "1.0";
-    initializer.sessionId = sessionId;
-    initializer.tempDir = ioPath(WorkDir().string() + "/");
-    initializer.frame = frame;
-    auto counter = std::make_shared<int>(0);
-    initializer.frameNameGenerator = [counter, sessionId] {
-        return sessionId + "-" + std::to_string(++*counter) + ".raw";
-    };
-    return IDaxen::Create(initializer);
+    return DaxenBench::EngineOnFrame(WorkDir(), sessionId, frame);
 }
 
 EffectsSettings Request(const std::string& classId, bool synchronous)

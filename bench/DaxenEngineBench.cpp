@@ -350,15 +350,8 @@ int main(int argc, char** argv)
 {
     // Progress lines of loading and of every commit would be measured with them.
     FLAGS_minloglevel = 2;
-    // The repetitions of all benchmarks run interleaved in a random order unless the command
-    // line says otherwise, so that a change of the machine's load reaches both figures of a
-    // pair alike.
-    std::vector<char*> args(argv, argv + argc);
-    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleaved);
-    int count = static_cast<int>(args.size());
-    return DaxenBench::RunAndReport(
-        count, args.data(), [](const DaxenBench::RatioReporter& reporter) {
+    return DaxenBench::RunInterleavedAndReport(
+        argc, argv, [](const DaxenBench::RatioReporter& reporter) {
             reporter.PrintRatio(std::cout, "BM_CreateOnJpeg24MP", "BM_LoadAndPrepare24MP",
                                 " (target <= 1.2)");
             reporter.PrintRatio(std::cout, "BM_SaveSession", "BM_WriteSessionDirect",

@@ -60,17 +60,8 @@ std::int64_t FrameBytes()
 
 SP<IDaxen> MakeEngine(const std::string& sessionId)
 {
-    IDaxen::Initializer initializer;
-    initializer.productId = "bench product";
-    initializer.versionNumber = "1.0";
-    initializer.sessionId = sessionId;
-    initializer.tempDir = ioPath(WorkDir().string() + "/");
-    initializer.frame = LargeFrame()->Copy(Proc::IDataVideo::COPY_CLONE);
-    auto counter = std::make_shared<int>(0);
-    initializer.frameNameGenerator = [counter, sessionId] {
-        return sessionId + "-" + std::to_string(++*counter) + ".raw";
-    };
-    return IDaxen::Create(initializer);
+    return DaxenBench::EngineOnFrame(WorkDir(), sessionId,
+                                     LargeFrame()->Copy(Proc::IDataVideo::COPY_CLONE));
 }
 
 void Render(benchmark::State& state, bool passThrough)

@@ -38,21 +38,8 @@ const std::filesystem::path& WorkDir()
 // An opaque BGR picture with gradients and a little noise.
 SP<Proc::IDataVideo> MakeFrame()
 {
-    const SP<Proc::IDataVideo> frame =
-        Proc::DataVideoFF::Create(PIX_FMT_BGR24, Conf::FrameInfo(WIDTH, HEIGHT));
-    const Proc::PlaneView plane = frame->GetPlane(0);
     std::uint32_t seed = 12345;
-    for (int y = 0; y < HEIGHT; ++y) {
-        std::uint8_t* row = plane.GetData() + std::int64_t(y) * plane.GetPitch();
-        for (int x = 0; x < WIDTH; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(seed >> 29);
-            row[3 * x] = static_cast<std::uint8_t>((x * 255 / WIDTH + noise) & 0xFF);
-            row[3 * x + 1] = static_cast<std::uint8_t>((y * 255 / HEIGHT + noise) & 0xFF);
-            row[3 * x + 2] = static_cast<std::uint8_t>(((x + y) * 127 / WIDTH) & 0xFF);
-        }
-    }
-    return frame;
+    return DaxenBench::GradientFrame(PIX_FMT_BGR24, WIDTH, HEIGHT, 3, 0, seed);
 }
 
 SettingsSave JpegRequest(const std::filesystem::path& file)
@@ -75,17 +62,7 @@ const SP<IDaxen>& Engine()
     static const SP<IDaxen> engine = [] {
         const std::filesystem::path session = WorkDir() / "session";
         std::filesystem::create_directories(session);
-        IDaxen::Initializer initializer;
-        initializer.productId = "bench";
-        initializer.versionNumber = "1.0";
-        initializer.sessionId = "save";
-        initializer.tempDir = ioPath(session.string() + "/");
-        auto counter = std::make_shared<int>(0);
-        initializer.frameNameGenerator = [counter] {
-            return "f" + std::to_string(++*counter) + ".raw";
-        };
-        initializer.frame = MakeFrame();
-        return IDaxen::Create(initializer);
+        return DaxenBench::EngineOnFrame(session, "save", MakeFrame());
     }();
     return engine;
 }

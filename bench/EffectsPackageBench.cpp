@@ -66,18 +66,8 @@ SP<Proc::IDataVideo> Picture()
 
 SP<IDaxen> MakeEngine()
 {
-    const std::string sessionId = "package";
-    IDaxen::Initializer initializer;
-    initializer.productId = "bench product";
-    initializer.versionNumber = "1.0";
-    initializer.sessionId = sessionId;
-    initializer.tempDir = ioPath(DaxenBench::WorkDir("daxen-package-bench").string() + "/");
-    initializer.frame = Picture();
-    auto counter = std::make_shared<int>(0);
-    initializer.frameNameGenerator = [counter, sessionId] {
-        return sessionId + "-" + std::to_string(++*counter) + ".raw";
-    };
-    return IDaxen::Create(initializer);
+    return DaxenBench::EngineOnFrame(DaxenBench::WorkDir("daxen-package-bench"), "package",
+                                     Picture());
 }
 
 void BM_PackagePreview(benchmark::State& state)
@@ -93,9 +83,7 @@ void BM_PackagePreview(benchmark::State& state)
     tool->SetPackageName(PACKAGE);
     SettingsBrush brush;
     brush.size = 5;
-    engine->SetBrush(brush);
-    engine->PaintInit(tool, nullptr);
-    engine->PaintStart(0, 0);
+    DaxenBench::StartStroke(*engine, brush, tool, 0, 0);
     EffectsSettings request;
     request.package.packageName = PACKAGE;
     request.effects.push_back(

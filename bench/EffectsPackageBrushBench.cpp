@@ -2,21 +2,18 @@
 // foreground and background are blended again through the new mask. It counts the full-frame
 // copies of a run and the effect-list runs (there should be none), against one plain copy of
 // the frame's bytes.
-#include "Applications/Daxen/Core/Blender/BlendersFactory.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/EffectsPackageWithBrushSettings.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
-#include "Applications/Daxen/CoreUtil/DaxenBrush.h"
 #include "Applications/Daxen/Painters/EffectsPackageWithBrush.h"
-#include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/CoreManager.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectFactory.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Proc/ImplNames.h"
-#include "tests/Applications/Daxen/CoreUtil/FakeDrawer.h"
 
 #include "bench/BenchSupport.h"
+#include "bench/PainterRig.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -84,39 +81,6 @@ const SP<Proc::IDataVideo>& Picture()
     return picture;
 }
 
-struct Engine {
-    Engine()
-    {
-        drawer.picture = Picture();
-        drawer.applyEffect = &ApplyThroughFactory;
-        undo = Daxen::IDaxenUndo::Create(ioPath(), [] { return std::string("frame.raw"); });
-        undo->Add(Daxen::SettingsCore(), Picture(), nullptr, Daxen::MaskInfo());
-        blenders = Daxen::Blender::BlendersFactory::Create(
-            Core::CoreManager::Instance()->GetEffectFactory());
-        Daxen::SettingsBrush brushSettings;
-        brushSettings.size = 301;
-        brush = Daxen::CoreUtil::DaxenBrush::Create(brushSettings);
-    }
-
-    std::unique_ptr<Daxen::IDaxenPainter> Painter()
-    {
-        const Daxen::IDaxenPainter::Initializer init{settings, brush,    undo,  drawer, blenders,
-                                                     mask,     progress, cache, false};
-        return std::unique_ptr<Daxen::IDaxenPainter>(
-            Daxen::Painters::DaxenPainterEffectsPackageBrush::Create(init));
-    }
-
-    DaxenTest::FakeDrawer drawer;
-    SP<const Daxen::ISettingsPainter> settings = Daxen::ISettingsPainter::CreatePainterSettings(
-        Daxen::SettingsPainterOneInputEffectBrush::CLASS_ID);
-    SP<Daxen::IDaxenBrush> brush;
-    SP<Daxen::IDaxenUndo> undo;
-    SP<Daxen::Blender::IBlendersFactory> blenders;
-    SP<Proc::IDataVideo> mask;
-    SP<Core::IProgressController> progress;
-    std::shared_ptr<Daxen::ICacheInfo> cache;
-};
-
 Daxen::EffectsSettings Request()
 {
     Daxen::SettingsEffectMaskBlender package;
@@ -144,7 +108,9 @@ void BM_PackageBrushMaskChange(benchmark::State& state)
     const Proc::ScopedEffectRegistration pixelate = Proc::ScopedEffectRegistration::One(
         Proc::SettingsEffectPixelate::CLASS_ID, Proc::ImplNames::DEFAULT,
         [](const Proc::EffectArgument&) { return MakeSP<RecordingEffect>(); });
-    Engine engine;
+    DaxenBench::PainterRig engine(Picture(), Daxen::SettingsPainterOneInputEffectBrush::CLASS_ID,
+                                  301, &Daxen::Painters::DaxenPainterEffectsPackageBrush::Create);
+    engine.drawer.applyEffect = &ApplyThroughFactory;
     const auto painter = engine.Painter();
     const Daxen::EffectsSettings request = Request();
     std::atomic<int> previews{0};

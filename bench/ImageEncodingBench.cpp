@@ -33,22 +33,8 @@ constexpr int PNG_LEVEL = 3;
 const SP<Proc::IDataVideo>& Frame()
 {
     static const SP<Proc::IDataVideo> frame = [] {
-        const SP<Proc::IDataVideo> made =
-            Proc::DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(WIDTH, HEIGHT));
-        const Proc::PlaneView plane = made->GetPlane(0);
         std::uint32_t seed = 12345;
-        for (int y = 0; y < HEIGHT; ++y) {
-            std::uint8_t* row = plane.GetData() + y * plane.GetPitch();
-            for (int x = 0; x < WIDTH; ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                const int noise = static_cast<int>(seed >> 29);
-                row[4 * x] = static_cast<std::uint8_t>((x * 255 / WIDTH + noise) & 0xFF);
-                row[4 * x + 1] = static_cast<std::uint8_t>((y * 255 / HEIGHT + noise) & 0xFF);
-                row[4 * x + 2] = static_cast<std::uint8_t>(((x + y) * 127 / WIDTH) & 0xFF);
-                row[4 * x + 3] = 255;
-            }
-        }
-        return made;
+        return DaxenBench::GradientFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 3, 0, seed);
     }();
     return frame;
 }

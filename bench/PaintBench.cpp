@@ -2,7 +2,6 @@
 // patch blended and converted for display), on a 24-megapixel picture against a 1-megapixel
 // one (median of 5): a step costs what its stamp and patch cost, not what the picture does;
 // target <= 1.2.
-#include "Applications/Daxen/CoreSettings/SettingsBrush.h"
 #include "Applications/Daxen/Interfaces/IDaxen.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "Platform/Proc/DataVideoFF.h"
@@ -12,8 +11,6 @@
 #include <glog/logging.h>
 
 #include <iostream>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 using namespace Kelvor;
@@ -21,66 +18,16 @@ using namespace Kelvor::Daxen;
 
 namespace {
 
-constexpr int NO_POINT = IDaxenDrawerPainter::MAX_POS;
-constexpr int STEP = 10;
-constexpr int MARGIN = 100;
-
-SP<IDaxen> MakeEngine(int width, int height)
-{
-    const std::string sessionId = "paint-" + std::to_string(width);
-    IDaxen::Initializer initializer;
-    initializer.productId = "bench product";
-    initializer.versionNumber = "1.0";
-    initializer.sessionId = sessionId;
-    initializer.tempDir = ioPath(DaxenBench::WorkDir("daxen-paint-bench").string() + "/");
-    SP<Proc::IDataVideo> frame =
-        Proc::DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(width, height));
-    frame->FillPlane(0, 0x80);
-    initializer.frame = frame;
-    auto counter = std::make_shared<int>(0);
-    initializer.frameNameGenerator = [counter, sessionId] {
-        return sessionId + "-" + std::to_string(++*counter) + ".raw";
-    };
-    return IDaxen::Create(initializer);
-}
-
 void BM_BrushStep(benchmark::State& state)
 {
     const int width = int(state.range(0));
     const int height = int(state.range(1));
-    const SP<IDaxen> engine = MakeEngine(width, height);
-    SettingsBrush brush;
-    brush.size = 64;
-    brush.smooth = 50;
-    engine->SetBrush(brush);
-    engine->PaintInit(MakeSP<SettingsPainterSelBrush>(), nullptr);
-    int x = MARGIN;
-    int y = MARGIN;
-    engine->PaintStart(x, y);
-    std::int64_t patched = 0;
-    for (auto _ : state) {
-        x += STEP;
-        if (x > width - MARGIN) {
-            // A new row, on fresh pixels, outside the measured time.
-            state.PauseTiming();
-            x = MARGIN;
-            y += 70;
-            if (y > height - MARGIN)
-                y = MARGIN;
-            engine->PaintStopWithoutSaving(true);
-            engine->PaintStart(x, y);
-            state.ResumeTiming();
-            continue;
-        }
-        const IDaxenDrawer::PaintPatch patch = engine->Paint(x, y);
-        if (!patch.video)
-            throw std::runtime_error("a step changed nothing");
-        patched += std::int64_t(patch.rect.Width()) * patch.rect.Height();
-        benchmark::DoNotOptimize(patch.video.get());
-    }
-    engine->PaintStopWithoutSaving(true);
-    state.counters["patch_pixels"] =
-        benchmark::Counter(double(patched), benchmark::Counter::kAvgIterations);
+    SP<Proc::IDataVideo> frame =
+        Proc::DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(width, height));
+    frame->FillPlane(0, 0x80);
+    const SP<IDaxen> engine = DaxenBench::EngineOnFrame(DaxenBench::WorkDir("daxen-paint-bench"),
+                                                        "paint-" + std::to_string(width), frame);
+    DaxenBench::StepStroke(state, *engine, MakeSP<SettingsPainterSelBrush>(), width, height);
 }
 
 } // namespace

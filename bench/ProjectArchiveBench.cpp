@@ -40,33 +40,13 @@ const char* const PRODUCT = "bench product";
 constexpr int LARGE_WIDTH = 6000;
 constexpr int LARGE_HEIGHT = 4000;
 
-// A BGRA gradient with a little noise in the low bits, so that deflate has real work to do.
-SP<Proc::IDataVideo> GradientFrame(int width, int height, int shift, std::uint32_t& seed)
-{
-    const SP<Proc::IDataVideo> frame =
-        Proc::DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(width, height));
-    const Proc::PlaneView plane = frame->GetPlane(0);
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = plane.GetData() + static_cast<std::ptrdiff_t>(y) * plane.GetPitch();
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(seed >> 30);
-            row[4 * x] = static_cast<std::uint8_t>((x * 255 / width + noise + shift) & 0xFF);
-            row[4 * x + 1] = static_cast<std::uint8_t>((y * 255 / height + noise) & 0xFF);
-            row[4 * x + 2] = static_cast<std::uint8_t>(((x + y) * 127 / width) & 0xFF);
-            row[4 * x + 3] = 255;
-        }
-    }
-    return frame;
-}
-
 const std::vector<SP<Proc::IDataVideo>>& Frames()
 {
     static const std::vector<SP<Proc::IDataVideo>> frames = [] {
         std::vector<SP<Proc::IDataVideo>> all;
         std::uint32_t seed = 12345;
         for (int f = 0; f < FRAMES; ++f)
-            all.push_back(GradientFrame(WIDTH, HEIGHT, f, seed));
+            all.push_back(DaxenBench::GradientFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 2, f, seed));
         return all;
     }();
     return frames;
@@ -76,7 +56,7 @@ const SP<Proc::IDataVideo>& LargeFrame()
 {
     static const SP<Proc::IDataVideo> frame = [] {
         std::uint32_t seed = 54321;
-        return GradientFrame(LARGE_WIDTH, LARGE_HEIGHT, 0, seed);
+        return DaxenBench::GradientFrame(PIX_FMT_BGRA, LARGE_WIDTH, LARGE_HEIGHT, 2, 0, seed);
     }();
     return frame;
 }

@@ -75,21 +75,11 @@ const Proc::ScopedEffectRegistration& Registration()
 
 SP<IDaxen> MakeEngine()
 {
-    IDaxen::Initializer initializer;
-    initializer.productId = "bench product";
-    initializer.versionNumber = "1.0";
-    initializer.sessionId = "segmentation-stroke";
-    initializer.tempDir =
-        ioPath(DaxenBench::WorkDir("daxen-segmentation-stroke-bench").string() + "/");
     SP<Proc::IDataVideo> frame =
         Proc::DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(SIDE, SIDE));
     frame->FillPlane(0, 0x80);
-    initializer.frame = frame;
-    auto counter = std::make_shared<int>(0);
-    initializer.frameNameGenerator = [counter] {
-        return "stroke-" + std::to_string(++*counter) + ".raw";
-    };
-    return IDaxen::Create(initializer);
+    return DaxenBench::EngineOnFrame(DaxenBench::WorkDir("daxen-segmentation-stroke-bench"),
+                                     "segmentation-stroke", frame);
 }
 
 void Stroke(IDaxen& engine, const SP<const ISettingsPainter>& tool, int index, int x0, int x1,
@@ -98,9 +88,7 @@ void Stroke(IDaxen& engine, const SP<const ISettingsPainter>& tool, int index, i
     SettingsBrush brush;
     brush.size = 32;
     brush.index = index;
-    engine.SetBrush(brush);
-    engine.PaintInit(tool, nullptr);
-    engine.PaintStart(x0, y);
+    DaxenBench::StartStroke(engine, brush, tool, x0, y);
     engine.Paint(x1, y);
     if (!engine.PaintStop(NO_POINT, NO_POINT, false))
         throw std::runtime_error("the stroke failed");

@@ -40,11 +40,11 @@ namespace {
 constexpr int SIDE = 64;
 constexpr unsigned CURRENT = 0xFFFFFFFFu;
 
-ioPath SessionDir(const std::string& name)
+std::filesystem::path SessionDir(const std::string& name)
 {
     const std::filesystem::path dir = DaxenBench::WorkDir("daxen-statistics-bench") / name;
     std::filesystem::create_directories(dir);
-    return ioPath(dir.string() + "/");
+    return dir;
 }
 
 SP<Proc::IDataVideo> Picture(std::uint8_t value)
@@ -60,17 +60,7 @@ SP<Proc::IDataVideo> Picture(std::uint8_t value)
 // each kind the statistics look at.
 SP<IDaxen> MakeEngine(int steps, const std::string& name)
 {
-    IDaxen::Initializer initializer;
-    initializer.productId = "bench";
-    initializer.versionNumber = "1.0";
-    initializer.sessionId = name;
-    initializer.tempDir = SessionDir(name);
-    auto counter = std::make_shared<int>(0);
-    initializer.frameNameGenerator = [counter] {
-        return "f" + std::to_string(++*counter) + ".raw";
-    };
-    initializer.frame = Picture(0);
-    const SP<IDaxen> engine = IDaxen::Create(initializer);
+    const SP<IDaxen> engine = DaxenBench::EngineOnFrame(SessionDir(name), name, Picture(0));
     const std::string names[] = {Proc::SettingsEffectCrop::CLASS_ID,
                                  IStatisticsEventHandler::NAME_COPYPASTE_APPLIED, "EFFECT"};
     for (int i = 1; i < steps; ++i) {
@@ -145,14 +135,8 @@ int main(int argc, char** argv)
 {
     // The engine's progress lines would be measured with it.
     FLAGS_minloglevel = 2;
-    // The repetitions run interleaved in a random order, so that a change of the machine's load
-    // reaches both figures of a pair alike.
-    std::vector<char*> args(argv, argv + argc);
-    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleaved);
-    int count = static_cast<int>(args.size());
-    return DaxenBench::RunAndReport(
-        count, args.data(), [](const DaxenBench::RatioReporter& reporter) {
+    return DaxenBench::RunInterleavedAndReport(
+        argc, argv, [](const DaxenBench::RatioReporter& reporter) {
             reporter.PrintRatio(std::cout, "BM_FillSaveStatParams/1000", "BM_FillSaveStatParams/10",
                                 " (target <= 110)");
             for (int kind = 0; kind < 4; ++kind) {

@@ -2,24 +2,17 @@
 // 3000 x 2000 region on black, the brush inside it), against one cv::floodFill of the same
 // picture from the same point with the same tolerance into a mask. Median of 5. Each wand step
 // starts from a fresh painter, made outside the timing, so its rim seeds are not yet selected.
-#include "Applications/Daxen/Core/Blender/BlendersFactory.h"
-#include "Applications/Daxen/CoreSettings/SettingsCore.h"
-#include "Applications/Daxen/CoreUtil/DaxenBrush.h"
 #include "Applications/Daxen/Painters/SelWand.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelSmooth.h"
-#include "Applications/Daxen/Undo/IDaxenUndo.h"
-#include "Platform/Core/CoreManager.h"
 #include "Platform/Proc/DataVideoFF.h"
-#include "tests/Applications/Daxen/CoreUtil/FakeDrawer.h"
 
 #include "bench/BenchSupport.h"
+#include "bench/PainterRig.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
 #include <iostream>
-#include <memory>
-#include <string>
 
 using namespace Kelvor;
 
@@ -51,42 +44,10 @@ const SP<Proc::IDataVideo>& Picture()
     return picture;
 }
 
-// The engine's members a painter is built over.
-struct Engine {
-    Engine()
-    {
-        drawer.picture = Picture();
-        undo = Daxen::IDaxenUndo::Create(ioPath(), [] { return std::string("frame.raw"); });
-        undo->Add(Daxen::SettingsCore(), Picture(), nullptr, Daxen::MaskInfo());
-        blenders = Daxen::Blender::BlendersFactory::Create(
-            Core::CoreManager::Instance()->GetEffectFactory());
-        Daxen::SettingsBrush brushSettings;
-        brushSettings.size = 101;
-        brush = Daxen::CoreUtil::DaxenBrush::Create(brushSettings);
-    }
-
-    std::unique_ptr<Daxen::IDaxenPainter> Painter()
-    {
-        const Daxen::IDaxenPainter::Initializer init{settings, brush,    undo,  drawer, blenders,
-                                                     mask,     progress, cache, false};
-        return std::unique_ptr<Daxen::IDaxenPainter>(
-            Daxen::Painters::DaxenPainterSelWand::Create(init));
-    }
-
-    DaxenTest::FakeDrawer drawer;
-    SP<const Daxen::ISettingsPainter> settings =
-        Daxen::ISettingsPainter::CreatePainterSettings(Daxen::SettingsPainterSelWand::CLASS_ID);
-    SP<Daxen::IDaxenBrush> brush;
-    SP<Daxen::IDaxenUndo> undo;
-    SP<Daxen::Blender::IBlendersFactory> blenders;
-    SP<Proc::IDataVideo> mask;
-    SP<Core::IProgressController> progress;
-    std::shared_ptr<Daxen::ICacheInfo> cache;
-};
-
 void BM_WandPaintStep(benchmark::State& state)
 {
-    Engine engine;
+    DaxenBench::PainterRig engine(Picture(), Daxen::SettingsPainterSelWand::CLASS_ID, 101,
+                                  &Daxen::Painters::DaxenPainterSelWand::Create);
     for (auto _ : state) {
         state.PauseTiming();
         const auto painter = engine.Painter();

@@ -7,6 +7,7 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Helpers/AlphaHelper.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
 
 #include <vector>
 
@@ -14,8 +15,6 @@ namespace Kelvor {
 namespace Daxen {
 
 namespace {
-
-constexpr unsigned int CURRENT_STEP = 0xFFFFFFFFu;
 
 // The alpha helper of the factory; holder keeps it alive.
 const Helpers::AlphaHelper& AlphaTools(const Helpers::ApplyEffectHelperFactory& factory,

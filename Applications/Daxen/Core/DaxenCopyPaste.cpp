@@ -9,6 +9,7 @@
 #include "Applications/Daxen/Interfaces/IShapeRenderer.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/Exception.h"
 
 #include <boost/exception/diagnostic_information.hpp>
@@ -24,8 +25,6 @@ namespace Kelvor {
 namespace Daxen {
 
 namespace {
-
-constexpr unsigned CURRENT_STEP = 0xFFFFFFFFu;
 
 // One undo step for body, closed on every way out: what body added before a failure stays.
 void InOneTransaction(IDaxenUndo& history, const std::function<void()>& body)

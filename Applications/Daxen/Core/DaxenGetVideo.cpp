@@ -5,6 +5,7 @@
 
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
+#include "Applications/Daxen/CoreUtil/AlphaPlane.h"
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
 #include "Applications/Daxen/CoreUtil/CoreEvents.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
@@ -12,9 +13,9 @@
 #include "Applications/Daxen/Interfaces/IDrawable.h"
 #include "Applications/Daxen/Interfaces/MaskedVideoSettings.h"
 #include "Applications/Daxen/Interfaces/PreviewPolicy.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/Exception.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
-#include "Platform/Proc/PixFmtDescription.h"
 
 #include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
@@ -28,16 +29,9 @@ namespace Daxen {
 
 namespace {
 
-constexpr unsigned int CURRENT_STEP = 0xFFFFFFFFu;
 // The resizer's "Width x Height with the given aspect" size mode and its fit-and-pad mode.
 constexpr unsigned int FRAME_SIZE_EXPLICIT = 4;
 constexpr unsigned int RESIZE_FIT_PAD = 3;
-
-bool HasAlpha(PixFmt format)
-{
-    const Proc::PixFmtDescription* description = Proc::PixFmtDescription::Find(format);
-    return description && description->HasAlpha();
-}
 
 // Whether a mask value counts as selected: any non-zero value, or one of values.
 class Selection {
@@ -219,14 +213,10 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoMasked(const MaskedVideoSettings& settin
     }
 
     const Selection selected(settings.values);
-    const bool alpha = HasAlpha(picture->GetPixelFormat());
-    SP<Proc::IDataVideo> work;
-    if (alpha) {
-        work = picture->Copy(Proc::IDataVideo::COPY_SHARED);
-        CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaExtractor(), work, timer.get());
-    } else {
+    SP<Proc::IDataVideo> work = CoreUtil::AlphaPlane(picture, timer.get());
+    const bool alpha = work != nullptr;
+    if (!alpha)
         work = mask->Copy(Proc::IDataVideo::COPY_DEEP);
-    }
     const Proc::ConstPlaneView maskPlane = static_cast<const Proc::IDataVideo&>(*mask).GetPlane(0);
     const Proc::PlaneView workPlane = work->GetPlane(0);
     const std::int32_t width = std::min(maskPlane.GetWidth(), workPlane.GetWidth());
@@ -312,8 +302,7 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoEffectPreview(const EffectsSettings& eff
         if (mask)
             CentreCrop(mask, size, timer.get());
     }
-    SP<Proc::IDataVideo> alpha = preview->Copy(Proc::IDataVideo::COPY_SHARED);
-    CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaExtractor(), alpha, timer.get());
+    const SP<Proc::IDataVideo> alpha = CoreUtil::AlphaPlane(preview, timer.get());
 
     // The effects run on a deep copy (an effect may write in place): the preview stays the
     // unprocessed picture.

@@ -13,6 +13,7 @@
 #include "Applications/Daxen/Helpers/AlphaHelper.h"
 #include "Applications/Daxen/Helpers/StatisticsHelper.h"
 #include "Applications/Daxen/Painters/Impl.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Proc/PixFmtDescription.h"
 
@@ -27,7 +28,6 @@ namespace Daxen {
 
 namespace {
 
-constexpr unsigned CURRENT = 0xFFFFFFFF;
 const char* const PAINT_SOURCE = "Applications/Daxen/Core/DaxenPaint";
 
 using Params = std::map<std::string, std::string>;
@@ -251,7 +251,7 @@ void DaxenImpl::PaintStopWithoutSaving(bool keepDisplay)
         painter.reset();
     }
     if (!keepDisplay)
-        PerformForEachEventHandlerHandleFrame(undo->GetVideo(CURRENT));
+        PerformForEachEventHandlerHandleFrame(undo->GetVideo(CURRENT_STEP));
 }
 
 bool DaxenImpl::IsPaintStopSlow() const
@@ -355,7 +355,7 @@ void DaxenImpl::PerformForEachEventHandlerHandleForeground(const SP<Proc::IDataV
 void DaxenImpl::Paint(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
 {
     const CoreUtil::HistoryGate::Hold writer(historyGate);
-    const Conf::FrameInfo picture = undo->GetVideoInfo(CURRENT);
+    const Conf::FrameInfo picture = undo->GetVideoInfo(CURRENT_STEP);
     // A mask of another size or kind, or a rectangle past the picture, would send the blenders
     // and the mask history out of range.
     const bool fits = mask && mask->GetPixelFormat() == PIX_FMT_GRAY8 &&
@@ -385,13 +385,13 @@ bool DaxenImpl::HasNonPaintedArea(const std::vector<unsigned char>& ids) const
     if (fatalError.load(std::memory_order_acquire))
         return false;
     const SP<Proc::IDataVideo> pictureAlpha =
-        CoreUtil::AlphaPlane(undo->GetVideo(CURRENT), timer.get());
+        CoreUtil::AlphaPlane(undo->GetVideo(CURRENT_STEP), timer.get());
     if (!pictureAlpha) {
-        const Conf::FrameInfo info = undo->GetVideoInfo(CURRENT);
+        const Conf::FrameInfo info = undo->GetVideoInfo(CURRENT_STEP);
         return undo->GetMaskPixelCount(ids) <
                std::uint64_t(info.width) * std::uint64_t(info.height);
     }
-    const SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT);
+    const SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT_STEP);
     const Proc::ConstPlaneView shown =
         static_cast<const Proc::IDataVideo&>(*pictureAlpha).GetPlane(0);
     bool listed[256] = {};
@@ -422,7 +422,7 @@ bool DaxenImpl::HasLassoSelectedArea(bool visibleOnly) const
     Proc::CropInfo bounds;
     CoreUtil::PaintLasso(lassos.front(), lasso, bounds, true);
     const SP<Proc::IDataVideo> pictureAlpha =
-        visibleOnly ? CoreUtil::AlphaPlane(undo->GetVideo(CURRENT), timer.get()) : nullptr;
+        visibleOnly ? CoreUtil::AlphaPlane(undo->GetVideo(CURRENT_STEP), timer.get()) : nullptr;
     const Proc::ConstPlaneView inside = static_cast<const Proc::IDataVideo&>(*lasso).GetPlane(0);
     for (std::int32_t y = 0; y < inside.GetHeight(); ++y) {
         const std::uint8_t* row = inside.GetData() + std::int64_t(y) * inside.GetPitch();
@@ -452,7 +452,7 @@ void DaxenImpl::ResizePaintedArea(int size)
 {
     try {
         const CoreUtil::HistoryGate::Hold writer(historyGate);
-        SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT);
+        SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT_STEP);
         if (!mask)
             DAXEN_THROW(DaxenException(DAXEN_ERROR_MISSING_SECOND_INPUT));
         mask = mask->Copy(Proc::IDataVideo::COPY_DEEP);
@@ -460,7 +460,7 @@ void DaxenImpl::ResizePaintedArea(int size)
             Proc::SettingsEffectMorphology::Operation(size > 0 ? 2 : 1), std::abs(size),
             Proc::SettingsEffectMorphology::Kernel(0), 2);
         CoreUtil::ApplyEffect(morphology, mask, timer.get());
-        AddMaskKeepingSelection(mask, undo->CopyMaskInfo(CURRENT));
+        AddMaskKeepingSelection(mask, undo->CopyMaskInfo(CURRENT_STEP));
     } catch (const DaxenException&) {
         ThrowEventForCurrent(CoreAction::RESIZE_MASK);
     }
@@ -473,7 +473,7 @@ void DaxenImpl::AddMaskKeepingSelection(const SP<Proc::IDataVideo>& mask, MaskIn
     // The step records the old selection's box as well as the new one's, so that undo brings
     // back what the change removed.
     Proc::CropInfo recorded = selected;
-    if (undo->GetMask(CURRENT))
+    if (undo->GetMask(CURRENT_STEP))
         recorded.Align(Proc::CropInfo(info.left, info.right, info.top, info.bottom));
     info.left = recorded.left;
     info.right = recorded.right;
@@ -492,7 +492,7 @@ Proc::Color DaxenImpl::Pipette(unsigned x, unsigned y) const
         {PIX_FMT_RGBX, 4, true, &FromRGBA},  {PIX_FMT_BGRX, 4, true, &FromBGRA},
         {PIX_FMT_XRGB, 4, true, &FromARGB},  {PIX_FMT_XBGR, 4, true, &FromABGR},
     };
-    const SP<Proc::IDataVideo> picture = undo->GetVideo(CURRENT);
+    const SP<Proc::IDataVideo> picture = undo->GetVideo(CURRENT_STEP);
     const Conf::FrameInfo& info = picture->GetFrameInfo();
     if (x >= unsigned(info.width) || y >= unsigned(info.height))
         return Proc::Color::Black(1);

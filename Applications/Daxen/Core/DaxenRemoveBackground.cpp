@@ -9,6 +9,7 @@
 #include "Applications/Daxen/CoreUtil/CoreEvents.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Foundation/ErrorCallback.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/Exception.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectSettings/All.h"
@@ -21,7 +22,6 @@ namespace Daxen {
 
 namespace {
 
-constexpr unsigned int CURRENT_STEP = 0xFFFFFFFFu;
 constexpr std::int32_t NOT_STORED = -1;
 
 const Proc::SettingsEffectRemoveBackground& RemovalOf(const IEffectSettings& effect)

@@ -6,6 +6,7 @@
 #include "Applications/Daxen/Helpers/StatisticsHelper.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/Property.h"
 #include "Platform/Core/PropertyValueToString.h"
 #include "Platform/Proc/EffectSettings/All.h"
@@ -24,8 +25,6 @@ namespace Kelvor {
 namespace Daxen {
 
 namespace {
-
-constexpr unsigned CURRENT_STEP = 0xFFFFFFFFu;
 
 // The event of a shape item by its kind, searched from the first row; kinds without a row
 // send none.

@@ -1,5 +1,6 @@
 #include "Applications/Daxen/CoreUtil/MaskContours.h"
 
+#include "Applications/Daxen/CoreUtil/AlphaPlane.h"
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
 #include "Applications/Daxen/CoreUtil/PaintContours.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
@@ -233,9 +234,7 @@ bool MaskContours::GetIsVisible() const
     bool visible = false;
     if (!m_rect.IsEmpty()) {
         const SP<const Proc::IDataVideo> selected = MaskInRect();
-        SP<Proc::IDataVideo> alpha = picture;
-        ApplyEffect(Proc::SettingsEffectAlphaExtractor(), alpha, nullptr);
-        const SP<const Proc::IDataVideo> readAlpha = alpha;
+        const SP<const Proc::IDataVideo> readAlpha = AlphaPlane(picture, nullptr);
         const Proc::ConstPlaneView maskPlane = selected->GetPlane(0);
         const Proc::ConstPlaneView alphaPlane = readAlpha->GetPlane(0);
         // The host's renderer decides the picture's size; only the common part is compared.
@@ -288,8 +287,7 @@ SP<Proc::IDataVideo> MaskContours::Cut(const SP<const Proc::IDataVideo>& frame) 
         alpha = Proc::DataVideoFF::Create(PIX_FMT_GRAY8, result->GetFrameInfo());
         alpha->FillPlane(0, 255);
     } else {
-        alpha = result;
-        ApplyEffect(Proc::SettingsEffectAlphaExtractor(), alpha, nullptr);
+        alpha = AlphaPlane(result, nullptr);
     }
 
     if (m_mask) {

@@ -16,8 +16,6 @@ namespace Painters {
 
 namespace {
 
-constexpr unsigned CURRENT = 0xFFFFFFFF;
-
 // A view of frame narrowed to rect, sharing its pixels.
 SP<Proc::IDataVideo> Region(const SP<Proc::IDataVideo>& frame, const Proc::CropInfo& rect, int dx,
                             int dy)
@@ -42,7 +40,7 @@ DaxenPainterBrush::DaxenPainterBrush(const IDaxenPainter::Initializer& init,
     // the stroke changed, so that its commit records it and undo brings the selection back.
     if (init.mask) {
         const Proc::ConstPlaneView start = static_cast<const Proc::IDataVideo&>(*alpha).GetPlane(0);
-        const SP<Proc::IDataVideo> current = undo->GetMask(CURRENT);
+        const SP<Proc::IDataVideo> current = undo->GetMask(CURRENT_STEP);
         changedRect.Align(
             current ? CoreUtil::ChangedBox(
                           static_cast<const Proc::IDataVideo&>(*current).GetPlane(0), start)
@@ -61,8 +59,8 @@ Proc::CropInfo DaxenPainterBrush::CreateAlphaInfo(bool fresh, bool maskGiven) co
     const Conf::FrameInfo& info = alpha->GetFrameInfo();
     if (maskGiven)
         return Proc::CropInfo(0, std::uint32_t(info.width), 0, std::uint32_t(info.height));
-    if (!fresh && undo->GetMask(CURRENT)) {
-        const MaskInfo& mask = undo->GetMaskInfo(CURRENT);
+    if (!fresh && undo->GetMask(CURRENT_STEP)) {
+        const MaskInfo& mask = undo->GetMaskInfo(CURRENT_STEP);
         return Proc::CropInfo(mask.left, mask.right, mask.top, mask.bottom);
     }
     return EmptyRect();

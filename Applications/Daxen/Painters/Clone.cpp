@@ -20,8 +20,6 @@ namespace Painters {
 
 namespace {
 
-constexpr unsigned CURRENT = 0xFFFFFFFF;
-
 // An independent copy of frame to clone from. A picture with alpha is flattened over white, so
 // that transparent areas clone as the white they are shown as, and brought back to its format.
 SP<Proc::IDataVideo> MakeAlloy(const SP<Proc::IDataVideo>& frame, Core::PerformanceTimer* timer)
@@ -73,12 +71,12 @@ DaxenPainterClone::DaxenPainterClone(const IDaxenPainter::Initializer& init)
       opacity(OpacityByte(settings->GetOpacity()))
 {
     // The picture is shown without its selection while the stroke lasts.
-    if (undo->GetMask(CURRENT)) {
-        const IDrawerEventHandler::DrawerEventFrameTemporary event(undo->GetVideo(CURRENT));
+    if (undo->GetMask(CURRENT_STEP)) {
+        const IDrawerEventHandler::DrawerEventFrameTemporary event(undo->GetVideo(CURRENT_STEP));
         undo->PerformForEachEventHandler(
             [&event](IDrawerEventHandler& handler) { handler.HandleFrameTemporary(event); });
     }
-    overlay = MakeAlloy(undo->GetVideo(CURRENT), timer.get());
+    overlay = MakeAlloy(undo->GetVideo(CURRENT_STEP), timer.get());
     overlayX = settings->GetOffsetX();
     overlayY = settings->GetOffsetY();
     if (brush)
@@ -100,13 +98,13 @@ void DaxenPainterClone::Save(bool force)
 {
     if (!changed && !force)
         return;
-    const SP<Proc::IDataVideo> picture = undo->GetVideo(CURRENT);
+    const SP<Proc::IDataVideo> picture = undo->GetVideo(CURRENT_STEP);
     const SP<Proc::IDataVideo> alloy = MakeAlloy(picture, timer.get());
     SP<Proc::IDataVideo> result = GetVideoImpl(picture, alloy, false);
     // Nothing painted gives the picture itself back; the new step gets a frame of its own.
     if (result == picture)
         result = picture->Copy(Proc::IDataVideo::COPY_DEEP);
-    SettingsCore step = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT), SettingsCore());
+    SettingsCore step = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT_STEP), SettingsCore());
     step.effects.package.SetCurrentTool(IToolsId::OBJECT_ERASE);
     undo->Add(step, result, nullptr, MaskInfo());
 }

@@ -10,12 +10,6 @@ namespace Kelvor {
 namespace Daxen {
 namespace Painters {
 
-namespace {
-
-constexpr unsigned CURRENT = 0xFFFFFFFF;
-
-} // namespace
-
 IDaxenPainter* DaxenPainterColorBrush::Create(const IDaxenPainter::Initializer& init)
 {
     return new DaxenPainterColorBrush(init);
@@ -32,16 +26,16 @@ void DaxenPainterColorBrush::Save(bool force)
         return;
     if (FixTransparency(true))
         return;
-    const SP<Proc::IDataVideo> picture = undo->GetVideo(CURRENT);
+    const SP<Proc::IDataVideo> picture = undo->GetVideo(CURRENT_STEP);
     SP<Proc::IDataVideo> blended = GetVideoImpl(picture, overlay, true);
     // A mask without extent gives the picture itself back; the new step gets a frame of its own.
     if (blended == picture)
         blended = picture->Copy(Proc::IDataVideo::COPY_DEEP);
-    SettingsCore step = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT), SettingsCore());
+    SettingsCore step = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT_STEP), SettingsCore());
     step.effects.package.SetCurrentTool(drawer.GetCurrentToolID());
-    const SP<Proc::IDataVideo> selection = undo->GetMask(CURRENT);
+    const SP<Proc::IDataVideo> selection = undo->GetMask(CURRENT_STEP);
     undo->Add(step, blended, selection ? selection->Copy(Proc::IDataVideo::COPY_DEEP) : nullptr,
-              selection ? undo->CopyMaskInfo(CURRENT) : MaskInfo());
+              selection ? undo->CopyMaskInfo(CURRENT_STEP) : MaskInfo());
 }
 
 } // namespace Painters

@@ -21,7 +21,6 @@ namespace Painters {
 
 namespace {
 
-constexpr unsigned CURRENT = 0xFFFFFFFF;
 constexpr std::uint8_t FOUND = IDaxenBrush::INDEX_SELECT_FOUND;
 constexpr std::uint8_t FOREGROUND = IDaxenBrush::INDEX_SELECT_FOREGROUND;
 constexpr std::uint8_t BACKGROUND = IDaxenBrush::INDEX_SELECT_BACKGROUND;
@@ -107,7 +106,7 @@ void DaxenPainterCommonRemoveBackground::ApplyGrabCut(
             return commit();
         if (index != FOREGROUND && !HasPixels(*undo, FOREGROUND))
             return commit();
-        const SP<Proc::IDataVideo> current = undo->GetMask(CURRENT);
+        const SP<Proc::IDataVideo> current = undo->GetMask(CURRENT_STEP);
         if (!current)
             return commit();
         const bool emptyRect = maskInfo.left >= maskInfo.right || maskInfo.top >= maskInfo.bottom;
@@ -116,7 +115,7 @@ void DaxenPainterCommonRemoveBackground::ApplyGrabCut(
     }
 
     const EffectsSettings request =
-        SegmentationRequest(settings, drawer.GetVideoInfo(CURRENT), mask, maskInfo);
+        SegmentationRequest(settings, drawer.GetVideoInfo(CURRENT_STEP), mask, maskInfo);
     // Dropped while another application runs: the stroke is kept as it is, unsegmented,
     // rather than lost.
     if (!drawer.ApplyStrokeEffect(request, {}))

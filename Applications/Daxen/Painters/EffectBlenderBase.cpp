@@ -18,7 +18,6 @@ namespace Painters {
 
 namespace {
 
-constexpr unsigned CURRENT = 0xFFFFFFFF;
 constexpr std::uint32_t NO_INDEX = EffectsSettingsPackage::NO_INDEX;
 
 SP<SettingsPainterEffectBlenderBase> OwnSettings(const SP<const ISettingsPainter>& settings)
@@ -60,7 +59,7 @@ SP<Blender::IBlender> DaxenPainterEffectBlenderBase::EffectBlender(std::int32_t 
 
 void DaxenPainterEffectBlenderBase::CreateFrames()
 {
-    const SettingsCore& current = undo->GetSettings(CURRENT);
+    const SettingsCore& current = undo->GetSettings(CURRENT_STEP);
     EffectsSettings& mine = settings->CoreSettings().effects;
     mine.package.SetCurrentTool(settings->GetCurrentToolID());
     const std::uint32_t currentIndex = undo->GetCurrentIndex();
@@ -227,7 +226,7 @@ void DaxenPainterEffectBlenderBase::Save(bool force)
         statisticSettings.name.clear();
         return;
     }
-    SettingsCore core = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT), SettingsCore());
+    SettingsCore core = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT_STEP), SettingsCore());
     core.effects = settings->GetCoreSettings().effects;
     const std::int32_t blendSource = core.effects.package.blendSource;
     const RAII::CommittedUndoTransaction transaction(undo->GetTransactionManager());

@@ -18,12 +18,6 @@ namespace Kelvor {
 namespace Daxen {
 namespace Painters {
 
-namespace {
-
-constexpr unsigned CURRENT = 0xFFFFFFFF;
-
-} // namespace
-
 IDaxenPainter* DaxenPainterEffectBrush::Create(const IDaxenPainter::Initializer& init)
 {
     return new DaxenPainterEffectBrush(init);
@@ -46,7 +40,7 @@ void DaxenPainterEffectBrush::PaintEffect(const EffectsSettings& effects,
     if (single && effects.effects.empty())
         return;
 
-    SettingsCore state = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT), SettingsCore());
+    SettingsCore state = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT_STEP), SettingsCore());
     state.effects = effects;
     EffectsSettingsPackage& package = state.effects.package;
     package.packageName = brushSettings->GetPackageName();

@@ -11,15 +11,9 @@ namespace Kelvor {
 namespace Daxen {
 namespace Painters {
 
-namespace {
-
-constexpr unsigned CURRENT = 0xFFFFFFFF;
-
-} // namespace
-
 DaxenPainterImpl::DaxenPainterImpl(const IDaxenPainter::Initializer& init)
     : timer(Core::PerformanceTimer::Create()), drawer(init.drawer), undo(init.undo),
-      statisticSettings(init.settings->GetStatisticSettings()), frame(undo->GetVideo(CURRENT))
+      statisticSettings(init.settings->GetStatisticSettings()), frame(undo->GetVideo(CURRENT_STEP))
 {
 }
 
@@ -46,7 +40,7 @@ Core::Property DaxenPainterImpl::GetStatistic() const
 SP<Proc::IDataVideo> DaxenPainterImpl::CreateAlpha(bool fresh) const
 {
     if (!fresh)
-        if (const SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT))
+        if (const SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT_STEP))
             return mask->Copy(Proc::IDataVideo::COPY_DEEP);
     return drawer.CreateEmptyMask();
 }

@@ -18,8 +18,6 @@ namespace Painters {
 
 namespace {
 
-constexpr unsigned CURRENT = 0xFFFFFFFF;
-
 // Grows rect over every pixel where before (null: all zero) and after differ.
 void GrowOverDifferences(const SP<Proc::IDataVideo>& before, const SP<Proc::IDataVideo>& after,
                          Proc::CropInfo& rect)
@@ -60,7 +58,7 @@ bool PrepareRefineBase(IDaxenDrawer& drawer, const IDaxenUndo& undo, SP<Proc::ID
         CoreUtil::PaintLasso(lassos.front(), base, changedRect, true);
         return true;
     }
-    const MaskInfo current = undo.CopyMaskInfo(CURRENT);
+    const MaskInfo current = undo.CopyMaskInfo(CURRENT_STEP);
     if (current.infoEx.blender.GetMaskType() != Blender::IBlender::Initializer::MASK_TYPE_PALETTE)
         return false;
     const auto* settings = dynamic_cast<const SettingsPainterSelCommonRemoveBackground*>(

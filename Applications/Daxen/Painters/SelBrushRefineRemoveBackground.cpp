@@ -8,6 +8,7 @@
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Painters/RefineBase.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/CoreManager.h"
 #include "Platform/Core/ProgressController.h"
 #include "Platform/Proc/DataVideoFF.h"
@@ -27,7 +28,6 @@ namespace Painters {
 
 namespace {
 
-constexpr unsigned CURRENT = 0xFFFFFFFF;
 // The line the frame event of a stroke without a matting result names.
 constexpr std::int32_t NO_RESULT_LINE = 166;
 // The refine brush's edge mark, and what the matting effect reads as unknown.
@@ -108,7 +108,7 @@ private:
         SP<Proc::IDataVideo> start;
         HistoryState seen;
         context.WithHistory([&] {
-            picture = undo->GetVideo(CURRENT);
+            picture = undo->GetVideo(CURRENT_STEP);
             seen = State(*undo);
             start = CopyOrEmpty(Base(), picture);
         });
@@ -130,7 +130,7 @@ private:
             // An undo or another commit since the matting began: the result goes onto the mask
             // as it is now, so that nothing committed meanwhile is lost.
             const SP<Proc::IDataVideo> out =
-                State(*undo) == seen ? start : CopyOrEmpty(undo->GetMask(CURRENT), picture);
+                State(*undo) == seen ? start : CopyOrEmpty(undo->GetMask(CURRENT_STEP), picture);
             Proc::CopyDataVideo(*result, *out, int(R.left), int(R.top));
             const RAII::CommittedUndoTransaction transaction(undo->GetTransactionManager());
             HideLassos();
@@ -142,7 +142,7 @@ private:
     // began, then the current mask. Under the gate.
     SP<Proc::IDataVideo> Base() const
     {
-        return State(*undo) == startState ? base : undo->GetMask(CURRENT);
+        return State(*undo) == startState ? base : undo->GetMask(CURRENT_STEP);
     }
 
     // Copies every stroke pixel into merged; the rectangle of those pixels.
@@ -233,7 +233,7 @@ DaxenPainterSelBrushRefineRemoveBackground::DaxenPainterSelBrushRefineRemoveBack
 
 void DaxenPainterSelBrushRefineRemoveBackground::Start(int /*x*/, int /*y*/)
 {
-    if (const SP<Proc::IDataVideo> current = undo->GetMask(CURRENT))
+    if (const SP<Proc::IDataVideo> current = undo->GetMask(CURRENT_STEP))
         base = current->Copy(Proc::IDataVideo::COPY_DEEP);
     if (PrepareRefineBase(drawer, *undo, base, changedRect))
         statisticSettings.name.clear();

@@ -1,21 +1,14 @@
 // The lasso and polygon selection.
 #include "Applications/Daxen/Painters/SelLasso.h"
 
-#include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
+#include "Applications/Daxen/CoreUtil/AlphaPlane.h"
 #include "Applications/Daxen/CoreUtil/ContourToFrame.h"
 #include "Applications/Daxen/Interfaces/IDaxenBrush.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
-#include "Platform/Proc/EffectSettings/All.h"
 
 namespace Kelvor {
 namespace Daxen {
 namespace Painters {
-
-namespace {
-
-constexpr unsigned CURRENT = 0xFFFFFFFF;
-
-} // namespace
 
 IDaxenPainter* DaxenPainterSelLasso::Create(const IDaxenPainter::Initializer& init)
 {
@@ -41,8 +34,7 @@ void DaxenPainterSelLasso::Save(bool /*force*/)
     ++paintedCount;
     const SP<Proc::IDataVideo> target = CreateAlpha(false);
     // Null for a picture without alpha: then every pixel may be selected.
-    SP<Proc::IDataVideo> source = undo->GetVideo(CURRENT)->Copy(Proc::IDataVideo::COPY_SHARED);
-    CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaExtractor(), source, nullptr);
+    const SP<Proc::IDataVideo> source = CoreUtil::AlphaPlane(undo->GetVideo(CURRENT_STEP), nullptr);
     const auto value = static_cast<unsigned char>(brush->GetIndex() & 0xFF);
     const Proc::CropInfo rect = CoreUtil::ContourToFrame(target, points, value, source);
     if (rect.left >= rect.right)

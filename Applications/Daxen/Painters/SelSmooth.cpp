@@ -2,6 +2,7 @@
 #include "Applications/Daxen/Painters/SelSmooth.h"
 
 #include "Applications/Daxen/CoreSettings/SettingsBrush.h"
+#include "Applications/Daxen/CoreUtil/AlphaPlane.h"
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
 #include "Applications/Daxen/CoreUtil/ContourToFrame.h"
 #include "Applications/Daxen/Interfaces/IDaxenBrush.h"
@@ -21,7 +22,6 @@ namespace Painters {
 
 namespace {
 
-constexpr unsigned CURRENT = 0xFFFFFFFF;
 using Point = Proc::Geometry::Point<int>;
 
 // The blur of a shape whose shorter extent is m pixels: smooth is the brush's softness.
@@ -133,8 +133,7 @@ void DaxenPainterSelSmoothLasso::Save(bool /*force*/)
     ++paintedCount;
     SP<Proc::IDataVideo> shape = drawer.CreateEmptyMask();
     // Null for a picture without alpha: then every pixel may be selected.
-    SP<Proc::IDataVideo> source = undo->GetVideo(CURRENT)->Copy(Proc::IDataVideo::COPY_SHARED);
-    CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaExtractor(), source, nullptr);
+    const SP<Proc::IDataVideo> source = CoreUtil::AlphaPlane(undo->GetVideo(CURRENT_STEP), nullptr);
     CoreUtil::ContourToFrame(shape, points, BrushValue(brush), source);
 
     const auto xs = std::minmax_element(points.begin(), points.end(),

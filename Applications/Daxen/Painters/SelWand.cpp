@@ -3,6 +3,7 @@
 #include "Applications/Daxen/Painters/SelWand.h"
 
 #include "Applications/Daxen/CoreSettings/SettingsBrush.h"
+#include "Applications/Daxen/CoreUtil/AlphaPlane.h"
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
 #include "Applications/Daxen/Interfaces/IDaxenBrush.h"
 #include "Applications/Daxen/Painters/MaskHoles.h"
@@ -52,7 +53,6 @@ DaxenPainterSelWand::DaxenPainterSelWand(const IDaxenPainter::Initializer& init)
     : DaxenPainterImpl(init), DaxenPainterBrush(init, init.CreateBlender(), false),
       settings(init.settings), floodFill(CreateEffect(Proc::SettingsEffectFloodFill::CLASS_ID)),
       morphology(CreateEffect(Proc::SettingsEffectMorphology::CLASS_ID)),
-      alphaExtractor(CreateEffect(Proc::SettingsEffectAlphaExtractor::CLASS_ID)),
       morphologySettings(Proc::SettingsEffectMorphology::Operation(0), 1,
                          Proc::SettingsEffectMorphology::Kernel(0), 2)
 {
@@ -70,14 +70,6 @@ int DaxenPainterSelWand::ConvertFromPct(int p)
     if (p < 51)
         return p;
     return (p * 205 - 10250) / 50 + 50;
-}
-
-SP<Proc::IDataVideo> DaxenPainterSelWand::ExtractPictureAlpha() const
-{
-    SP<Proc::IDataVideo> plane = frame->Copy(Proc::IDataVideo::COPY_SHARED);
-    alphaExtractor->SetSettings(Proc::SettingsEffectAlphaExtractor());
-    alphaExtractor->Process(plane);
-    return plane;
 }
 
 IDaxenDrawer::PaintPatch DaxenPainterSelWand::PaintXY(int x, int y)
@@ -114,7 +106,8 @@ IDaxenDrawer::PaintPatch DaxenPainterSelWand::PaintXY(int x, int y)
     Proc::CropInfo step = PaintCore(stampPlane, area, stampX, stampY, idx);
     bool stepChanged = !step.IsEmpty();
 
-    const SP<Proc::IDataVideo> pictureAlpha = ExtractPictureAlpha();
+    // Null for a picture without alpha: then every pixel may be selected.
+    const SP<Proc::IDataVideo> pictureAlpha = CoreUtil::AlphaPlane(frame, nullptr);
     const Proc::ConstPlaneView mask = static_cast<const Proc::IDataVideo&>(*alpha).GetPlane(0);
     for (std::int64_t py = top; py < bottom; ++py) {
         const std::uint8_t* stampRow = Row(stampPlane, stampY + py - top) + stampX - left;

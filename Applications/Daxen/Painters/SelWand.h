@@ -49,15 +49,12 @@ protected:
     SP<const ISettingsPainter> settings;
     SP<Proc::IOneInputEffectVideo> floodFill;
     SP<Proc::IOneInputEffectVideo> morphology;
-    SP<Proc::IOneInputEffectVideo> alphaExtractor;
     Proc::SettingsEffectFloodFill fillSettings;
     Proc::SettingsEffectMorphology morphologySettings;
     // Percent.
     std::int32_t tolerance;
 
 private:
-    // The picture's alpha plane, or null for a picture without alpha.
-    SP<Proc::IDataVideo> ExtractPictureAlpha() const;
     // Selects the core pixels whose four stamp neighbours are all in the core; returns the
     // rectangle of the pixels it set.
     Proc::CropInfo PaintCore(const Proc::ConstPlaneView& stamp, const Proc::CropInfo& area,

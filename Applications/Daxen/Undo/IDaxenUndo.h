@@ -38,6 +38,8 @@ class SettingsCore;
 // A history step or frame position; 0xFFFFFFFF is none, or the current step where a step is
 // asked for.
 using Index = std::uint32_t;
+// The index that asks for the current step.
+constexpr Index CURRENT_STEP = 0xFFFFFFFFu;
 
 class IDaxenUndo
     : public virtual IRefCountable,

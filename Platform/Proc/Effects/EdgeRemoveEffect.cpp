@@ -38,18 +38,9 @@ public:
 private:
     SP<IDataVideo> Run(const DataVideoList& inputs) const
     {
-        if (inputs.size() != 3)
-            Fail("three input frames expected, got " + std::to_string(inputs.size()));
-        for (const SP<IDataVideo>& input : inputs)
-            DescribeFrame(input, m_settings.CLASS_ID);
+        CheckInputFrames(inputs, 3, {1}, "the mask must be one byte per pixel");
         const SP<IDataVideo>& working = inputs[2];
         const Conf::FrameInfo& info = working->GetFrameInfo();
-        for (const SP<IDataVideo>& input : inputs)
-            if (input->GetFrameInfo().width != info.width ||
-                input->GetFrameInfo().height != info.height)
-                Fail("the input frames differ in size");
-        if (inputs[1]->GetPixelFormat() != PIX_FMT_GRAY8)
-            Fail("the mask must be one byte per pixel");
         const PixFmtDescription& description = DescribeFrame(working, m_settings.CLASS_ID);
         if (description.IsPlanar() || description.bytesPerPixel[0] < 3)
             Fail("the working picture must hold its colour in one plane");

@@ -7,7 +7,9 @@
 #include <boost/thread/interruption.hpp>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace Kelvor {
@@ -16,6 +18,13 @@ namespace Effects {
 
 // Raises EffectException with "<class id>: <text>" and the call stack.
 [[noreturn]] void Fail(const std::string& classId, const std::string& text);
+
+// The checks a variable-input effect makes before it reads its inputs, failing for classId at
+// the first that does not hold: exactly count frames ("three input frames expected, got N"),
+// each of a known format, all of one size ("the input frames differ in size"), and those at
+// oneByte of one byte per pixel (oneByteText).
+void CheckInputFrames(const std::string& classId, const DataVideoList& inputs, std::size_t count,
+                      std::initializer_list<std::size_t> oneByte, const std::string& oneByteText);
 
 // The statistics record of one effect: its class id, the runs so far and the time they took.
 Core::Property MakeStatistics(const std::string& classId, std::int64_t runs,
@@ -51,6 +60,13 @@ protected:
     }
 
     [[noreturn]] void Fail(const std::string& text) const { Effects::Fail(S::CLASS_ID, text); }
+
+    void CheckInputFrames(const DataVideoList& inputs, std::size_t count,
+                          std::initializer_list<std::size_t> oneByte,
+                          const std::string& oneByteText) const
+    {
+        Effects::CheckInputFrames(S::CLASS_ID, inputs, count, oneByte, oneByteText);
+    }
 
     // Times body as one run, whether it returns or throws.
     template <class Body>

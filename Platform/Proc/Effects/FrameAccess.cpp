@@ -3,6 +3,7 @@
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/Effects/EffectBase.h"
 
+#include <iterator>
 #include <sstream>
 
 namespace Kelvor {
@@ -12,6 +13,26 @@ namespace Effects {
 void Fail(const std::string& classId, const std::string& text)
 {
     BOOST_THROW_EXCEPTION(AddStack(EffectException(classId + ": " + text)));
+}
+
+void CheckInputFrames(const std::string& classId, const DataVideoList& inputs, std::size_t count,
+                      std::initializer_list<std::size_t> oneByte, const std::string& oneByteText)
+{
+    static const char* const WORDS[] = {"no", "one", "two", "three", "four"};
+    if (inputs.size() != count)
+        Fail(classId, (count < std::size(WORDS) ? WORDS[count] : std::to_string(count)) +
+                          std::string(" input frames expected, got ") +
+                          std::to_string(inputs.size()));
+    for (const SP<IDataVideo>& input : inputs)
+        DescribeFrame(input, classId);
+    const Conf::FrameInfo& info = inputs.front()->GetFrameInfo();
+    for (const SP<IDataVideo>& input : inputs)
+        if (input->GetFrameInfo().width != info.width ||
+            input->GetFrameInfo().height != info.height)
+            Fail(classId, "the input frames differ in size");
+    for (const std::size_t index : oneByte)
+        if (inputs[index]->GetPixelFormat() != PIX_FMT_GRAY8)
+            Fail(classId, oneByteText);
 }
 
 Core::Property MakeStatistics(const std::string& classId, std::int64_t runs,

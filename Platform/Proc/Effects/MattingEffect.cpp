@@ -45,18 +45,8 @@ public:
 private:
     SP<IDataVideo> Run(const DataVideoList& inputs) const
     {
-        if (inputs.size() != 3)
-            Fail("three input frames expected, got " + std::to_string(inputs.size()));
-        for (const SP<IDataVideo>& input : inputs)
-            DescribeFrame(input, m_settings.CLASS_ID);
+        CheckInputFrames(inputs, 3, {0, 1}, "the mask and the trimap must be one byte per pixel");
         const Conf::FrameInfo& info = inputs[1]->GetFrameInfo();
-        for (const SP<IDataVideo>& input : inputs)
-            if (input->GetFrameInfo().width != info.width ||
-                input->GetFrameInfo().height != info.height)
-                Fail("the input frames differ in size");
-        if (inputs[0]->GetPixelFormat() != PIX_FMT_GRAY8 ||
-            inputs[1]->GetPixelFormat() != PIX_FMT_GRAY8)
-            Fail("the mask and the trimap must be one byte per pixel");
 
         const cv::Mat previous = PlaneMat(static_cast<const IDataVideo&>(*inputs[0]).GetPlane(0));
         const cv::Mat trimap = PlaneMat(static_cast<const IDataVideo&>(*inputs[1]).GetPlane(0));
