@@ -23,7 +23,6 @@ namespace Painters {
 
 namespace {
 
-constexpr std::uint32_t CURRENT = 0xFFFFFFFF;
 constexpr std::uint32_t NO_INDEX = EffectsSettingsPackage::NO_INDEX;
 // The effect runs once the stroke has moved this far (Manhattan) since its last run.
 constexpr std::int64_t RUN_DISTANCE = 5;
@@ -108,7 +107,7 @@ void DaxenPainterEdgeRemove::Start(int x, int y)
             brush->SetIndex(IDaxenBrush::INDEX_DEFAULT);
         return;
     }
-    if (undo->GetSettings(CURRENT).effects.package.packageName == packageName)
+    if (undo->GetSettings(CURRENT_STEP).effects.package.packageName == packageName)
         DaxenPainterEffectsPackageBlendSource::Start(x, y);
 }
 

@@ -21,8 +21,6 @@ namespace Daxen {
 namespace Painters {
 namespace {
 
-constexpr std::uint32_t CURRENT = 0xFFFFFFFF;
-
 SP<const SettingsPainterEffectsPackage> PackageSettings(const IDaxenPainter::Initializer& init)
 {
     auto settings = boost::dynamic_pointer_cast<const SettingsPainterEffectsPackage>(init.settings);
@@ -86,7 +84,7 @@ void DaxenPainterEffectsPackageBase::waitForReadyToDelete() const
 
 void DaxenPainterEffectsPackageBase::Init()
 {
-    const SettingsCore& current = undo->GetSettings(CURRENT);
+    const SettingsCore& current = undo->GetSettings(CURRENT_STEP);
     const EffectsSettingsPackage& package = current.effects.package;
     if (package.packageName != packageName)
         return;
@@ -255,7 +253,7 @@ void DaxenPainterEffectsPackageBase::ApplyEffects(std::promise<void>& promise)
 
 SettingsCore DaxenPainterEffectsPackageBase::PrepareSettingsForSave() const
 {
-    const SettingsCore& current = undo->GetSettings(CURRENT);
+    const SettingsCore& current = undo->GetSettings(CURRENT_STEP);
     SettingsCore step;
     step.passThrough = current.passThrough;
     step.generalFrame = current.generalFrame;
@@ -279,7 +277,7 @@ void DaxenPainterEffectsPackageBase::Save(bool /*force*/)
         run.lock();
         if (reset) {
             const SettingsCore step = undo->GetSettings(packageIndex);
-            undo->Add(step, startFrame, undo->GetMask(CURRENT), MaskInfo());
+            undo->Add(step, startFrame, undo->GetMask(CURRENT_STEP), MaskInfo());
         } else {
             SettingsCore step = PrepareSettingsForSave();
             step.effects.statistic = settings->GetStatisticSettings();

@@ -17,8 +17,6 @@ namespace Daxen {
 namespace Painters {
 namespace {
 
-constexpr std::uint32_t CURRENT = 0xFFFFFFFF;
-
 std::int32_t MaskModeOf(const IDaxenPainter::Initializer& init)
 {
     return dynamic_cast<const SettingsPainterEffectsPackageBlendSource&>(*init.settings)
@@ -52,7 +50,7 @@ DaxenPainterEffectsPackageBaseSource::~DaxenPainterEffectsPackageBaseSource()
 
 void DaxenPainterEffectsPackageBaseSource::Start(int /*x*/, int /*y*/)
 {
-    const EffectsSettingsPackage& package = undo->GetSettings(CURRENT).effects.package;
+    const EffectsSettingsPackage& package = undo->GetSettings(CURRENT_STEP).effects.package;
     if (package.packageName == packageName) {
         if (package.effectIndex != EffectsSettingsPackage::NO_INDEX)
             packageIndex = package.effectIndex;
@@ -120,7 +118,7 @@ void DaxenPainterEffectsPackageBlendSource::Start(int x, int y)
     DaxenPainterEffectsPackageBaseSource::Start(x, y);
     if (maskMode == 0)
         return;
-    const SP<Proc::IDataVideo> selection = undo->GetMask(CURRENT);
+    const SP<Proc::IDataVideo> selection = undo->GetMask(CURRENT_STEP);
     if (selection) {
         blendHelper = Helpers::ApplyEffectHelperFactory(*timer, undo)
                           .Create(Proc::SettingsEffectImageBlender::CLASS_ID);
@@ -171,7 +169,7 @@ SettingsCore DaxenPainterEffectsPackageBlendSource::PrepareSettingsForSave() con
 void DaxenPainterEffectsPackageBlendSource::ApplyOnSave(SP<Proc::IDataVideo>& /*frame*/,
                                                         const SettingsCore& step) const
 {
-    const SP<Proc::IDataVideo> selection = maskMode == 0 ? nullptr : undo->GetMask(CURRENT);
+    const SP<Proc::IDataVideo> selection = maskMode == 0 ? nullptr : undo->GetMask(CURRENT_STEP);
     if (!selection && maskMode == 2)
         ThrowSelectionRequired();
     // A cropped preview holds only its area, and a request merged after the last run is not in
@@ -183,9 +181,9 @@ void DaxenPainterEffectsPackageBlendSource::ApplyOnSave(SP<Proc::IDataVideo>& /*
         alphaHelper->RestoreAlpha(work);
         resultFrame = work;
     }
-    const SettingsCore prepared = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT), step);
+    const SettingsCore prepared = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT_STEP), step);
     if (selection)
-        undo->Add(prepared, resultFrame, selection, undo->GetMaskInfo(CURRENT));
+        undo->Add(prepared, resultFrame, selection, undo->GetMaskInfo(CURRENT_STEP));
     else
         undo->Add(prepared, resultFrame, nullptr, MaskInfo());
 }

@@ -26,7 +26,6 @@ namespace Painters {
 
 namespace {
 
-constexpr unsigned CURRENT = 0xFFFFFFFF;
 // Reduced-size runs: bit 1 the foreground list, bit 2 the background list.
 constexpr std::int32_t REDUCE_FOREGROUND = 1;
 constexpr std::int32_t REDUCE_BACKGROUND = 2;
@@ -409,7 +408,7 @@ SettingsCore DaxenPainterEffectsPackageWithBrush<S, P>::PrepareSettingsForSave()
     const ISettingsPainter& tool = *settings;
     if (tool.GetCurrentToolID() != IToolsId::NONE)
         state.effects.package.SetCurrentTool(tool.GetCurrentTool());
-    const SettingsCore& current = this->undo->GetSettings(CURRENT);
+    const SettingsCore& current = this->undo->GetSettings(CURRENT_STEP);
     const IEffectSettings::List& mine = state.effects.effects;
     const IEffectSettings::List& theirs = current.effects.effects;
     const std::string& blender = SettingsEffectMaskBlender::CLASS_ID;

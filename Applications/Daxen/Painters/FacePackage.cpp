@@ -15,8 +15,6 @@ namespace Daxen {
 namespace Painters {
 namespace {
 
-constexpr std::uint32_t CURRENT = 0xFFFFFFFF;
-
 SP<SettingsPainterFace> FaceSettingsOf(const IDaxenPainter::Initializer& init)
 {
     SP<SettingsPainterFace> face =
@@ -107,7 +105,7 @@ void DaxenPainterFacePackage::ApplyOnSave(SP<Proc::IDataVideo>& frame,
     const std::uint64_t current = faceSettings->GetCurrentIndex();
     const SP<IEffectSettings> faceEffect = (*Effects().begin())->Clone();
     const SP<const IEffectSettings> existing = IEffectSettings::Find(
-        IEffectSettings::ToConstList(undo->GetSettings(CURRENT).effects.effects),
+        IEffectSettings::ToConstList(undo->GetSettings(CURRENT_STEP).effects.effects),
         SettingsEffectFacePackage::CLASS_ID);
 
     std::vector<SettingsEffectFacePackage::FaceItem> items;
