@@ -7,6 +7,7 @@
 #include "Applications/Daxen/Interfaces/IDaxenIO.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Proc/DataVideoFF.h"
+#include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Quessa/JpegFormatSettings.h"
 
 #include "bench/BenchSupport.h"
@@ -78,10 +79,14 @@ void BM_EngineSaveJpeg(benchmark::State& state)
         static_cast<double>(std::filesystem::file_size(WorkDir() / "engine.jpg")) / (1 << 20);
 }
 
-// The same frame the engine saves, encoded by the save worker on this thread.
+// The picture the engine holds, in the format it keeps an opaque picture in (RGB24), encoded by
+// the save worker on this thread.
 void BM_SaveWorkerJpeg(benchmark::State& state)
 {
+    Engine()->SetOutputColorSpace(Proc::SettingsColorspaceConverter({PIX_FMT_RGB24}));
     const SP<const Proc::IDataVideo> frame = Engine()->GetVideoPure();
+    if (frame->GetPixelFormat() != PIX_FMT_RGB24)
+        state.SkipWithError("the engine no longer keeps the picture as RGB24");
     const SP<Core::PerformanceTimer> timer = Core::PerformanceTimer::Create();
     const CoreUtil::SaveThreadManager manager(
         *timer, [](ICoreEventHandler::SavedEvent) {}, ErrorCallback());

@@ -160,8 +160,9 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoFullImpl(const Proc::CropInfo& area)
 SP<Proc::IDataVideo> DaxenImpl::GetVideoFullTry(const Proc::CropInfo& area)
 {
     IDrawable* const host = drawable.load();
+    // The stored format: GetVideoFull converts for the host, and a save encodes it as it is.
     if (!host)
-        return GetVideoPure();
+        return GetVideoImpl(false);
     SP<Proc::IDataVideo> rendered = host->Render(area);
     if (!rendered)
         DAXEN_THROW(
