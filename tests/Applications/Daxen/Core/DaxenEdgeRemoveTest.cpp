@@ -169,6 +169,17 @@ protected:
         EXPECT_EQ(wrong, 0) << "alpha " << alpha;
     }
 
+    // The current step's package record: the step under the strokes, the worked step and the
+    // blend value.
+    void ExpectPackage(unsigned under, unsigned worked, std::int32_t blendSource) const
+    {
+        const Daxen::EffectsSettingsPackage& package = engine->GetSettings(CURRENT).effects.package;
+        EXPECT_EQ(package.packageName, PACKAGE);
+        EXPECT_EQ(package.packageIndex, under);
+        EXPECT_EQ(package.effectIndex, worked);
+        EXPECT_EQ(package.blendSource, blendSource);
+    }
+
     RecordingEdgeRemove edgeRemove;
     Previews previews;
     std::vector<std::uint8_t> original;
@@ -243,10 +254,7 @@ TEST_F(DaxenEdgeRemove, WithoutABlendValueTheStrokeCommitsTheWorkedPictureAsOneS
 
     EXPECT_EQ(engine->GetCurrentIndex(), start + 1);
     ExpectBlendOfWorked(0);
-    const Daxen::EffectsSettingsPackage& package = engine->GetSettings(CURRENT).effects.package;
-    EXPECT_EQ(package.packageIndex, start);
-    EXPECT_EQ(package.effectIndex, start + 1);
-    EXPECT_EQ(package.blendSource, 0);
+    ExpectPackage(start, start + 1, 0);
     EXPECT_TRUE(engine->GetSettings(CURRENT).effects.effects.empty());
     EXPECT_FALSE(engine->GetMask(CURRENT));
 }
@@ -258,10 +266,7 @@ TEST_F(DaxenEdgeRemove, ABlendValueAddsTheBlendWithTheSourceAndOneUndoRemovesBot
 
     EXPECT_EQ(engine->GetCurrentIndex(), start + 2);
     ExpectBlendOfWorked(40);
-    const Daxen::EffectsSettingsPackage& package = engine->GetSettings(CURRENT).effects.package;
-    EXPECT_EQ(package.packageIndex, start);
-    EXPECT_EQ(package.effectIndex, start + 1);
-    EXPECT_EQ(package.blendSource, 40);
+    ExpectPackage(start, start + 1, 40);
 
     engine->Undo();
     EXPECT_EQ(engine->GetCurrentIndex(), start);
@@ -278,16 +283,13 @@ TEST_F(DaxenEdgeRemove, AReopenedPackageCommitsOnlyItsNewBlend)
     EXPECT_TRUE(WaitFor([&] { return previews.count > shown; }));
     EXPECT_EQ(engine->GetCurrentIndex(), start + 2);
     ExpectBlendOfWorked(40);
-    const Daxen::EffectsSettingsPackage& package = engine->GetSettings(CURRENT).effects.package;
-    EXPECT_EQ(package.packageIndex, start);
-    EXPECT_EQ(package.effectIndex, start + 1);
-    EXPECT_EQ(package.blendSource, 40);
+    ExpectPackage(start, start + 1, 40);
 
     // Reopened from the blend step, a new value blends the worked picture again.
     Reblend(100);
     EXPECT_EQ(engine->GetCurrentIndex(), start + 3);
     ExpectBlendOfWorked(100);
-    EXPECT_EQ(engine->GetSettings(CURRENT).effects.package.effectIndex, start + 1);
+    ExpectPackage(start, start + 1, 100);
 }
 
 TEST_F(DaxenEdgeRemove, ABlendValueOfZeroIsKeptForLaterStrokesButCommitsNothing)
