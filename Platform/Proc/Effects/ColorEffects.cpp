@@ -302,7 +302,7 @@ private:
         const int overChannels = overDescription.bytesPerPixel[0];
         const int channels = description.bytesPerPixel[0];
         const int colour[] = {description.offsetR, description.offsetG, description.offsetB};
-        for (int row = 0; row < top.rows; ++row) {
+        ForEachRowStripe(top.rows, [&](int row) {
             const std::uint8_t* from = top.ptr<std::uint8_t>(row);
             std::uint8_t* to = bottom.ptr<std::uint8_t>(row);
             for (int column = 0; column < top.cols;
@@ -312,7 +312,7 @@ private:
                     to[c] = static_cast<std::uint8_t>(
                         (from[c] * alpha + to[c] * (255 - alpha) + 127) / 255);
             }
-        }
+        });
     }
 
     // alphaOffset < 0: every byte by the weight; else each pixel by its alpha as well, composing
@@ -331,7 +331,7 @@ private:
             return;
         }
         const int channels = top.channels();
-        for (int row = 0; row < top.rows; ++row) {
+        ForEachRowStripe(top.rows, [&](int row) {
             const std::uint8_t* from = top.ptr<std::uint8_t>(row);
             std::uint8_t* to = bottom.ptr<std::uint8_t>(row);
             for (int column = 0; column < top.cols; ++column, from += channels, to += channels) {
@@ -347,7 +347,17 @@ private:
                     }
                 }
             }
-        }
+        });
+    }
+
+    // Rows are blended independently, so stripes of them run side by side.
+    template <class RowBody>
+    static void ForEachRowStripe(int rows, const RowBody& body)
+    {
+        Core::ParallelFor(rows, 256, 0, [&](std::int64_t first, std::int64_t last) {
+            for (std::int64_t row = first; row < last; ++row)
+                body(static_cast<int>(row));
+        });
     }
 };
 

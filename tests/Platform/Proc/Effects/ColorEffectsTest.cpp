@@ -340,6 +340,44 @@ TEST(ImageBlender, WeightsAnOverlayWithAlphaOverAPictureWithout)
     }
 }
 
+TEST(ImageBlender, BlendsEveryRowOfATallOverlay)
+{
+    // Tall enough for the rows to be blended in several stripes; the overlay starts at row 3,
+    // so its last rows fall off the picture. Each overlay row has an alpha of its own.
+    constexpr int WIDTH = 3;
+    constexpr int HEIGHT = 1300;
+    const struct Case {
+        PixFmt under;
+        std::uint32_t mode;
+    } cases[] = {{PIX_FMT_BGRA, 1}, {PIX_FMT_BGR24, 1}};
+    for (const Case& c : cases) {
+        const SP<IDataVideo> under = DataVideoFF::Create(c.under, Conf::FrameInfo(WIDTH, HEIGHT));
+        under->Fill(Color(10, 20, 30, 255));
+        const SP<IDataVideo> over =
+            DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(WIDTH, HEIGHT));
+        over->Fill(Color(250, 240, 230, 0));
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x)
+                over->GetPlane(0).GetOffsetPtr(x, y)[3] = static_cast<std::uint8_t>(y % 256);
+        const SP<IDataVideo> result =
+            RunTwo(SettingsEffectImageBlender(0, 3, 255,
+                                              SettingsEffectImageBlender::BlendAlphaMode(c.mode)),
+                   under, over);
+        int wrong = 0;
+        for (int y = 0; y < HEIGHT; ++y) {
+            const int alpha = y < 3 ? 0 : (y - 3) % 256;
+            const auto mix = [alpha](int top, int bottom) {
+                return static_cast<std::uint8_t>((top * alpha + bottom * (255 - alpha) + 127) /
+                                                 255);
+            };
+            const Color expected(mix(250, 10), mix(240, 20), mix(230, 30), 255);
+            for (int x = 0; x < WIDTH; ++x)
+                wrong += ColorAt(result, x, y) == expected ? 0 : 1;
+        }
+        EXPECT_EQ(wrong, 0) << c.under;
+    }
+}
+
 TEST(ImageBlender, RefusesFramesOfDifferentFormats)
 {
     EXPECT_THROW(RunTwo(SettingsEffectImageBlender(0, 0, 255), PatternFrame(PIX_FMT_BGRA, 2, 2),
