@@ -34,22 +34,11 @@ const std::filesystem::path& WorkDir()
     return DaxenBench::WorkDir("daxen-background-bench");
 }
 
-const SP<Proc::IDataVideo>& LargeFrame()
-{
-    static const SP<Proc::IDataVideo> frame = [] {
-        SP<Proc::IDataVideo> made =
-            Proc::DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(LARGE_WIDTH, LARGE_HEIGHT));
-        made->FillPlane(0, 0x5a);
-        return made;
-    }();
-    return frame;
-}
-
 // An engine whose current step is a colour background with a visible foreground item.
 SP<IDaxen> MakeEngine(const std::string& sessionId, double scale, double angle)
 {
     const SP<IDaxen> engine = DaxenBench::EngineOnFrame(
-        WorkDir(), sessionId, LargeFrame()->Copy(Proc::IDataVideo::COPY_CLONE));
+        WorkDir(), sessionId, DaxenBench::LargeBgraFrame()->Copy(Proc::IDataVideo::COPY_CLONE));
 
     SettingsCore step;
     step.background = MakeSP<BackgroundSettings>();
@@ -105,7 +94,8 @@ void BM_ForegroundScaledTurned(benchmark::State& state)
 void BM_CopyFrame(benchmark::State& state)
 {
     for (auto _ : state) {
-        SP<Proc::IDataVideo> copy = LargeFrame()->Copy(Proc::IDataVideo::COPY_CLONE);
+        SP<Proc::IDataVideo> copy =
+            DaxenBench::LargeBgraFrame()->Copy(Proc::IDataVideo::COPY_CLONE);
         benchmark::DoNotOptimize(copy.get());
     }
 }

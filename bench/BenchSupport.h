@@ -85,6 +85,19 @@ inline Kelvor::SP<Kelvor::Proc::IDataVideo> GradientFrame(Kelvor::PixFmt format,
     return frame;
 }
 
+// The 24-megapixel (6000 x 4000) BGRA picture the rendering benchmarks share, every byte 0x5a;
+// made once per program and never written.
+inline const Kelvor::SP<Kelvor::Proc::IDataVideo>& LargeBgraFrame()
+{
+    static const Kelvor::SP<Kelvor::Proc::IDataVideo> frame = [] {
+        Kelvor::SP<Kelvor::Proc::IDataVideo> made = Kelvor::Proc::DataVideoFF::Create(
+            Kelvor::PIX_FMT_BGRA, Kelvor::Conf::FrameInfo(6000, 4000));
+        made->FillPlane(0, 0x5a);
+        return made;
+    }();
+    return frame;
+}
+
 // An engine on frame, its temporary files in tempDir under names "<sessionId>-<n>.raw", so that
 // the engines of one program may share a directory as long as their session ids differ.
 inline Kelvor::SP<Kelvor::Daxen::IDaxen> EngineOnFrame(const std::filesystem::path& tempDir,

@@ -42,17 +42,6 @@ const std::filesystem::path& WorkDir()
     return DaxenBench::WorkDir("daxen-render-bench");
 }
 
-const SP<Proc::IDataVideo>& LargeFrame()
-{
-    static const SP<Proc::IDataVideo> frame = [] {
-        SP<Proc::IDataVideo> made =
-            Proc::DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(LARGE_WIDTH, LARGE_HEIGHT));
-        made->FillPlane(0, 0x5a);
-        return made;
-    }();
-    return frame;
-}
-
 std::int64_t FrameBytes()
 {
     return std::int64_t(LARGE_WIDTH) * LARGE_HEIGHT * 4;
@@ -60,8 +49,8 @@ std::int64_t FrameBytes()
 
 SP<IDaxen> MakeEngine(const std::string& sessionId)
 {
-    return DaxenBench::EngineOnFrame(WorkDir(), sessionId,
-                                     LargeFrame()->Copy(Proc::IDataVideo::COPY_CLONE));
+    return DaxenBench::EngineOnFrame(
+        WorkDir(), sessionId, DaxenBench::LargeBgraFrame()->Copy(Proc::IDataVideo::COPY_CLONE));
 }
 
 void Render(benchmark::State& state, bool passThrough)
@@ -120,7 +109,8 @@ void BM_RenderMasked(benchmark::State& state)
 void BM_CopyFrame(benchmark::State& state)
 {
     for (auto _ : state) {
-        SP<Proc::IDataVideo> copy = LargeFrame()->Copy(Proc::IDataVideo::COPY_CLONE);
+        SP<Proc::IDataVideo> copy =
+            DaxenBench::LargeBgraFrame()->Copy(Proc::IDataVideo::COPY_CLONE);
         benchmark::DoNotOptimize(copy.get());
     }
 }
@@ -145,7 +135,8 @@ void BM_Tile3x2(benchmark::State& state)
         SettingsCore step;
         step.effects.effects = {tile};
         step.effects.synchronous = true;
-        IDaxenDrawer::IDataVideoList frames{LargeFrame()->Copy(Proc::IDataVideo::COPY_CLONE)};
+        IDaxenDrawer::IDataVideoList frames{
+            DaxenBench::LargeBgraFrame()->Copy(Proc::IDataVideo::COPY_CLONE)};
         state.ResumeTiming();
         engine->ApplyEffect(frames, step, IDaxenDrawer::ApplyEffectMode::UNCONVERTED);
         if (frames.front()->GetFrameInfo().width != LARGE_WIDTH)
