@@ -108,9 +108,7 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoImpl(bool withMask)
         // No blender for this kind of mask: the selection is not drawn.
         if (!defaultBlender)
             return picture;
-        return defaultBlender->Process(picture, mask,
-                                       Proc::CropInfo(info.left, info.right, info.top, info.bottom),
-                                       nullptr, true, 0, 0);
+        return defaultBlender->Process(picture, mask, info.Rect(), nullptr, true, 0, 0);
     } catch (...) {
         SetFatalError(boost::current_exception());
         LOG(ERROR) << "FATAL ERROR: cannot get video";
@@ -175,8 +173,7 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoMasked(const MaskedVideoSettings& settin
 {
     Proc::CropInfo bounds = settings.bounds;
     if (bounds == Proc::CropInfo()) {
-        const MaskInfo info = undo->CopyMaskInfo(CURRENT_STEP);
-        bounds = Proc::CropInfo(info.left, info.right, info.top, info.bottom);
+        bounds = undo->CopyMaskInfo(CURRENT_STEP).Rect();
     }
 
     SP<Proc::IDataVideo> mask = settings.mask;

@@ -474,11 +474,8 @@ void DaxenImpl::AddMaskKeepingSelection(const SP<Proc::IDataVideo>& mask, MaskIn
     // back what the change removed.
     Proc::CropInfo recorded = selected;
     if (undo->GetMask(CURRENT_STEP))
-        recorded.Align(Proc::CropInfo(info.left, info.right, info.top, info.bottom));
-    info.left = recorded.left;
-    info.right = recorded.right;
-    info.top = recorded.top;
-    info.bottom = recorded.bottom;
+        recorded.Align(info.Rect());
+    info.SetRect(recorded);
     // Nothing left selected clears the selection.
     undo->AddMask(selected.IsEmpty() ? nullptr : mask, info);
 }

@@ -5,6 +5,7 @@
 #include "Applications/Daxen/Foundation/Blender/IBlender.h"
 #include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
+#include "Platform/Proc/CropInfo.h"
 #include "Platform/Quessa/Serializer.h"
 
 #include <cstdint>
@@ -48,6 +49,16 @@ public:
     // Missing keys keep their values; a bound outside 0..4294967295 is a DaxenException, and a
     // failed read leaves the whole record as it was.
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;
+
+    // The painted area as a rectangle, and set from one.
+    Proc::CropInfo Rect() const { return Proc::CropInfo(left, right, top, bottom); }
+    void SetRect(const Proc::CropInfo& rect)
+    {
+        left = rect.left;
+        right = rect.right;
+        top = rect.top;
+        bottom = rect.bottom;
+    }
 
     // The painted area in frame pixels, as the painter that made the mask gives it; neither
     // checked nor ordered here.

@@ -42,19 +42,6 @@ Proc::CropInfo EmptyBounds(const Conf::FrameInfo& info)
                           static_cast<std::uint32_t>(info.height), 0);
 }
 
-void SetBounds(MaskInfo& maskInfo, const Proc::CropInfo& bounds)
-{
-    maskInfo.left = bounds.left;
-    maskInfo.right = bounds.right;
-    maskInfo.top = bounds.top;
-    maskInfo.bottom = bounds.bottom;
-}
-
-Proc::CropInfo BoundsOf(const MaskInfo& maskInfo)
-{
-    return Proc::CropInfo(maskInfo.left, maskInfo.right, maskInfo.top, maskInfo.bottom);
-}
-
 // Replaces the item by a hidden clone, leaving the shared item itself alone.
 void Hide(IDaxenShape& shapes, const ShapeInfo& item)
 {
@@ -153,7 +140,7 @@ public:
         } else if (!GrowOverUnion(*frame, *mask, bounds)) {
             bounds = empty;
         }
-        SetBounds(maskInfo, bounds);
+        maskInfo.SetRect(bounds);
 
         if (!bounds.IsEmpty())
             for (const ShapeInfo& item : undo->GetShapeActiveItems(ShapeType::LASSO))
@@ -198,7 +185,7 @@ public:
     {
         const HelperSettings& helper = effect->GetHelperSettings();
         const Conf::FrameInfo current = CurrentFrameInfo(*undo);
-        crop = BoundsOf(helper.maskInfo);
+        crop = helper.maskInfo.Rect();
         maskInfo.infoEx = helper.maskInfo.infoEx;
         Proc::CropInfo bounds = EmptyBounds(current);
 
@@ -228,7 +215,7 @@ public:
                                     static_cast<int>(crop.top));
             ClearFound(*second, bounds);
         }
-        SetBounds(maskInfo, bounds);
+        maskInfo.SetRect(bounds);
         if (frames.size() < 2)
             frames.resize(2);
         frames[1] = second;
@@ -238,10 +225,10 @@ public:
     {
         if (!frame)
             return;
-        Proc::CropInfo bounds = BoundsOf(maskInfo);
+        Proc::CropInfo bounds = maskInfo.Rect();
         GrowOver(*frame, IDaxenBrush::INDEX_SELECT_FOUND, bounds);
         bounds.Align(crop);
-        SetBounds(maskInfo, bounds);
+        maskInfo.SetRect(bounds);
         if (!maskInfo.infoEx.painterSettings)
             maskInfo.infoEx.painterSettings = MakePainter(IToolsId::NONE);
         undo->AddMask(frame, maskInfo);

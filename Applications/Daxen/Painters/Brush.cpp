@@ -60,8 +60,7 @@ Proc::CropInfo DaxenPainterBrush::CreateAlphaInfo(bool fresh, bool maskGiven) co
     if (maskGiven)
         return Proc::CropInfo(0, std::uint32_t(info.width), 0, std::uint32_t(info.height));
     if (!fresh && undo->GetMask(CURRENT_STEP)) {
-        const MaskInfo& mask = undo->GetMaskInfo(CURRENT_STEP);
-        return Proc::CropInfo(mask.left, mask.right, mask.top, mask.bottom);
+        return undo->GetMaskInfo(CURRENT_STEP).Rect();
     }
     return EmptyRect();
 }

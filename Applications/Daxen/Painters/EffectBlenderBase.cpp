@@ -242,10 +242,7 @@ void DaxenPainterEffectBlenderBase::Save(bool force)
     core.effects.package.blendSource = blendSource;
     undo->Add(core, blended, nullptr, MaskInfo());
     MaskInfo maskInfo;
-    maskInfo.left = alphaRect.left;
-    maskInfo.right = alphaRect.right;
-    maskInfo.top = alphaRect.top;
-    maskInfo.bottom = alphaRect.bottom;
+    maskInfo.SetRect(alphaRect);
     maskInfo.infoEx = MaskInfo::MaskInfoEx(
         settings, Blender::IBlender::Initializer(Blender::IBlender::Initializer::MASK_TYPE_FRAME,
                                                  Proc::Color::Black(1), false));

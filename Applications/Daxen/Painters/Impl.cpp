@@ -49,10 +49,7 @@ MaskInfo DaxenPainterImpl::PaintedMaskInfo(const Proc::CropInfo& rect,
                                            const SP<const ISettingsPainter>& settings)
 {
     MaskInfo info;
-    info.left = rect.left;
-    info.right = rect.right;
-    info.top = rect.top;
-    info.bottom = rect.bottom;
+    info.SetRect(rect);
     info.infoEx = MaskInfo::MaskInfoEx(settings, Blender::IBlender::Initializer::Palette());
     return info;
 }

@@ -275,10 +275,7 @@ void DaxenPainterSelBrushRefineRemoveBackground::Save(bool force)
     if (FixTransparency(true))
         return;
     MaskInfo maskInfo;
-    maskInfo.left = changedRect.left;
-    maskInfo.right = changedRect.right;
-    maskInfo.top = changedRect.top;
-    maskInfo.bottom = changedRect.bottom;
+    maskInfo.SetRect(changedRect);
     maskInfo.infoEx = MaskInfo::MaskInfoEx(settings, RefineBlenderSettings());
     const std::vector<ShapeInfo> lassos = drawer.GetShapeActiveItems(ShapeType::LASSO);
 

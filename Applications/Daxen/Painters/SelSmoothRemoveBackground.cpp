@@ -44,10 +44,7 @@ void DaxenPainterSelSmoothRemoveBackground::Save(bool force)
     const RAII::CommittedUndoTransaction transaction(undo->GetTransactionManager());
     HideLassos(*undo, drawer.GetShapeActiveItems(ShapeType::LASSO));
     MaskInfo maskInfo;
-    maskInfo.left = changedRect.left;
-    maskInfo.right = changedRect.right;
-    maskInfo.top = changedRect.top;
-    maskInfo.bottom = changedRect.bottom;
+    maskInfo.SetRect(changedRect);
     // A clone: the host goes on changing the tool's settings object after the stroke.
     maskInfo.infoEx = MaskInfo::MaskInfoEx(
         smoothSettings ? SP<const ISettingsPainter>(smoothSettings->Clone()) : nullptr,

@@ -39,11 +39,6 @@ bool HasSelection(const MaskUndo& mask)
     return mask.GetPixelCount({}) != 0;
 }
 
-Proc::CropInfo RectOf(const MaskInfo& info)
-{
-    return Proc::CropInfo(info.left, info.right, info.top, info.bottom);
-}
-
 // start grown to cover the selected pixels of mask. Grown with Apart, as if pixel by pixel, so a
 // stored box that is empty without being Empty() keeps its bounds.
 Proc::CropInfo GrowOverSelected(const Proc::IDataVideo& mask, Proc::CropInfo start)
@@ -612,15 +607,12 @@ void DaxenUndo::AddMask(const SP<Proc::IDataVideo>& mask)
     const UndoManager::Lock lock(*m_undoManager);
     CheckMaskFits(mask);
     MaskInfo info = CurrentMask().GetInfo();
-    Proc::CropInfo rect = RectOf(info);
+    Proc::CropInfo rect = info.Rect();
     if (mask)
         rect = GrowOverSelected(*mask, rect);
     if (rect.IsEmpty())
         return;
-    info.left = rect.left;
-    info.right = rect.right;
-    info.top = rect.top;
-    info.bottom = rect.bottom;
+    info.SetRect(rect);
     PushMaskChange(info, mask);
 }
 

@@ -24,19 +24,6 @@ const std::string KEY_MASK_INFO = "MaskInfo";
     DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE, description));
 }
 
-Proc::CropInfo RectOf(const MaskInfo& info)
-{
-    return Proc::CropInfo(info.left, info.right, info.top, info.bottom);
-}
-
-void SetRect(MaskInfo& info, const Proc::CropInfo& rect)
-{
-    info.left = rect.left;
-    info.right = rect.right;
-    info.top = rect.top;
-    info.bottom = rect.bottom;
-}
-
 bool IsInside(const Proc::CropInfo& rect, std::uint32_t width, std::uint32_t height)
 {
     return !rect.IsEmpty() && rect.right <= width && rect.bottom <= height;
@@ -62,7 +49,7 @@ void ResetStep(std::uint32_t width, std::uint32_t height, SP<Proc::IDataVideo>& 
     if (!patch)
         work.reset();
     else
-        Paste(*patch, *work, RectOf(record));
+        Paste(*patch, *work, record.Rect());
 }
 
 } // namespace
@@ -77,9 +64,9 @@ MaskUndo::MaskUndo(FrameStorage* storage, unsigned width, unsigned height,
         CoreUtil::CheckMaskFrame(*mask, width, height);
     m_info.infoEx = maskInfo.infoEx;
     // Not the empty rectangle, but as empty: counting below replaces it.
-    SetRect(m_info, Proc::CropInfo(width, 0, height, 0));
+    m_info.SetRect(Proc::CropInfo(width, 0, height, 0));
     MaskInfo whole = maskInfo;
-    SetRect(whole, Proc::CropInfo(0, width, 0, height));
+    whole.SetRect(Proc::CropInfo(0, width, 0, height));
     m_items.emplace_back(whole, m_storage->AddFrame(mask));
     m_currentIndex = 0;
     if (mask)
@@ -117,23 +104,23 @@ void MaskUndo::CheckInfo(const MaskInfo& region)
 {
     const MaskInfo area = region; // region may be m_info itself
     m_counter.Reset();
-    SetRect(m_info, Proc::CropInfo::Empty());
+    m_info.SetRect(Proc::CropInfo::Empty());
     m_info.infoEx = area.infoEx;
 
     UndoItem& base = m_items[0];
     if (const SP<const Proc::IDataVideo> mask = FrameOf(base)) {
         const Proc::ConstPlaneView plane = mask->GetPlane(0);
-        const Proc::CropInfo visit = RectOf(area);
+        const Proc::CropInfo visit = area.Rect();
         const CoreUtil::MaskValueCounts counts = CoreUtil::CountValues(plane, visit);
         for (std::size_t value = 1; value < counts.size(); ++value)
             if (counts[value] != 0)
                 m_counter.Add(static_cast<std::uint8_t>(value), counts[value]);
-        SetRect(m_info, CoreUtil::SelectedBox(plane, visit));
+        m_info.SetRect(CoreUtil::SelectedBox(plane, visit));
     }
     const std::uint64_t total = m_counter.Get({});
     if (total == 0)
         StoreFrame(base, SP<Proc::IDataVideo>()); // an empty mask is never kept
-    LOG(INFO) << "Mask size: " << RectOf(m_info);
+    LOG(INFO) << "Mask size: " << m_info.Rect();
     LOG(INFO) << "Mask pixel count: " << total;
 }
 
@@ -146,36 +133,36 @@ bool MaskUndo::PushMask(const MaskInfo& maskInfo, const SP<Proc::IDataVideo>& ma
     const SP<Proc::IDataVideo> current = FrameOf(m_items[0]);
     if (!mask && !current)
         return false;
-    const Proc::CropInfo picture = RectOf(m_items[0].GetInfo());
-    const Proc::CropInfo rect = CoreUtil::ClipBox(RectOf(record), picture.right, picture.bottom);
+    const Proc::CropInfo picture = m_items[0].GetInfo().Rect();
+    const Proc::CropInfo rect = CoreUtil::ClipBox(record.Rect(), picture.right, picture.bottom);
     if (rect.IsEmpty())
         return false;
 
     SP<Proc::IDataVideo> patch;
     if (mask) {
         CoreUtil::CheckMaskFrame(*mask, picture.right, picture.bottom);
-        SetRect(record, rect);
+        record.SetRect(rect);
         if (current)
             patch = CoreUtil::CopyBox(current->GetPlane(0), rect);
     } else {
         // The patch covers the bounding box, so the entry records that box: undoing the clear
         // puts the patch back where it was taken, whatever rectangle the caller passed.
-        Proc::CropInfo box = CoreUtil::ClipBox(RectOf(m_info), picture.right, picture.bottom);
+        Proc::CropInfo box = CoreUtil::ClipBox(m_info.Rect(), picture.right, picture.bottom);
         if (box.IsEmpty())
             box = picture;
         patch = CoreUtil::CopyBox(current->GetPlane(0), box);
-        SetRect(record, box);
+        record.SetRect(box);
         m_counter.Reset();
-        SetRect(m_info, Proc::CropInfo::Empty());
+        m_info.SetRect(Proc::CropInfo::Empty());
         m_info.infoEx = record.infoEx;
     }
 
     StoreFrame(m_items[0], mask);
     if (mask) {
-        Proc::CropInfo area = RectOf(m_info);
+        Proc::CropInfo area = m_info.Rect();
         area.Align(rect);
         MaskInfo region = record;
-        SetRect(region, area);
+        region.SetRect(area);
         CheckInfo(region);
     }
     ResizeToCurrent();
@@ -208,8 +195,8 @@ void MaskUndo::UndoRedoImpl(Index changeIndex)
     const SP<Proc::IDataVideo> patch = FrameOf(m_items[changeIndex]);
     const SP<Proc::IDataVideo> current = FrameOf(m_items[0]);
     const MaskInfo change = m_items[changeIndex].GetInfo();
-    const Proc::CropInfo rect = RectOf(change);
-    const Proc::CropInfo picture = RectOf(m_items[0].GetInfo());
+    const Proc::CropInfo rect = change.Rect();
+    const Proc::CropInfo picture = m_items[0].GetInfo().Rect();
 
     // What the swap takes away from the full mask, for the way back.
     const SP<Proc::IDataVideo> kept =
@@ -227,14 +214,14 @@ void MaskUndo::UndoRedoImpl(Index changeIndex)
     StoreFrame(m_items[0], full);
     if (!full) {
         m_counter.Reset();
-        SetRect(m_info, Proc::CropInfo::Empty());
+        m_info.SetRect(Proc::CropInfo::Empty());
         m_info.infoEx = change.infoEx;
         return;
     }
-    Proc::CropInfo area = current ? RectOf(m_info) : Proc::CropInfo::Empty();
+    Proc::CropInfo area = current ? m_info.Rect() : Proc::CropInfo::Empty();
     area.Align(rect);
     MaskInfo region = change;
-    SetRect(region, area);
+    region.SetRect(area);
     CheckInfo(region);
 }
 
@@ -252,7 +239,7 @@ bool MaskUndo::ResetImpl(const ResetSettings& settings)
     if (target == 0)
         return current ? PushMask(m_info, SP<Proc::IDataVideo>()) : false;
 
-    const Proc::CropInfo picture = RectOf(m_items[0].GetInfo());
+    const Proc::CropInfo picture = m_items[0].GetInfo().Rect();
     SP<Proc::IDataVideo> work =
         current ? current->Copy(Proc::IDataVideo::COPY_DEEP) : SP<Proc::IDataVideo>();
     // Back through the changes at and before the current entry, or forward through the undone
@@ -270,9 +257,9 @@ bool MaskUndo::ResetImpl(const ResetSettings& settings)
     Proc::CropInfo changed = current ? CoreUtil::ChangedBox(workPlane, current->GetPlane(0))
                                      : CoreUtil::SelectedBox(workPlane);
     if (changed.IsEmpty())
-        changed = RectOf(m_info);
+        changed = m_info.Rect();
     MaskInfo record = m_items[target].GetInfo();
-    SetRect(record, changed);
+    record.SetRect(changed);
     return PushMask(record, work);
 }
 
@@ -354,13 +341,13 @@ void MaskUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
             ThrowStored("Stored mask history has no entries");
         // Entry 0 spans the picture; every change lies inside it, so patches are pasted and
         // counted within the mask.
-        const Proc::CropInfo picture = RectOf(m_items[0].GetInfo());
+        const Proc::CropInfo picture = m_items[0].GetInfo().Rect();
         const std::uint32_t maxSide = std::numeric_limits<std::int32_t>::max();
         if (picture.left != 0 || picture.top != 0 || picture.right == 0 || picture.bottom == 0 ||
             picture.right > maxSide || picture.bottom > maxSide)
             ThrowStored("Stored mask history has no picture rectangle");
         for (std::size_t i = 1; i < m_items.size(); ++i)
-            if (!IsInside(RectOf(m_items[i].GetInfo()), picture.right, picture.bottom))
+            if (!IsInside(m_items[i].GetInfo().Rect(), picture.right, picture.bottom))
                 ThrowStored("Stored mask change " + std::to_string(i) +
                             " lies outside the picture");
     } catch (...) {
