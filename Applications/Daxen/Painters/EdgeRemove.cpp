@@ -15,7 +15,6 @@
 #include "Platform/Proc/ImplNames.h"
 
 #include <cstdlib>
-#include <mutex>
 
 namespace Kelvor {
 namespace Daxen {
@@ -32,42 +31,6 @@ const SettingsPainterEdgeRemove& EdgeSettings(const ISettingsPainter& settings)
 {
     return dynamic_cast<const SettingsPainterEdgeRemove&>(settings);
 }
-
-// The record of the steps the tool commits: no selection, the palette blender.
-MaskInfo StepInfo()
-{
-    MaskInfo info;
-    info.infoEx = MaskInfo::MaskInfoEx(Blender::IBlender::Initializer(
-        Blender::IBlender::Initializer::MASK_TYPE_PALETTE, Proc::Color::Black(), false));
-    return info;
-}
-
-// Holds a package painter's permit and run lock, so no preview reads the working frame while
-// the holder changes or commits it.
-class PreviewsHeld {
-public:
-    PreviewsHeld(Core::BusyGate& gate, std::mutex& run) : gate(gate)
-    {
-        gate.Take();
-        try {
-            lock = std::unique_lock<std::mutex>(run);
-        } catch (...) {
-            gate.Release();
-            throw;
-        }
-    }
-    ~PreviewsHeld()
-    {
-        lock.unlock();
-        gate.Release();
-    }
-    PreviewsHeld(const PreviewsHeld&) = delete;
-    PreviewsHeld& operator=(const PreviewsHeld&) = delete;
-
-private:
-    Core::BusyGate& gate;
-    std::unique_lock<std::mutex> lock;
-};
 
 } // namespace
 
@@ -142,7 +105,7 @@ bool DaxenPainterEdgeRemove::PreparePatch()
     run.SetBrushSize(brushSettings ? brushSettings->size : 0);
     run.SetBrushIndex(brush ? brush->GetIndex() : IDaxenBrush::INDEX_DEFAULT);
     {
-        const PreviewsHeld held(busyGate, runMutex);
+        const PreviewsHeld held(*this);
         edgeRemove->SetSettings(run);
         // The effect works on the working frame in place; what it returns is that frame.
         (void)edgeRemove->Process({frame, alpha, startFrame});
@@ -171,7 +134,7 @@ void DaxenPainterEdgeRemove::Save(bool force)
 {
     if (!changed && !force)
         return;
-    const PreviewsHeld held(busyGate, runMutex);
+    const PreviewsHeld held(*this);
     SettingsCore state = PrepareSettingsForSave();
     // The package's effects are not stored with its steps.
     state.effects.effects.clear();
@@ -180,7 +143,8 @@ void DaxenPainterEdgeRemove::Save(bool force)
         DaxenPainterEffectsPackageBlendSource::settings->GetCurrentToolID();
     if (tool != IToolsId::NONE)
         package.SetCurrentTool(tool);
-    const MaskInfo info = StepInfo();
+    // The steps carry no selection: the record of a step the engine makes itself.
+    const MaskInfo info;
     const RAII::CommittedUndoTransaction transaction(undo->GetTransactionManager());
     if (!noStart && startFrame) {
         if (package.packageIndex == NO_INDEX)

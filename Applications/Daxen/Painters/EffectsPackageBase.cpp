@@ -70,11 +70,26 @@ DaxenPainterEffectsPackageBase::DaxenPainterEffectsPackageBase(
 DaxenPainterEffectsPackageBase::~DaxenPainterEffectsPackageBase()
 {
     waitForReadyToDelete();
-    busyGate.Take();
-    {
-        const std::lock_guard<std::mutex> lock(runMutex);
+    const PreviewsHeld held(*this);
+}
+
+DaxenPainterEffectsPackageBase::PreviewsHeld::PreviewsHeld(
+    const DaxenPainterEffectsPackageBase& painter)
+    : gate(painter.busyGate)
+{
+    gate.Take();
+    try {
+        lock = std::unique_lock<std::mutex>(painter.runMutex);
+    } catch (...) {
+        gate.Release();
+        throw;
     }
-    busyGate.Release();
+}
+
+DaxenPainterEffectsPackageBase::PreviewsHeld::~PreviewsHeld()
+{
+    lock.unlock();
+    gate.Release();
 }
 
 void DaxenPainterEffectsPackageBase::waitForReadyToDelete() const
@@ -271,29 +286,18 @@ void DaxenPainterEffectsPackageBase::Save(bool /*force*/)
 {
     // A worker of a request from another thread may still read the start frame: both paths
     // wait for it.
-    busyGate.Take();
-    std::unique_lock<std::mutex> run(runMutex, std::defer_lock);
-    try {
-        run.lock();
-        if (reset) {
-            const SettingsCore step = undo->GetSettings(packageIndex);
-            undo->Add(step, startFrame, undo->GetMask(CURRENT_STEP), MaskInfo());
-        } else {
-            SettingsCore step = PrepareSettingsForSave();
-            step.effects.statistic = settings->GetStatisticSettings();
-            if (step.effects.package.GetCurrentToolID() == IToolsId::NONE)
-                step.effects.package.SetCurrentTool(drawer.GetCurrentToolID());
-            SP<Proc::IDataVideo> committed = startFrame;
-            ApplyOnSave(committed, step);
-        }
-    } catch (...) {
-        if (run.owns_lock())
-            run.unlock();
-        busyGate.Release();
-        throw;
+    const PreviewsHeld held(*this);
+    if (reset) {
+        const SettingsCore step = undo->GetSettings(packageIndex);
+        undo->Add(step, startFrame, undo->GetMask(CURRENT_STEP), MaskInfo());
+        return;
     }
-    run.unlock();
-    busyGate.Release();
+    SettingsCore step = PrepareSettingsForSave();
+    step.effects.statistic = settings->GetStatisticSettings();
+    if (step.effects.package.GetCurrentToolID() == IToolsId::NONE)
+        step.effects.package.SetCurrentTool(drawer.GetCurrentToolID());
+    SP<Proc::IDataVideo> committed = startFrame;
+    ApplyOnSave(committed, step);
 }
 
 void DaxenPainterEffectsPackageBase::ApplyOnSave(SP<Proc::IDataVideo>& /*frame*/,

@@ -74,6 +74,20 @@ protected:
     // Joins the last worker; called by the most-derived destructor before anything else.
     void waitForReadyToDelete() const;
 
+    // Holds the permit and the run lock for its lifetime, so no preview run reads the start
+    // frame while its holder changes or commits it.
+    class PreviewsHeld {
+    public:
+        explicit PreviewsHeld(const DaxenPainterEffectsPackageBase& painter);
+        ~PreviewsHeld();
+        PreviewsHeld(const PreviewsHeld&) = delete;
+        PreviewsHeld& operator=(const PreviewsHeld&) = delete;
+
+    private:
+        Core::BusyGate& gate;
+        std::unique_lock<std::mutex> lock;
+    };
+
     const CoreUtil::EffectsPriorityList& Effects() const { return *this; }
     CoreUtil::EffectsPriorityList& Effects() { return *this; }
 
@@ -102,7 +116,7 @@ protected:
     mutable std::mutex runMutex;
     // Taken for a request whose work has started; released by the worker at its end; Save and
     // the destructor wait for it.
-    Core::BusyGate busyGate;
+    mutable Core::BusyGate busyGate;
     // A merged request waits to be rendered.
     std::atomic<bool> pending{false};
     // A worker has been started and has not finished its last pending test.

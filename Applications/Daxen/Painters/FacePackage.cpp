@@ -77,17 +77,8 @@ void DaxenPainterFacePackage::Save(bool force)
 {
     if (reset && packageIndex != undo->GetCurrentIndex()) {
         // A preview of a request from another thread may still read the start frame.
-        busyGate.Take();
-        {
-            const std::lock_guard<std::mutex> lock(runMutex);
-            try {
-                startFrame = undo->GetVideo(packageIndex)->Copy(Proc::IDataVideo::COPY_CLONE);
-            } catch (...) {
-                busyGate.Release();
-                throw;
-            }
-        }
-        busyGate.Release();
+        const PreviewsHeld held(*this);
+        startFrame = undo->GetVideo(packageIndex)->Copy(Proc::IDataVideo::COPY_CLONE);
     }
     DaxenPainterEffectsPackageBase::Save(force);
 }
