@@ -122,8 +122,9 @@ void DaxenPainterEdgeRemove::PaintEffect(const EffectsSettings& effects,
     SettingsPainterEdgeRemove& edge = dynamic_cast<SettingsPainterEdgeRemove&>(*copy);
     blendValue = effects.package.blendSource;
     edge.SetBlendValue(blendValue);
-    // A further copy: the engine must not see the painter's copy change under it.
-    drawer.PaintInit(copy->Clone(), nullptr);
+    // The painter keeps no reference to the copy, so the engine's settings never change
+    // under it.
+    drawer.PaintInit(copy, nullptr);
     if (!startFrame || !sourceFrame || blendValue == 0)
         return;
     DaxenPainterEffectsPackageBlendSource::PaintEffect(effects, callback, flag);
