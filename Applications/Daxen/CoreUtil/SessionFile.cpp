@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
@@ -84,6 +85,42 @@ ioPath SessionFilePath(const ioPath& tempDir, const std::string& sessionId)
     if (tempDir.empty() || !IsUsableSessionId(sessionId))
         return ioPath();
     return tempDir + (sessionId + Settings::SAVE_PROPERTY_EXTENTION);
+}
+
+FrameFilesRecord SessionFramesRecord(const ioPath& tempDir, const std::string& sessionId)
+{
+    if (SessionFilePath(tempDir, sessionId).empty())
+        return FrameFilesRecord();
+    const std::string sessionName = sessionId + Settings::SAVE_PROPERTY_EXTENTION;
+    const std::string recordName = sessionId + ".frames";
+    return FrameFilesRecord{
+        tempDir + recordName,
+        {sessionName + ".partial-", recordName + ".partial-", ".unpack-" + sessionId + "-"}};
+}
+
+ioPath SetSessionAside(const ioPath& sessionFile, const ioPath& recordFile)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), ".unresumable-%Y%m%d-%H%M%S", &local);
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::string suffix =
+            attempt == 1 ? std::string(stamp) : stamp + ("-" + std::to_string(attempt));
+        const ioPath aside = sessionFile + suffix;
+        const ioPath recordAside = recordFile + suffix;
+        if (aside.exists() || recordAside.exists())
+            continue;
+        // The record first: a session set aside must not leave its frames to the next cleaning.
+        if (recordFile.exists() &&
+            std::rename(recordFile.path().c_str(), recordAside.path().c_str()) != 0)
+            return ioPath();
+        if (std::rename(sessionFile.path().c_str(), aside.path().c_str()) != 0)
+            return ioPath();
+        return aside;
+    }
+    return ioPath();
 }
 
 void WriteFileReplacing(const ioPath& path, const std::string& text)

@@ -3,6 +3,7 @@
 // file's text read back as a tree.
 #pragma once
 
+#include "Applications/Daxen/Undo/FrameFiles.h"
 #include "Platform/Core/Path.h"
 #include "Platform/Core/Property.h"
 
@@ -21,6 +22,17 @@ bool IsUsableSessionId(const std::string& sessionId);
 // with its trailing separator ("/t/d/" and "s1" give "/t/d/s1.json"). Empty when either is
 // empty or the id is not usable.
 ioPath SessionFilePath(const ioPath& tempDir, const std::string& sessionId);
+
+// The session's record of its own frame files, beside the session file: tempDir, sessionId and
+// ".frames" joined the same way; with the name prefixes of the scratch files its session leaves
+// when a process dies while writing. An empty record when SessionFilePath is empty.
+FrameFilesRecord SessionFramesRecord(const ioPath& tempDir, const std::string& sessionId);
+
+// Renames a session file that cannot be resumed, and the record of its frame files, aside under a
+// suffix with the local time (".unresumable-20240131-235959", then "-2" and on while taken), so
+// that no later save writes over it and its frames stay for whoever recovers it. Answers the new
+// path of the session file; empty when it could not be renamed.
+ioPath SetSessionAside(const ioPath& sessionFile, const ioPath& recordFile);
 
 // Replaces the file at path with text, or leaves it as it was. The text goes to a new file
 // beside it, whose byte count is checked and which is flushed to the disk, and only that file
