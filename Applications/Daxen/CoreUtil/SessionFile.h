@@ -38,6 +38,12 @@ ioPath SetSessionAside(const ioPath& sessionFile, const ioPath& recordFile);
 // beside it, whose byte count is checked and which is flushed to the disk, and only that file
 // is then renamed over path. A failure removes the new file and raises IOExceptionGrelvin:
 // DAXEN_ERROR_SAVE_SHORT_WRITE when fewer bytes were written, DAXEN_ERROR_SAVE_IO otherwise.
+//
+// What the file is stays: the new file takes the old one's mode, and its owner and group where
+// this process may give them; a symbolic link is written through, to the file it leads to. Where
+// a new file would lose what the old one is (the other names of a hard-linked file), or the
+// directory takes no new file, the old file is written in place: its space reserved first, the
+// whole length written and flushed. Only a failure in the middle of that leaves it damaged.
 void WriteFileReplacing(const ioPath& path, const std::string& text);
 // The same for size bytes at data: how image, project and mask files are written.
 void WriteFileReplacing(const ioPath& path, const unsigned char* data, std::uint64_t size);
