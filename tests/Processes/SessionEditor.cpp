@@ -62,8 +62,10 @@ int main(int argc, char** argv)
     int made = 0;
     // Bounded, and ends with its parent, should the parent fail to kill it.
     for (int round = 0; round < 100000 && ::getppid() != 1; ++round) {
-        if (engine->GetCurrentIndex() > 8 && random() % 3 == 0) {
-            const unsigned undos = 1 + random() % 4;
+        // Often back a few steps first: the new step then drops those after it, whose files the
+        // last saved session names.
+        if (engine->GetCurrentIndex() > 3 && random() % 2 == 0) {
+            const unsigned undos = 1 + random() % 3;
             for (unsigned i = 0; i < undos; ++i)
                 engine->Undo();
         }

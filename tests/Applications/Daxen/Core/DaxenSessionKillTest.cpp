@@ -241,7 +241,9 @@ TEST_F(DaxenSessionKill, EveryRoundResumesAtASavedStepWhereverTheKillFell)
                 if (word == (mode == 1 ? "saving" : "saved"))
                     ++seen;
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(300 * round + 100 * mode));
+            // Inside a save, either at once (the frames are being written) or a little later.
+            const bool atOnce = mode == 1 && round % 2 == 1;
+            std::this_thread::sleep_for(std::chrono::microseconds(atOnce ? 0 : 300 * round));
             editor.Kill();
             // What it announced before it died may have been saved too.
             while (editor.ReadLine(line, std::chrono::milliseconds(0)))
