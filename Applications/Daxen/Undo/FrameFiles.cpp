@@ -260,23 +260,25 @@ bool FrameFiles::IsFreeLocked(const std::string& name) const
 
 void FrameFiles::AppendLocked(const std::string& lines)
 {
-    if (lines.empty() || m_record.file.empty() || m_recordFailed)
+    if (lines.empty() || m_record.file.empty())
         return;
-    // Made at the first name: a session that never writes a frame leaves no record.
+    // Made at the first name: a session that never writes a frame leaves no record. After a
+    // failure (a directory gone for a while) it is tried again with the next names, on a line of
+    // their own.
     if (m_recordOutput < 0)
         m_recordOutput =
             ::open(m_record.file.path().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (m_recordOutput < 0) {
-        m_recordFailed = true;
-        LOG(WARNING) << "Cannot keep the record of frame files " << m_record.file.utf8string()
-                     << ": " << ErrorText(errno);
-        return;
-    }
-    if (!WriteAll(m_recordOutput, lines) && !m_recordFailed) {
-        m_recordFailed = true;
+    const bool written =
+        m_recordOutput >= 0 && WriteAll(m_recordOutput, m_recordFailed ? "\n" + lines : lines);
+    if (!written && !m_recordFailed)
         LOG(WARNING) << "Cannot write the record of frame files " << m_record.file.utf8string()
                      << ": " << ErrorText(errno);
+    if (!written && m_recordOutput >= 0) {
+        ::close(m_recordOutput);
+        m_recordOutput = -1;
     }
+    // The names stay in memory; a record that misses some only leaves files after a crash.
+    m_recordFailed = !written;
 }
 
 // A new file renamed over the record, so that a crash leaves the old one or the new one.
