@@ -295,4 +295,26 @@ TEST_F(DaxenSessionFiles, FramesGoneFromTheDirectoryFailTheSaveAndThePreviousSes
     }
 }
 
+// A frame whose file went away while the frame is in memory is written again under a new name,
+// and the save succeeds.
+TEST_F(DaxenSessionFiles, AFrameInMemoryWhoseFileWentAwayIsWrittenAgain)
+{
+    const SP<IDaxen> engine = Create();
+    for (int seed = 1; seed <= 3; ++seed)
+        AddStep(*engine, seed);
+    Save(*engine);
+    // Read back into memory, then its file is gone.
+    engine->Undo();
+    ASSERT_TRUE(engine->GetVideoPure());
+    const std::string stepTwo = NamedFrameFiles(SessionFile())[2];
+    (m_tempDir / stepTwo).remove();
+
+    const Saved saved = Save(*engine);
+
+    EXPECT_TRUE(core.ThrowEvents().empty());
+    EXPECT_EQ(saved.files.count(stepTwo), 0u);
+    ExpectWhole(saved);
+    ExpectResumes(saved);
+}
+
 } // namespace
