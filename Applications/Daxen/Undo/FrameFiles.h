@@ -91,7 +91,8 @@ public:
     // scratch files of the record; then writes the record anew when it names files that are gone.
     void Clean(const std::set<std::string>& live);
 
-    // File-system calls of the cleanings so far, for the benchmarks.
+    // File-system calls of Missing and Clean so far (listings, removals, record rewrites), for
+    // the benchmarks.
     struct Counts {
         std::uint64_t listings = 0;
         std::uint64_t removals = 0;
