@@ -64,6 +64,13 @@ public:
             actions.push_back(thrown.action);
         return actions;
     }
+    // Forgets what was recorded, for the next case of a table.
+    void Clear()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_thrown.clear();
+        m_saved.clear();
+    }
 
 private:
     static std::string Describe(const boost::exception_ptr& exception)

@@ -45,7 +45,22 @@ void ThrowNotBuilt(const std::string& operation)
 
 SP<IDaxen> IDaxen::Create(const Initializer& initializer)
 {
-    return MakeSP<DaxenImpl>(initializer);
+    try {
+        return MakeSP<DaxenImpl>(initializer);
+    } catch (const std::exception& error) {
+        // The host's statistics hear why the file did not open; the host itself from the
+        // exception.
+        if (IStatisticsEventHandler* statistics = initializer.statisticsHandler) {
+            try {
+                statistics->Track(IStatisticsEventHandler::NAME_FILE_OPEN_ERROR,
+                                  {{IStatisticsEventHandler::KEY_ERROR, DescriptionOf(error)}});
+            } catch (const std::exception& handlerError) {
+                LOG(ERROR) << "The statistics handler failed on an open error: "
+                           << DescriptionOf(handlerError);
+            }
+        }
+        throw;
+    }
 }
 
 DaxenImpl::DaxenImpl(const IDaxen::Initializer& initializer)

@@ -362,8 +362,11 @@ private:
     void LoadSessionImpl(const IDaxen::Initializer& initializer);
     // Prepares a decoded frame in place; the settings of the first step.
     SettingsCore LoadPrepare(SP<Proc::IDataVideo>& frame, const IDaxen::Initializer& initializer);
-    // Tries the session file (after unpacking a project into it); true when it was resumed.
-    bool ResumeSession(const IDaxen::Initializer& initializer, const ioPath& sessionFile);
+    // Opens a project archive as the last session (its refusal raises, with the archive's
+    // reason), or tries the session file; true when it was resumed. A session file that cannot be
+    // resumed is set aside with the record of its frames, and logged at ERROR.
+    bool ResumeSession(const IDaxen::Initializer& initializer, const ioPath& sessionFile,
+                       const FrameFilesRecord& record);
     // Takes a whole read session; never fails.
     void TakeSession(CoreUtil::SessionContent&& content) noexcept;
 

@@ -7,6 +7,7 @@
 #include "Applications/Daxen/CoreUtil/SessionFile.h"
 #include "Applications/Daxen/CoreUtil/SessionTree.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Helpers/IOHelper.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
 #include "Platform/Core/PropertySerializer.h"
@@ -31,6 +32,12 @@ bool IsProjectFile(const ioPath& path)
     return path.exists() &&
            Quessa::FormatHelper::GetFormatDescriptionForExtension(path.extension(), true).codecId ==
                Quessa::FormatHelper::FORMAT_PROJECT;
+}
+
+// A path as the host gave it, for messages: whole, between quotes.
+std::string QuotedPath(const ioPath& path)
+{
+    return "'" + path.utf8string() + "'";
 }
 
 } // namespace
@@ -107,9 +114,26 @@ void DaxenImpl::SaveSession()
 {
     if (fatalError.load(std::memory_order_acquire))
         return;
-    const ioPath file = CoreUtil::SessionFilePath(tempDir, sessionId);
-    if (file.empty())
+    if (tempDir.empty() || sessionId.empty())
         return;
+    const ioPath file = CoreUtil::SessionFilePath(tempDir, sessionId);
+    if (file.empty()) {
+        // The host asked for a session it can never resume; it hears so at every save.
+        try {
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_SAVE_IO,
+                                       "the session id " + QuoteStoredText(sessionId) +
+                                           " names no file of the temporary directory"));
+        } catch (const DaxenException&) {
+            ThrowEventForCurrent(CoreAction::SAVE);
+        }
+        return;
+    }
+    // Until the new session file has taken its place, the files of both sessions stay.
+    bool saved = false;
+    const Core::ScopedFunctionCall notSaved([this, &saved] {
+        if (!saved)
+            undo->SessionNotSaved();
+    });
     // The history's frames are written on this thread while the tree is made, so that every
     // frame file the session names is on the disk before the session file takes its place.
     std::string text;
@@ -146,7 +170,12 @@ void DaxenImpl::SaveSession()
         CoreUtil::WriteFileReplacing(file, text);
     } catch (const std::exception&) {
         ThrowEventForCurrent(CoreAction::SAVE);
+        return;
     }
+    saved = true;
+    // The previous session's files that this one no longer names, and the files a crashed
+    // engine left, go now.
+    undo->SessionSaved();
 }
 
 std::string DaxenImpl::MakeSessionText(const SP<IDaxenUndo>& history,
@@ -204,47 +233,70 @@ void DaxenImpl::LoadSession(const IDaxen::Initializer& initializer)
         LOG(WARNING) << "The session id does not name a file of the temporary directory; no "
                         "session file is used";
     const ioPath sessionFile = CoreUtil::SessionFilePath(tempDir, sessionId);
-    if (!sessionFile.empty() && ResumeSession(initializer, sessionFile))
+    if (sessionFile.empty() && IsProjectFile(initializer.filePath))
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_OPEN,
+                                   "cannot open the project " + QuotedPath(initializer.filePath) +
+                                       ": it opens only into a temporary directory and a "
+                                       "session id"));
+    const FrameFilesRecord record = CoreUtil::SessionFramesRecord(tempDir, sessionId);
+    if (!sessionFile.empty() && ResumeSession(initializer, sessionFile, record)) {
+        undo->KeepSessionFiles(record);
         return;
+    }
     LOG(INFO) << "Trying to create new session";
     LoadSessionImpl(initializer);
     LOG(INFO) << "New session created";
+    undo->KeepSessionFiles(record);
 }
 
-bool DaxenImpl::ResumeSession(const IDaxen::Initializer& initializer, const ioPath& sessionFile)
+bool DaxenImpl::ResumeSession(const IDaxen::Initializer& initializer, const ioPath& sessionFile,
+                              const FrameFilesRecord& record)
 {
-    try {
-        const CoreUtil::SessionReadContext context{
-            productId,          versionNumber,       tempDir,
-            frameNameGenerator, UndoErrorCallback(), saveSettings};
-        std::unique_ptr<CoreUtil::SessionContent> content;
-        const auto read = [&content, &context](const Core::Property& root) {
-            content = std::make_unique<CoreUtil::SessionContent>(
-                CoreUtil::ReadSessionTree(root, context));
-        };
-        if (IsProjectFile(initializer.filePath)) {
-            // A project's session is read whole before it becomes the last session.
+    const CoreUtil::SessionReadContext context{
+        productId, versionNumber, tempDir, frameNameGenerator, UndoErrorCallback(), saveSettings};
+    std::unique_ptr<CoreUtil::SessionContent> content;
+    const auto read = [&content, &context](const Core::Property& root) {
+        content =
+            std::make_unique<CoreUtil::SessionContent>(CoreUtil::ReadSessionTree(root, context));
+    };
+    if (IsProjectFile(initializer.filePath)) {
+        // A project's session is read whole before it becomes the last session. A project that
+        // cannot be opened is the host's failure to open it, with the archive's own reason.
+        try {
             CoreUtil::UnpackProjectSession(initializer.filePath, productId, tempDir, sessionId,
-                                           sessionFile, [&read](const Core::Property& root) {
+                                           sessionFile, record, frameNameGenerator,
+                                           [&read](const Core::Property& root) {
                                                LOG(INFO) << "Trying to load last session";
                                                read(root);
                                            });
-        } else if (sessionFile.exists()) {
-            LOG(INFO) << "Trying to load last session";
-            read(CoreUtil::ReadPropertyFile(sessionFile));
+        } catch (const std::exception& error) {
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_OPEN, "cannot open the project " +
+                                                             QuotedPath(initializer.filePath) +
+                                                             ": " + DescriptionOf(error)));
         }
-        if (!content)
-            return false;
         TakeSession(std::move(*content));
         LOG(INFO) << "Last session loaded";
         return true;
-    } catch (const Exception& error) {
-        const std::string description = error.GetDescription();
-        LOG(WARNING) << sessionFile.utf8string() << ": "
-                     << (description.empty() ? std::string("Unknown exception") : description);
-    } catch (const std::exception& error) {
-        LOG(WARNING) << sessionFile.utf8string() << ": " << error.what();
     }
+    if (!sessionFile.exists())
+        return false;
+    std::string reason;
+    try {
+        LOG(INFO) << "Trying to load last session";
+        read(CoreUtil::ReadPropertyFile(sessionFile));
+        TakeSession(std::move(*content));
+        LOG(INFO) << "Last session loaded";
+        return true;
+    } catch (const std::exception& error) {
+        reason = DescriptionOf(error);
+        if (reason.empty())
+            reason = "Unknown exception";
+    }
+    // Kept, with its frames, for whoever recovers it: the next save must not write over it.
+    const ioPath aside = CoreUtil::SetSessionAside(sessionFile, record.file);
+    LOG(ERROR) << sessionFile.utf8string() << ": " << reason << "; "
+               << (aside.empty() ? std::string("it cannot be set aside")
+                                 : "set aside as " + aside.utf8string());
     return false;
 }
 
@@ -267,6 +319,11 @@ void DaxenImpl::TakeSession(CoreUtil::SessionContent&& content) noexcept
 
 void DaxenImpl::LoadSessionImpl(const IDaxen::Initializer& initializer)
 {
+    // A ready frame needs no file; without one, a missing file is said to be missing.
+    if (!initializer.frame && !initializer.filePath.exists())
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_OPEN, "cannot open " +
+                                                         QuotedPath(initializer.filePath) +
+                                                         ": the file does not exist"));
     VLOG(30) << "Trying to create image metadata";
     const bool hadFormatCodec = static_cast<bool>(formatCodec);
     try {

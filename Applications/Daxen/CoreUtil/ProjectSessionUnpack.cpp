@@ -4,6 +4,8 @@
 #include "Applications/Daxen/CoreUtil/SessionFile.h"
 #include "Applications/Daxen/CoreUtil/SessionTree.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
+#include "Platform/Core/PropertySerializer.h"
 #include "Platform/Core/ScopedFunctionCall.h"
 #include "Platform/Quessa/SerializerProperty.h"
 
@@ -13,9 +15,10 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <glog/logging.h>
+#include <map>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace Kelvor {
@@ -44,32 +47,9 @@ void CheckSession(const Core::Property& root, const std::string& productId)
         DAXEN_THROW(DaxenException("Cannot load another product session"));
 }
 
-// Whether the files at a and b hold the same bytes.
-bool SameContents(const fs::path& a, const fs::path& b)
-{
-    std::error_code error;
-    const auto size = fs::file_size(a, error);
-    if (error || fs::file_size(b, error) != size || error)
-        return false;
-    std::ifstream first(a, std::ios::binary);
-    std::ifstream second(b, std::ios::binary);
-    std::vector<char> one(1 << 16);
-    std::vector<char> two(one.size());
-    while (first && second) {
-        first.read(one.data(), static_cast<std::streamsize>(one.size()));
-        second.read(two.data(), static_cast<std::streamsize>(two.size()));
-        if (first.gcount() != second.gcount() ||
-            !std::equal(one.begin(), one.begin() + first.gcount(), two.begin()))
-            return false;
-    }
-    return first.eof() && second.eof();
-}
-
-// Gives the file at source a second name target, which must not exist; a hard link where the
-// file system has them, else a copy that refuses an existing target just the same. A target
-// holding the same bytes already is left as it is (the same project opened again) and answers
-// false; a placed one answers true.
-bool AddName(const fs::path& source, const fs::path& target)
+// Gives the file at source the new name target, which no file has: a hard link where the file
+// system has them, else a copy that refuses an existing target just the same.
+void AddName(const fs::path& source, const fs::path& target)
 {
     std::error_code error;
     fs::create_hard_link(source, target, error);
@@ -77,24 +57,19 @@ bool AddName(const fs::path& source, const fs::path& target)
         error.clear();
         fs::copy_file(source, target, fs::copy_options::none, error);
     }
-    if (error == std::errc::file_exists && SameContents(source, target))
-        return false;
-    if (error == std::errc::file_exists)
-        DAXEN_THROW(DaxenException(DAXEN_ERROR_OPEN, "project archive: the temporary directory "
-                                                     "holds a file " +
-                                                         target.filename().string() + " already"));
     if (error)
         DAXEN_THROW(IOExceptionGrelvin(DAXEN_ERROR_FRAME_STORAGE, "cannot place " +
                                                                       target.filename().string() +
                                                                       ": " + error.message()));
-    return true;
 }
 
 } // namespace
 
 void UnpackProjectSession(const ioPath& archiveFile, const std::string& productId,
                           const ioPath& tempDir, const std::string& sessionId,
-                          const ioPath& sessionFile, const ProjectSessionReader& read,
+                          const ioPath& sessionFile, const FrameFilesRecord& record,
+                          const std::function<std::string()>& frameNames,
+                          const ProjectSessionReader& read,
                           const ProjectArchiveReaderSettings& limits)
 {
     std::error_code error;
@@ -110,28 +85,54 @@ void UnpackProjectSession(const ioPath& archiveFile, const std::string& productI
     const std::vector<ioPath> files =
         ProjectArchiveReader(limits).Extract(archiveFile, productId, scratch, sessionId);
     const ioPath scratchSession = scratch / (sessionId + Settings::SAVE_PROPERTY_EXTENTION);
-    const Core::Property session = ReadPropertyFile(scratchSession);
+    Core::Property session = ReadPropertyFile(scratchSession);
     CheckSession(session, productId);
 
-    std::vector<fs::path> placed;
+    // The names enter the session's record once the session reads, before it takes its place.
+    FrameFiles names(tempDir);
+    const std::function<std::string()> draw =
+        frameNames ? frameNames : [] { return std::string(); };
+    std::vector<std::pair<ioPath, std::string>> entries;
+    std::map<std::string, std::string> renamed;
+    for (const ioPath& file : files) {
+        if (file == scratchSession)
+            continue;
+        const std::string entry = file.path().filename().string();
+        const std::string name = names.Claim(entry, draw);
+        if (name != entry)
+            renamed[entry] = name;
+        entries.emplace_back(file, name);
+    }
+
+    std::size_t placed = 0;
     try {
-        for (const ioPath& file : files) {
-            if (file == scratchSession)
-                continue;
-            const fs::path target = tempDir.path() / file.path().filename();
-            if (AddName(file.path(), target))
-                placed.push_back(target);
+        for (const auto& entry : entries) {
+            AddName(entry.first.path(), (tempDir / entry.second).path());
+            ++placed;
+        }
+        if (!renamed.empty()) {
+            LOG(INFO) << renamed.size() << " frame files of the project take new names";
+            if (Core::Property* undo = session.Find(Settings::UNDO))
+                for (Core::Property* stored : IDaxenUndo::StoredFrameFileNames(*undo)) {
+                    const auto match = renamed.find(stored->GetString());
+                    if (match != renamed.end())
+                        stored->SetString(match->second);
+                }
         }
         read(session);
-        if (std::rename(scratchSession.path().c_str(), sessionFile.path().c_str()) != 0)
-            DAXEN_THROW(
-                IOExceptionGrelvin(DAXEN_ERROR_FRAME_STORAGE,
-                                   "cannot replace the session file " + sessionFile.utf8string()));
-    } catch (...) {
-        for (const fs::path& target : placed) {
-            std::error_code ignored;
-            fs::remove(target, ignored);
+        names.Attach(record);
+        if (renamed.empty()) {
+            if (std::rename(scratchSession.path().c_str(), sessionFile.path().c_str()) != 0)
+                DAXEN_THROW(IOExceptionGrelvin(DAXEN_ERROR_FRAME_STORAGE,
+                                               "cannot replace the session file " +
+                                                   sessionFile.utf8string()));
+        } else {
+            WriteFileReplacing(sessionFile, Core::PropertySerializer::ToText(session, true));
         }
+    } catch (...) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (i < placed)
+                names.Release(entries[i].second);
         throw;
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreUtil/ProjectArchiveReader.h"
+#include "Applications/Daxen/Undo/FrameFiles.h"
 #include "Platform/Core/Path.h"
 #include "Platform/Core/Property.h"
 
@@ -20,19 +21,22 @@ using ProjectSessionReader = std::function<void(const Core::Property& session)>;
 
 // The archive is extracted by the safe reader into a scratch directory inside tempDir, which is
 // created when missing. Its session is parsed and checked (a session tree of productId) before
-// anything else moves. Then its frame files enter tempDir under their own names, none of which
-// may exist there with other bytes (the frames of other sessions stay as they are; the same
-// frames, left by an earlier opening of the same project, are taken as they are), read takes the
-// session, and only then does the session replace sessionFile, in one rename. The scratch directory
-// is removed in every case.
+// anything else moves. Then its frame files enter tempDir, each under its own name when that
+// names no file there, else under a new one that frameNames draws (FrameFiles::Claim), and the
+// session is made to name them so; they are entered in the session's record. read takes the
+// session, and only then does the session replace sessionFile. The files that were there (other
+// sessions', the host's) stay as they are, so every valid archive opens. The scratch directory is
+// removed in every case.
 //
 // Any failure leaves tempDir and sessionFile as they were and raises: IOExceptionGrelvin
 // DAXEN_ERROR_FRAME_STORAGE "Cannot create temp folder" when tempDir cannot be made, the
-// reader's DaxenException for an archive it refuses, the session tree's errors and read's for
-// its session, and DaxenException DAXEN_ERROR_OPEN for a frame file whose name is taken.
+// reader's DaxenException for an archive it refuses, and the session tree's errors and read's for
+// its session.
 void UnpackProjectSession(const ioPath& archiveFile, const std::string& productId,
                           const ioPath& tempDir, const std::string& sessionId,
-                          const ioPath& sessionFile, const ProjectSessionReader& read,
+                          const ioPath& sessionFile, const FrameFilesRecord& record,
+                          const std::function<std::string()>& frameNames,
+                          const ProjectSessionReader& read,
                           const ProjectArchiveReaderSettings& limits = {});
 
 } // namespace CoreUtil

@@ -10,7 +10,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <filesystem>
+#include <glog/logging.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -37,20 +41,17 @@ ioPath PartialFile(const ioPath& target)
     return target + (".partial-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
 }
 
-// Writes all size bytes of data to the new file partial and flushes it to the disk.
-void WriteNewFile(const ioPath& partial, const ioPath& target, const unsigned char* data,
-                  std::uint64_t size)
+// Writes all size bytes of data at offset 0 of the open file, flushes it to the disk and closes
+// it; a failure raises, naming target.
+void WriteAndClose(int file, const ioPath& target, const unsigned char* data, std::uint64_t size)
 {
-    const int file =
-        ::open(partial.path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (file < 0)
-        Fail(DAXEN_ERROR_SAVE_IO, target, ErrorText(errno));
     std::uint64_t done = 0;
     int errorNumber = 0;
     while (done < size) {
         // One write call takes at most 1 GiB, so the count fits every platform's ssize_t.
         const std::uint64_t chunk = std::min<std::uint64_t>(size - done, std::uint64_t(1) << 30);
-        const ssize_t written = ::write(file, data + done, static_cast<std::size_t>(chunk));
+        const ssize_t written =
+            ::pwrite(file, data + done, static_cast<std::size_t>(chunk), static_cast<off_t>(done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -59,7 +60,9 @@ void WriteNewFile(const ioPath& partial, const ioPath& target, const unsigned ch
         }
         done += static_cast<std::uint64_t>(written);
     }
-    const bool flushed = done == size && ::fsync(file) == 0;
+    // An old file written in place may be longer than the new bytes.
+    const bool cut = done == size && ::ftruncate(file, static_cast<off_t>(size)) == 0;
+    const bool flushed = cut && ::fsync(file) == 0;
     const int flushError = flushed ? 0 : errno;
     if (::close(file) != 0 && flushed)
         Fail(DAXEN_ERROR_SAVE_IO, target, ErrorText(errno));
@@ -69,6 +72,60 @@ void WriteNewFile(const ioPath& partial, const ioPath& target, const unsigned ch
                  (errorNumber != 0 ? " (" + ErrorText(errorNumber) + ")" : std::string()));
     if (!flushed)
         Fail(DAXEN_ERROR_SAVE_IO, target, ErrorText(flushError));
+}
+
+// The file that a write to path reaches: path, or the file its symbolic links lead to (which may
+// not exist yet).
+ioPath FollowLinks(const ioPath& path)
+{
+    std::filesystem::path current = path.path();
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error)))
+            return ioPath(current);
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error)
+            Fail(DAXEN_ERROR_SAVE_IO, path, error.message());
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    Fail(DAXEN_ERROR_SAVE_IO, path, ErrorText(ELOOP));
+}
+
+// The new file takes the old one's owner where this process may give it, and its mode.
+void KeepIdentity(int file, const struct stat& old)
+{
+    bool sameOwner = ::fchown(file, old.st_uid, old.st_gid) == 0;
+    if (!sameOwner && ::fchown(file, static_cast<uid_t>(-1), old.st_gid) == 0) {
+        struct stat made;
+        sameOwner = ::fstat(file, &made) == 0 && made.st_uid == old.st_uid;
+    }
+    mode_t mode = old.st_mode & 07777;
+    // Set-id bits stay only with the owner and group they were given for.
+    if (!sameOwner)
+        mode &= static_cast<mode_t>(~(S_ISUID | S_ISGID));
+    if (::fchmod(file, mode) != 0)
+        VLOG(20) << "Cannot keep the mode of a replaced file: " << ErrorText(errno);
+}
+
+// Writes the file where it is, for when a new file would lose what the old one is: the other
+// names of a hard-linked file, or a directory that takes no new file. The space is reserved
+// first, so that a full disk fails before a byte of the file changes.
+void WriteInPlace(const ioPath& target, const ioPath& path, const unsigned char* data,
+                  std::uint64_t size)
+{
+    const int file = ::open(target.path().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (file < 0)
+        Fail(DAXEN_ERROR_SAVE_IO, path, ErrorText(errno));
+#ifdef __linux__
+    if (size > 0 && ::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int error = errno;
+        ::close(file);
+        Fail(error == ENOSPC ? DAXEN_ERROR_SAVE_SHORT_WRITE : DAXEN_ERROR_SAVE_IO, path,
+             ErrorText(error));
+    }
+#endif
+    WriteAndClose(file, path, data, size);
 }
 
 } // namespace
@@ -86,6 +143,42 @@ ioPath SessionFilePath(const ioPath& tempDir, const std::string& sessionId)
     return tempDir + (sessionId + Settings::SAVE_PROPERTY_EXTENTION);
 }
 
+FrameFilesRecord SessionFramesRecord(const ioPath& tempDir, const std::string& sessionId)
+{
+    if (SessionFilePath(tempDir, sessionId).empty())
+        return FrameFilesRecord();
+    const std::string sessionName = sessionId + Settings::SAVE_PROPERTY_EXTENTION;
+    const std::string recordName = sessionId + ".frames";
+    return FrameFilesRecord{
+        tempDir + recordName,
+        {sessionName + ".partial-", recordName + ".partial-", ".unpack-" + sessionId + "-"}};
+}
+
+ioPath SetSessionAside(const ioPath& sessionFile, const ioPath& recordFile)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), ".unresumable-%Y%m%d-%H%M%S", &local);
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::string suffix =
+            attempt == 1 ? std::string(stamp) : stamp + ("-" + std::to_string(attempt));
+        const ioPath aside = sessionFile + suffix;
+        const ioPath recordAside = recordFile + suffix;
+        if (aside.exists() || recordAside.exists())
+            continue;
+        // The record first: a session set aside must not leave its frames to the next cleaning.
+        if (recordFile.exists() &&
+            std::rename(recordFile.path().c_str(), recordAside.path().c_str()) != 0)
+            return ioPath();
+        if (std::rename(sessionFile.path().c_str(), aside.path().c_str()) != 0)
+            return ioPath();
+        return aside;
+    }
+    return ioPath();
+}
+
 void WriteFileReplacing(const ioPath& path, const std::string& text)
 {
     WriteFileReplacing(path, reinterpret_cast<const unsigned char*>(text.data()), text.size());
@@ -93,10 +186,32 @@ void WriteFileReplacing(const ioPath& path, const std::string& text)
 
 void WriteFileReplacing(const ioPath& path, const unsigned char* data, std::uint64_t size)
 {
-    const ioPath partial = PartialFile(path);
+    const ioPath target = FollowLinks(path);
+    struct stat old;
+    const bool replacing = ::stat(target.path().c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacing && old.st_nlink > 1) {
+        WriteInPlace(target, path, data, size);
+        return;
+    }
+    const ioPath partial = PartialFile(target);
+    // Private until it takes the old file's mode: the bytes may be a private picture's.
+    const int file =
+        ::open(partial.path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+               replacing ? 0600 : 0644);
+    if (file < 0) {
+        const int error = errno;
+        if (replacing && (error == EACCES || error == EPERM || error == EROFS)) {
+            // The directory takes no new file; the file itself may still be written.
+            WriteInPlace(target, path, data, size);
+            return;
+        }
+        Fail(DAXEN_ERROR_SAVE_IO, path, ErrorText(error));
+    }
     try {
-        WriteNewFile(partial, path, data, size);
-        if (std::rename(partial.path().c_str(), path.path().c_str()) != 0)
+        if (replacing)
+            KeepIdentity(file, old);
+        WriteAndClose(file, path, data, size);
+        if (std::rename(partial.path().c_str(), target.path().c_str()) != 0)
             Fail(DAXEN_ERROR_SAVE_IO, path, ErrorText(errno));
     } catch (...) {
         partial.remove();

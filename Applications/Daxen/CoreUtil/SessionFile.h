@@ -3,6 +3,7 @@
 // file's text read back as a tree.
 #pragma once
 
+#include "Applications/Daxen/Undo/FrameFiles.h"
 #include "Platform/Core/Path.h"
 #include "Platform/Core/Property.h"
 
@@ -22,10 +23,27 @@ bool IsUsableSessionId(const std::string& sessionId);
 // empty or the id is not usable.
 ioPath SessionFilePath(const ioPath& tempDir, const std::string& sessionId);
 
+// The session's record of its own frame files, beside the session file: tempDir, sessionId and
+// ".frames" joined the same way; with the name prefixes of the scratch files its session leaves
+// when a process dies while writing. An empty record when SessionFilePath is empty.
+FrameFilesRecord SessionFramesRecord(const ioPath& tempDir, const std::string& sessionId);
+
+// Renames a session file that cannot be resumed, and the record of its frame files, aside under a
+// suffix with the local time (".unresumable-20240131-235959", then "-2" and on while taken), so
+// that no later save writes over it and its frames stay for whoever recovers it. Answers the new
+// path of the session file; empty when it could not be renamed.
+ioPath SetSessionAside(const ioPath& sessionFile, const ioPath& recordFile);
+
 // Replaces the file at path with text, or leaves it as it was. The text goes to a new file
 // beside it, whose byte count is checked and which is flushed to the disk, and only that file
 // is then renamed over path. A failure removes the new file and raises IOExceptionGrelvin:
 // DAXEN_ERROR_SAVE_SHORT_WRITE when fewer bytes were written, DAXEN_ERROR_SAVE_IO otherwise.
+//
+// What the file is stays: the new file takes the old one's mode, and its owner and group where
+// this process may give them; a symbolic link is written through, to the file it leads to. Where
+// a new file would lose what the old one is (the other names of a hard-linked file), or the
+// directory takes no new file, the old file is written in place: its space reserved first, the
+// whole length written and flushed. Only a failure in the middle of that leaves it damaged.
 void WriteFileReplacing(const ioPath& path, const std::string& text);
 // The same for size bytes at data: how image, project and mask files are written.
 void WriteFileReplacing(const ioPath& path, const unsigned char* data, std::uint64_t size);

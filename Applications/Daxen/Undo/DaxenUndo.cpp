@@ -77,6 +77,12 @@ MaskInfo IDaxenUndo::CopyMaskInfo(Index index) const
     return GetMaskInfo(index);
 }
 
+void IDaxenUndo::KeepSessionFiles(const FrameFilesRecord&) {}
+
+void IDaxenUndo::SessionSaved() {}
+
+void IDaxenUndo::SessionNotSaved() {}
+
 IDaxenUndo::Ptr IDaxenUndo::Create(const ioPath& tempDir,
                                    std::function<std::string()> frameNameGenerator,
                                    ErrorCallback errorCallback)
@@ -298,7 +304,16 @@ SP<Proc::IDataVideo> DaxenUndo::GetVideo(Index index) const
 {
     const UndoManager::Lock lock(*m_undoManager);
     const Index frame = Get(index).GetFrameIndex();
-    return frame == INDEX_NONE ? SP<Proc::IDataVideo>() : m_frames.GetFrame(frame);
+    if (frame == INDEX_NONE)
+        return SP<Proc::IDataVideo>();
+    try {
+        return m_frames.GetFrame(frame);
+    } catch (const DaxenException& error) {
+        // The storage knows the file; the host also needs the step it belongs to.
+        const Index step = index == INDEX_NONE ? m_currentIndex : index;
+        DAXEN_THROW(DaxenException(error.GetErrorCode(),
+                                   "step " + std::to_string(step) + ": " + error.GetDescription()));
+    }
 }
 
 SP<Proc::IDataVideo> DaxenUndo::GetSourceVideo() const
@@ -555,7 +570,7 @@ void DaxenUndo::Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& fr
     }
     if (pushed)
         Notify(IDrawerEventHandler::REASON_ADD);
-    CheckForSize();
+    SwapForMemory(true);
 }
 
 void DaxenUndo::Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
@@ -590,7 +605,7 @@ void DaxenUndo::Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& fr
     m_undoManager->DropPositions(Participant(), doneChanges, undoneChanges);
     ReleaseUnnamed(replaced);
     Notify(IDrawerEventHandler::REASON_ADD);
-    CheckForSize();
+    SwapForMemory(true);
 }
 
 void DaxenUndo::AddWithShapes(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
@@ -628,7 +643,7 @@ void DaxenUndo::PushMaskChange(const MaskInfo& maskInfo, const SP<Proc::IDataVid
     m_undoManager->Truncate();
     if (CurrentMask().PushMask(maskInfo, mask)) {
         m_undoManager->AddItem(Participant());
-        CheckForSize();
+        SwapForMemory(true);
         Notify(IDrawerEventHandler::REASON_ADD);
     }
 }
@@ -652,7 +667,7 @@ void DaxenUndo::ResetCurrentMask(Index index)
         return;
     m_undoManager->Truncate();
     ReleaseUnnamed(undone);
-    CheckForSize();
+    SwapForMemory(true);
     Notify(IDrawerEventHandler::REASON_ADD);
     m_undoManager->AddItem(Participant());
 }
@@ -750,16 +765,40 @@ void DaxenUndo::SetSaved(bool saved)
 void DaxenUndo::CheckForSize() const
 {
     const UndoManager::Lock lock(*m_undoManager);
+    SwapForMemory(false);
+}
+
+void DaxenUndo::SwapForMemory(bool afterCommit) const
+{
     if (m_tempDir.empty())
         return;
     const std::uint64_t size = m_frames.GetSize();
     if (size < m_swapThreshold)
         return;
-    LOG(WARNING) << "Memory usage: " << size << ". Swap required";
     std::vector<Index> keep;
     if (!m_items.empty())
         keep.push_back(Get(INDEX_NONE).GetFrameIndex());
-    m_frames.SwapExcept(keep);
+    // While writes keep failing, undo and redo do not try again: only a commit or the delay.
+    if (m_frames.SwapForMemory(keep, afterCommit))
+        LOG(WARNING) << "Memory usage: " << size << ". Swap required";
+}
+
+void DaxenUndo::KeepSessionFiles(const FrameFilesRecord& record)
+{
+    const UndoManager::Lock lock(*m_undoManager);
+    m_frames.AttachRecord(record);
+}
+
+void DaxenUndo::SessionSaved()
+{
+    const UndoManager::Lock lock(*m_undoManager);
+    m_frames.CommitSession();
+}
+
+void DaxenUndo::SessionNotSaved()
+{
+    const UndoManager::Lock lock(*m_undoManager);
+    m_frames.AbortSession();
 }
 
 void DaxenUndo::UpdateFileName(const std::string& fileName)
@@ -802,7 +841,7 @@ void DaxenUndo::MultiUndo()
     if (mask.IsUndoEnabledImpl()) {
         const IToolsId::Value tool = ToolOf(mask.GetInfo());
         mask.UndoImpl();
-        CheckForSize();
+        SwapForMemory(false);
         SendTool(tool);
         Notify(IDrawerEventHandler::REASON_UNDO);
         return;
@@ -818,7 +857,7 @@ void DaxenUndo::MultiUndo()
     if (HasSelection(now))
         tool = ToolOf(now.GetInfo());
     SendTool(tool);
-    CheckForSize();
+    SwapForMemory(false);
     Notify(IDrawerEventHandler::REASON_UNDO);
 }
 
@@ -830,7 +869,7 @@ void DaxenUndo::MultiRedo()
     if (mask.IsRedoEnabledImpl()) {
         mask.RedoImpl();
         SendTool(ToolOf(mask.GetInfo()));
-        CheckForSize();
+        SwapForMemory(false);
         Notify(IDrawerEventHandler::REASON_REDO);
         return;
     }
@@ -838,7 +877,7 @@ void DaxenUndo::MultiRedo()
         return;
     ++m_currentIndex;
     SendTool(m_items[m_currentIndex].GetInfo().effects.package.GetCurrentToolID());
-    CheckForSize();
+    SwapForMemory(false);
     Notify(IDrawerEventHandler::REASON_REDO);
 }
 

@@ -105,11 +105,15 @@ public:
     const MaskInfo& GetMaskInfo(Index index) const override;
     std::uint64_t GetMaskPixelCount(const std::vector<std::uint8_t>& values) const override;
     void ResetMask(Index index) override;
+    // Not a commit: while background writes keep failing it waits for the delay.
     void CheckForSize() const override;
     bool HasChange() const override;
     IUndoManager* GetUndoManager() const override;
     void LocaleChanged(const std::string& locale) override;
     void UpdateFileName(const std::string& fileName) override;
+    void KeepSessionFiles(const FrameFilesRecord& record) override;
+    void SessionSaved() override;
+    void SessionNotSaved() override;
 
     // True when step index (INDEX_NONE: the current one) is a reset that leads down its
     // package indices to a reset without a tool, so the picture is its source again; HasChange
@@ -191,6 +195,9 @@ private:
     // Makes the current mask what it was at entry index, as one new change; the undone changes
     // this drops take their frames with them. Nothing when there is nothing to record.
     void ResetCurrentMask(Index index);
+    // Swaps every frame but the current one out once their memory reaches the threshold;
+    // afterCommit: a new step or mask change, rather than an undo or a redo.
+    void SwapForMemory(bool afterCommit) const;
     void Notify(IDrawerEventHandler::EventFrameReason reason);
     void SendTool(IToolsId::Value tool);
     void SendChangeToSave();

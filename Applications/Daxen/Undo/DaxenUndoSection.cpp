@@ -26,6 +26,12 @@ const std::string KEY_MASK = "Mask";
 
 } // namespace
 
+std::vector<Core::Property*> IDaxenUndo::StoredFrameFileNames(Core::Property& section)
+{
+    Core::Property* frames = section.Find(KEY_FRAMES);
+    return frames ? FrameStorage::StoredFileNames(*frames) : std::vector<Core::Property*>();
+}
+
 void DaxenUndo::SerializeMask(const UndoItem& item, const SP<Quessa::ISerializer>& itemNode) const
 {
     if (item.GetMask())

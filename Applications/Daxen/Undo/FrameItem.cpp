@@ -5,7 +5,6 @@
 #include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Conf/FormatFile.h"
-#include "Platform/Core/Files.h"
 
 #include <glog/logging.h>
 
@@ -42,17 +41,12 @@ bool IsRegularFile(const ioPath& path)
     return std::filesystem::is_regular_file(path.path(), error);
 }
 
-void RemoveQuietly(const ioPath& path)
-{
-    if (!Core::RemoveFile(path))
-        VLOG(20) << "Cannot remove " << path.utf8string();
-}
-
 } // namespace
 
 FrameItem::FrameItem(const ioPath& directory, const SP<Proc::IDataVideo>& frame,
-                     std::shared_ptr<std::atomic<std::uint64_t>> bytesInMemory)
-    : m_directory(directory), m_bytesInMemory(std::move(bytesInMemory))
+                     std::shared_ptr<std::atomic<std::uint64_t>> bytesInMemory,
+                     std::shared_ptr<FrameFiles> files)
+    : m_directory(directory), m_bytesInMemory(std::move(bytesInMemory)), m_files(std::move(files))
 {
     if (frame)
         m_frameInfo = frame->GetFrameInfo();
@@ -96,10 +90,10 @@ void FrameItem::Discard()
     SetFrameLocked(nullptr);
 }
 
-bool FrameItem::ChooseForSwap(const std::string& newName)
+bool FrameItem::ChooseForSwap(const std::string& drawnName)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const std::string prefix = "Checking for save " + newName;
+    const std::string prefix = "Checking for save " + drawnName;
     if (!m_frame) {
         VLOG(30) << prefix << ": no frame";
         return false;
@@ -116,71 +110,76 @@ bool FrameItem::ChooseForSwap(const std::string& newName)
         }
         // The file went away behind our back; the frame in memory is the only copy left.
         LOG(WARNING) << prefix << ": file " << m_fileName << " is gone, saving again";
+        DiscardFileLocked();
     }
     VLOG(30) << prefix << ": need save";
-    m_fileName = ioPath(newName);
-    m_complete = false;
-    m_owned = false;
     return true;
 }
 
-boost::exception_ptr FrameItem::Save(const IDataOutputable::DataOutputCreator& creator)
+void FrameItem::TakeName(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fileName = ioPath(name);
+    m_complete = false;
+}
+
+FrameItem::SaveResult FrameItem::Save(const IDataOutputable::DataOutputCreator& creator,
+                                      const ioPath& name)
 {
     SP<Proc::IDataVideo> frame;
-    ioPath fileName;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        VLOG(30) << "Trying to save " << m_fileName;
-        if (!m_frame || m_fileName.empty()) {
+        VLOG(30) << "Trying to save " << name;
+        if (!m_frame || m_fileName != name) {
             LOG(ERROR) << "Frame is dead, nothing to save";
-            return boost::exception_ptr();
+            // Dropped or renamed while queued: nothing names the file it was to get.
+            m_files->Release(name.utf8string());
+            return {};
         }
         if (m_complete) {
             VLOG(20) << "Someone already saved this frame";
-            return boost::exception_ptr();
+            return {};
         }
         frame = m_frame;
-        fileName = m_fileName;
     }
     try {
-        SP<Core::IDataOutput> output = creator(m_directory, fileName);
+        SP<Core::IDataOutput> output = creator(m_directory, name);
         if (!output)
-            ThrowStorageError("No output for frame file " + fileName.utf8string());
+            ThrowStorageError("No output for frame file " + name.utf8string());
         CoreUtil::SaveRawFrame(frame, output);
         // A file stream reports buffered bytes it cannot write only here.
         output->Flush();
     } catch (...) {
         const std::string reason = DescribeCurrentException();
         LOG(ERROR) << reason;
-        RemoveQuietly(m_directory / fileName);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_fileName == fileName)
+            if (m_fileName == name)
                 m_fileName.clear();
         }
+        m_files->Release(name.utf8string());
         try {
-            ThrowStorageError(reason);
+            ThrowStorageError("cannot write the frame file " + name.utf8string() + ": " + reason);
         } catch (...) {
-            return boost::current_exception();
+            return {false, boost::current_exception()};
         }
     }
     bool orphaned = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_fileName == fileName) {
+        if (m_fileName == name) {
             SetFrameLocked(nullptr);
             m_complete = true;
-            m_owned = true;
         } else {
             // Reset or discarded while it was written: nobody names this file any more.
             orphaned = true;
         }
     }
     if (orphaned)
-        RemoveQuietly(m_directory / fileName);
+        m_files->Release(name.utf8string());
     else
-        VLOG(30) << "Saving " << fileName << " done";
-    return boost::exception_ptr();
+        VLOG(30) << "Saving " << name << " done";
+    return {true, boost::exception_ptr()};
 }
 
 void FrameItem::LoadFrame()
@@ -202,33 +201,28 @@ void FrameItem::LoadFrame()
             ThrowStorageError("Frame file does not match its item");
         SetFrameLocked(frame);
     } catch (...) {
-        LOG(ERROR) << DescribeCurrentException();
-        if (m_owned)
-            RemoveQuietly(m_directory / m_fileName);
+        const std::string reason = DescribeCurrentException();
+        LOG(ERROR) << reason;
+        const std::string name = m_fileName.utf8string();
+        // A file the saved session names stays for it; another of ours is of no use now.
+        m_files->Release(name);
         m_fileName.clear();
         m_complete = false;
-        m_owned = false;
-        ThrowStorageError();
+        ThrowStorageError("cannot read the frame file " + name + ": " + reason);
     }
     VLOG(30) << "Loading " << m_fileName << " done";
-}
-
-void FrameItem::RemoveOwnedFile() const
-{
-    ioPath owned;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_owned)
-            owned = m_fileName;
-    }
-    if (!owned.empty())
-        RemoveQuietly(m_directory / owned);
 }
 
 ioPath FrameItem::GetFileName() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_fileName;
+}
+
+ioPath FrameItem::GetFileNameIfSwappedOut() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_frame ? ioPath() : m_fileName;
 }
 
 void FrameItem::Serialize(SP<Quessa::ISerializer> serializer) const
@@ -277,7 +271,6 @@ void FrameItem::Deserialize(SP<const Quessa::ISerializer> serializer)
     m_frameInfo = frameInfo;
     SetFrameLocked(nullptr);
     m_complete = !m_fileName.empty();
-    m_owned = false;
 }
 
 void FrameItem::SetFrameLocked(const SP<Proc::IDataVideo>& frame)
@@ -293,11 +286,10 @@ void FrameItem::SetFrameLocked(const SP<Proc::IDataVideo>& frame)
 
 void FrameItem::DiscardFileLocked()
 {
-    if (m_owned && !m_fileName.empty())
-        RemoveQuietly(m_directory / m_fileName);
+    if (m_complete && !m_fileName.empty())
+        m_files->Release(m_fileName.utf8string());
     m_fileName.clear();
     m_complete = false;
-    m_owned = false;
 }
 
 } // namespace Daxen

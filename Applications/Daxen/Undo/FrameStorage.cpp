@@ -4,6 +4,7 @@
 #include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Undo/FrameItem.h"
 #include "Applications/Daxen/Undo/FrameSwapWorker.h"
+#include "Platform/Conf/FormatFile.h"
 #include "Platform/Core/Files.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ public:
     Impl(const ioPath& directory, std::function<std::string()> nameGenerator,
          ErrorCallback errorCallback)
         : m_directory(directory), m_nameGenerator(std::move(nameGenerator)),
-          m_worker(std::move(errorCallback))
+          m_files(std::make_shared<FrameFiles>(directory)), m_worker(std::move(errorCallback))
     {
     }
 
@@ -45,11 +46,10 @@ public:
     {
         // First: no file may be written after the cleanup below.
         m_worker.Finish();
-        if (m_failed) {
-            // Only the files this storage wrote go; the directory belongs to the host.
-            for (const FrameItemPtr& item : m_items)
-                item->RemoveOwnedFile();
-        }
+        // After a save, or once a frame is lost, the files no saved session names are of no
+        // use; the directory and the saved session's files belong to the host.
+        if (m_files->WasCommitted() || m_failed)
+            m_files->Clean({});
     }
 
     const Conf::FrameInfo& GetFrameInfo(Index index) const
@@ -77,7 +77,8 @@ public:
 
     Index AddFrame(const SP<Proc::IDataVideo>& frame)
     {
-        m_items.push_back(std::make_shared<FrameItem>(m_directory, frame, m_bytesInMemory));
+        m_items.push_back(
+            std::make_shared<FrameItem>(m_directory, frame, m_bytesInMemory, m_files));
         return static_cast<Index>(m_items.size() - 1);
     }
 
@@ -100,8 +101,10 @@ public:
     void ExchangeItems(Impl& other)
     {
         m_items.swap(other.m_items);
-        // The items keep adding to the total they were made with.
+        // The items keep adding to the total they were made with, and keep their files with
+        // the record of them.
         m_bytesInMemory.swap(other.m_bytesInMemory);
+        m_files.swap(other.m_files);
         const bool failed = m_failed.load();
         m_failed = other.m_failed.load();
         other.m_failed = failed;
@@ -127,15 +130,33 @@ public:
     void SwapExcept(const std::vector<Index>& indices) const
     {
         SwapBatch batch;
-        for (std::size_t index = 0; index < m_items.size(); ++index) {
-            if (std::find(indices.begin(), indices.end(), index) != indices.end())
-                continue;
-            const std::string name = m_nameGenerator();
-            if (m_items[index]->ChooseForSwap(name))
-                batch.push_back(m_items[index]);
+        try {
+            for (std::size_t index = 0; index < m_items.size(); ++index) {
+                if (std::find(indices.begin(), indices.end(), index) != indices.end())
+                    continue;
+                const std::string drawn = m_nameGenerator();
+                if (!m_items[index]->ChooseForSwap(drawn))
+                    continue;
+                // Never over an existing file: a name the host's generator gives again (a
+                // counter that starts anew in each process) may be a saved session's file.
+                const std::string name = m_files->Claim(drawn, m_nameGenerator);
+                m_items[index]->TakeName(name);
+                batch.push_back({m_items[index], ioPath(name)});
+            }
+        } catch (...) {
+            // The items named so far are written all the same, or they would wait for ever.
+            Hand(std::move(batch));
+            throw;
         }
-        if (!batch.empty())
-            m_worker.Write(std::move(batch));
+        Hand(std::move(batch));
+    }
+
+    bool SwapForMemory(const std::vector<Index>& indices, bool afterCommit) const
+    {
+        if (!m_worker.MayRetry(afterCommit))
+            return false;
+        SwapExcept(indices);
+        return true;
     }
 
     void SetDataOutputCreator(DataOutputCreator creator) override
@@ -153,10 +174,37 @@ public:
         m_worker.WaitUntilWritten();
         SwapExcept({});
         m_worker.WaitUntilWritten();
+        // A frame that lives only in its file must still have it: a list naming a file that is
+        // gone would be a session that cannot be resumed. (A store without a session's record
+        // may write its frames elsewhere: a project's archive.)
+        std::vector<std::string> stored;
+        for (const FrameItemPtr& item : m_items) {
+            const ioPath name = item->GetFileNameIfSwappedOut();
+            if (!name.empty())
+                stored.push_back(name.utf8string());
+        }
+        const std::vector<std::string> missing =
+            m_files->IsAttached() ? m_files->Missing(stored) : std::vector<std::string>();
+        if (!missing.empty())
+            ThrowStorageError("the frame file " + QuoteStoredText(missing.front()) + " (" +
+                              std::to_string(missing.size()) +
+                              " in all) is gone from the temporary directory, and its frame "
+                              "is not in memory");
         const SP<Quessa::ISerializerArray> array = serializer->CreateArray(KEY_STORAGE_ITEMS);
-        for (const FrameItemPtr& item : m_items)
+        std::vector<std::string> names;
+        for (const FrameItemPtr& item : m_items) {
             array->AddItem()->WriteObject(KEY_STORAGE_ITEM, *item);
+            const ioPath name = item->GetFileName();
+            if (!name.empty())
+                names.push_back(name.utf8string());
+        }
+        m_files->BeginSession(names);
     }
+
+    void AttachRecord(const FrameFilesRecord& record) { m_files->Attach(record); }
+    void CommitSession() { m_files->CommitSession(LiveNames()); }
+    void AbortSession() { m_files->AbortSession(); }
+    FrameFiles::Counts GetFileCounts() const { return m_files->GetCounts(); }
 
     void Deserialize(SP<const Quessa::ISerializer> serializer) override
     {
@@ -170,6 +218,7 @@ public:
         if (m_items.size() + read.size() > INDEX_NONE)
             ThrowStorageError("Too many stored frames");
         m_items.insert(m_items.end(), read.begin(), read.end());
+        KeepStored(read);
     }
 
     Index DeserializeItem(const SP<const Quessa::ISerializer>& node)
@@ -177,10 +226,43 @@ public:
         std::set<std::string> names = HeldNames();
         FrameItemPtr item = ReadItem(node, false, names);
         m_items.push_back(item);
+        KeepStored({item});
         return static_cast<Index>(m_items.size() - 1);
     }
 
 private:
+    void Hand(SwapBatch batch) const
+    {
+        if (batch.empty())
+            return;
+        // Recorded before any of the files exists, so that a crash leaves no file unrecorded.
+        m_files->Record();
+        m_worker.Write(std::move(batch));
+    }
+
+    // The files a stored session names stay for it.
+    void KeepStored(const std::vector<FrameItemPtr>& read)
+    {
+        std::vector<std::string> names;
+        for (const FrameItemPtr& item : read) {
+            const ioPath fileName = item->GetFileName();
+            if (!fileName.empty())
+                names.push_back(fileName.utf8string());
+        }
+        m_files->KeepStored(names);
+    }
+
+    std::set<std::string> LiveNames() const
+    {
+        std::set<std::string> names;
+        for (const FrameItemPtr& item : m_items) {
+            const ioPath fileName = item->GetFileName();
+            if (!fileName.empty())
+                names.insert(fileName.utf8string());
+        }
+        return names;
+    }
+
     std::set<std::string> HeldNames() const
     {
         std::set<std::string> names;
@@ -197,8 +279,8 @@ private:
     FrameItemPtr ReadItem(const SP<const Quessa::ISerializer>& node, bool inList,
                           std::set<std::string>& names)
     {
-        FrameItemPtr item =
-            std::make_shared<FrameItem>(m_directory, SP<Proc::IDataVideo>(), m_bytesInMemory);
+        FrameItemPtr item = std::make_shared<FrameItem>(m_directory, SP<Proc::IDataVideo>(),
+                                                        m_bytesInMemory, m_files);
         if (inList)
             node->ReadObject(KEY_STORAGE_ITEM, *item);
         else
@@ -215,6 +297,8 @@ private:
     std::vector<FrameItemPtr> m_items;
     const ioPath m_directory;
     const std::function<std::string()> m_nameGenerator;
+    // Shared with the items; moves with them (ExchangeItems).
+    std::shared_ptr<FrameFiles> m_files;
     // Set only by a failed reload: a swapped-out frame is lost, so no frame is trusted again.
     mutable std::atomic<bool> m_failed{false};
     // Mutable: the const swaps hand it their batches.
@@ -279,6 +363,31 @@ void FrameStorage::SwapExcept(const std::vector<Index>& indices) const
     m_impl->SwapExcept(indices);
 }
 
+bool FrameStorage::SwapForMemory(const std::vector<Index>& indices, bool afterCommit) const
+{
+    return m_impl->SwapForMemory(indices, afterCommit);
+}
+
+void FrameStorage::AttachRecord(const FrameFilesRecord& record)
+{
+    m_impl->AttachRecord(record);
+}
+
+void FrameStorage::CommitSession()
+{
+    m_impl->CommitSession();
+}
+
+void FrameStorage::AbortSession()
+{
+    m_impl->AbortSession();
+}
+
+FrameFiles::Counts FrameStorage::GetFileCounts() const
+{
+    return m_impl->GetFileCounts();
+}
+
 void FrameStorage::SetDataOutputCreator(DataOutputCreator creator)
 {
     m_impl->SetDataOutputCreator(std::move(creator));
@@ -302,6 +411,19 @@ void FrameStorage::Deserialize(SP<const Quessa::ISerializer> serializer)
 Index FrameStorage::DeserializeItem(const SP<const Quessa::ISerializer>& node)
 {
     return m_impl->DeserializeItem(node);
+}
+
+std::vector<Core::Property*> FrameStorage::StoredFileNames(Core::Property& stored)
+{
+    std::vector<Core::Property*> names;
+    Core::Property* items = stored.Find(KEY_STORAGE_ITEMS);
+    for (std::size_t i = 0; items && i < items->GetChildCount(); ++i) {
+        Core::Property* item = items->GetChild(i).Find(KEY_STORAGE_ITEM);
+        Core::Property* name = item ? item->Find(Conf::IFormatFile::TAG_FILENAME) : nullptr;
+        if (name && name->GetType() == Core::Property::Type::String && !name->GetString().empty())
+            names.push_back(name);
+    }
+    return names;
 }
 
 } // namespace Daxen

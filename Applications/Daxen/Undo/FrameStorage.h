@@ -3,9 +3,11 @@
 #pragma once
 
 #include "Applications/Daxen/Foundation/ErrorCallback.h"
+#include "Applications/Daxen/Undo/FrameFiles.h"
 #include "Applications/Daxen/Undo/IDataOutputable.h"
 #include "Platform/Conf/FrameInfo.h"
 #include "Platform/Core/Path.h"
+#include "Platform/Core/Property.h"
 #include "Platform/Proc/DataVideo.h"
 #include "Platform/Quessa/Serializer.h"
 
@@ -23,9 +25,11 @@ using Index = std::uint32_t;
 // No frame.
 constexpr Index INDEX_NONE = 0xFFFFFFFFu;
 
-// Files: the storage removes only the files it wrote itself, whichever call drops them (Reset,
-// Truncate, the cleanup after a failed reload); the files of a stored session it read stay, as
-// they belong to the host.
+// Files (FrameFiles): a file the last saved session names stays, whichever call drops its item
+// (Reset, Truncate, a failed reload), until a newer session that no longer names it has taken its
+// place (CommitSession); the storage's other own files go when their items drop them. New files
+// never take the name of an existing file. Once a session was committed, or a frame was lost,
+// destruction removes the own files that the last saved session does not name.
 //
 // Threads: the calls below must not run on two threads at once; the undo store makes them only
 // under its lock (UndoManager::Lock). The swap worker (FrameSwapWorker) writes the chosen
@@ -72,17 +76,35 @@ public:
     // Swaps out every item that is not listed. Returns once the batch is handed to the worker;
     // in sync mode it returns after writing and raises DaxenException when a write failed.
     void SwapExcept(const std::vector<Index>& indices) const;
+    // SwapExcept under memory pressure, held back while background writes keep failing until a
+    // commit (afterCommit) or a growing delay; false when held back.
+    bool SwapForMemory(const std::vector<Index>& indices, bool afterCommit) const;
+
+    // The record of the session's own frame files (FrameFiles::Attach).
+    void AttachRecord(const FrameFilesRecord& record);
+    // The session last serialized has taken its place (its file was renamed over the previous
+    // one): only its files are kept now, and the files no session names are removed. Abort: it
+    // did not.
+    void CommitSession();
+    void AbortSession();
+    FrameFiles::Counts GetFileCounts() const;
 
     void SetDataOutputCreator(DataOutputCreator creator) override;
     void SetSyncMode(bool sync) override;
 
-    // Swaps every frame out first, so that every listed file exists (or is queued).
+    // Swaps every frame out first, so that every listed file exists (or is queued); a frame
+    // that lives only in its file and whose file is gone raises DaxenException
+    // (DAXEN_ERROR_FRAME_STORAGE) before anything is written. The files listed are kept until
+    // CommitSession or AbortSession.
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
     // Appends the stored items as swapped-out items. Bad input raises DaxenException
     // (DAXEN_ERROR_FRAME_STORAGE) and appends nothing.
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;
     // Appends one item read from node and returns its index; bad input appends nothing.
     Index DeserializeItem(const SP<const Quessa::ISerializer>& node);
+
+    // The file names of a stored list (the tree Serialize writes), to be renamed in place.
+    static std::vector<Core::Property*> StoredFileNames(Core::Property& stored);
 
     class Impl;
 

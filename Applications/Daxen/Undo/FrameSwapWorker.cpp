@@ -2,6 +2,8 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
+
 namespace Kelvor {
 namespace Daxen {
 
@@ -34,9 +36,12 @@ void FrameSwapWorker::Finish()
 void FrameSwapWorker::Write(SwapBatch batch)
 {
     if (m_syncMode) {
-        const boost::exception_ptr failure = WriteBatch(batch);
-        if (failure)
-            boost::rethrow_exception(failure);
+        const FrameItem::SaveResult outcome = WriteBatch(batch);
+        // The caller hears of a failure here, so only a success changes the run of failures.
+        if (outcome.written && !outcome.failure)
+            NoteOutcome(outcome);
+        if (outcome.failure)
+            boost::rethrow_exception(outcome.failure);
         return;
     }
     {
@@ -64,15 +69,39 @@ IDataOutputable::DataOutputCreator FrameSwapWorker::GetCreator() const
     return m_creator;
 }
 
-boost::exception_ptr FrameSwapWorker::WriteBatch(const SwapBatch& batch) const
+bool FrameSwapWorker::MayRetry(bool afterCommit)
 {
-    boost::exception_ptr firstFailure;
-    for (const FrameItemPtr& item : batch) {
-        const boost::exception_ptr failure = item->Save(GetCreator());
-        if (failure && !firstFailure)
-            firstFailure = failure;
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    return !m_failing || afterCommit || std::chrono::steady_clock::now() >= m_nextRetry;
+}
+
+FrameItem::SaveResult FrameSwapWorker::WriteBatch(const SwapBatch& batch) const
+{
+    FrameItem::SaveResult outcome;
+    for (const SwapEntry& entry : batch) {
+        const FrameItem::SaveResult result = entry.item->Save(GetCreator(), entry.name);
+        outcome.written = outcome.written || result.written;
+        if (result.failure && !outcome.failure)
+            outcome.failure = result.failure;
     }
-    return firstFailure;
+    return outcome;
+}
+
+bool FrameSwapWorker::NoteOutcome(const FrameItem::SaveResult& outcome)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (outcome.written) {
+        m_failing = false;
+        m_retryDelay = FIRST_RETRY_DELAY;
+    }
+    if (!outcome.failure)
+        return false;
+    const bool report = !m_failing;
+    if (m_failing)
+        m_retryDelay = std::min(m_retryDelay * 2, LAST_RETRY_DELAY);
+    m_failing = true;
+    m_nextRetry = std::chrono::steady_clock::now() + m_retryDelay;
+    return report;
 }
 
 void FrameSwapWorker::ReportWriteFailure(const boost::exception_ptr& failure) const
@@ -100,10 +129,10 @@ void FrameSwapWorker::Run(const Core::StopToken& stop)
         }
         LOG(INFO) << "Swap started";
         // A failed write leaves its frame in memory, so it is reported, not fatal.
-        const boost::exception_ptr failure = WriteBatch(batch);
+        const FrameItem::SaveResult outcome = WriteBatch(batch);
         LOG(INFO) << "Swap done";
-        if (failure)
-            ReportWriteFailure(failure);
+        if (NoteOutcome(outcome))
+            ReportWriteFailure(outcome.failure);
         {
             std::lock_guard<std::mutex> lock(m_queueMutex);
             m_writing = false;

@@ -12,6 +12,7 @@
 #include "Applications/Daxen/Undo/IDataOutputable.h"
 #include "Platform/Core/EventHandlerList.h"
 #include "Platform/Core/Path.h"
+#include "Platform/Core/Property.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Proc/DataVideo.h"
 #include "Platform/Quessa/Serializer.h"
@@ -26,6 +27,7 @@ namespace Daxen {
 
 class EffectsSettings;
 class FrameStorage;
+struct FrameFilesRecord;
 class IDrawerEventHandler;
 class IUndoManager;
 class IUndoTransactionManager;
@@ -59,6 +61,10 @@ public:
     // throw to its caller (background frame writes, drawer handlers); it may be empty.
     static Ptr Create(const ioPath& tempDir, std::function<std::string()> frameNameGenerator,
                       ErrorCallback errorCallback = ErrorCallback());
+
+    // The frame file names that a stored undo section (a session tree's "Undo") holds, each to
+    // be read or renamed in place; none for a section without a frame list.
+    static std::vector<Core::Property*> StoredFrameFileNames(Core::Property& section);
 
     ~IDaxenUndo() override = default;
 
@@ -105,6 +111,16 @@ public:
     virtual IUndoManager* GetUndoManager() const = 0;
     virtual void LocaleChanged(const std::string& locale) = 0;
     virtual void UpdateFileName(const std::string& fileName) = 0;
+
+    // The frame files of the session whose history this is: record is where the store keeps the
+    // names of its own files (see FrameFiles), for the next engine on the same session id.
+    virtual void KeepSessionFiles(const FrameFilesRecord& record);
+    // The session text last made from this store has taken its place as the session file: only
+    // its frame files are kept from now on, and the store's files that no session names are
+    // removed. NotSaved: the save failed, and the previous session file stays the last one. A
+    // store without session files does nothing.
+    virtual void SessionSaved();
+    virtual void SessionNotSaved();
 };
 
 } // namespace Daxen

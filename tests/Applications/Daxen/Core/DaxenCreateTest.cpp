@@ -124,7 +124,12 @@ TEST_F(DaxenCreate, APictureThatCannotBeDecodedFailsTheCreationAndLeavesNoThread
     initializer.filePath = m_dir.WriteFile("broken.png", "not a picture");
     EXPECT_THROW(IDaxen::Create(initializer), std::exception);
     EXPECT_EQ(ThreadCount(), threadsBefore);
-    EXPECT_TRUE(statistics.Events().empty());
+    // The host's statistics hear only that the file did not open, with the reason.
+    const auto events = statistics.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, "OPEN");
+    EXPECT_NE(events[0].params.at("ERROR").find("broken.png"), std::string::npos)
+        << events[0].params.at("ERROR");
 }
 
 TEST_F(DaxenCreate, ReleasingTheEngineLogsItsFiguresAndJoinsEveryThread)

@@ -17,13 +17,17 @@
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
 #include "tests/Support/FileSizeLimit.h"
 #include "tests/Support/Frames.h"
+#include "tests/Support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,18 @@ using namespace Kelvor::Testing;
 namespace {
 
 constexpr unsigned CURRENT = 0xFFFFFFFF;
+
+mode_t ModeOf(const ioPath& file)
+{
+    struct stat info;
+    return ::stat(file.path().c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+ino_t InodeOf(const ioPath& file)
+{
+    struct stat info;
+    return ::stat(file.path().c_str(), &info) == 0 ? info.st_ino : 0;
+}
 
 class DaxenSave : public EngineTest {
 protected:
@@ -176,25 +192,156 @@ TEST_F(DaxenSaveFailure, AFullDiskKeepsThePreviousFile)
     ExpectUntouched(target, "the previous picture", before);
 }
 
-TEST_F(DaxenSaveFailure, ADirectoryThatCannotBeWrittenKeepsThePreviousFile)
+// A directory that takes no new file: a file the user may write is written in place, whole; one
+// the user may not write keeps its bytes. Root writes anywhere, so as root the test runs again as
+// nobody.
+TEST_F(DaxenSaveFailure, ADirectoryThatTakesNoNewFileSavesInPlaceOrKeepsThePreviousFile)
+{
+    if (::geteuid() == 0) {
+        std::string output;
+        const int status = RunCurrentTestAsNobody(output);
+        if (status == -1)
+            GTEST_SKIP() << output;
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+    AddPicture(72);
+    struct Case {
+        const char* name;
+        std::filesystem::perms file;
+        int result;
+    };
+    const Case cases[] = {
+        {"a file the user may write",
+         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, 0},
+        {"a file the user may not write", std::filesystem::perms::owner_read, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.Clear();
+        const ioPath directory = m_dir.Path() / "locked";
+        std::filesystem::create_directories(directory.path());
+        const ioPath target = directory / "old.jpg";
+        WriteText(target, "the previous picture");
+        std::filesystem::permissions(target.path(), c.file);
+        const ino_t inode =
+            std::filesystem::status(target.path()).type() == std::filesystem::file_type::regular
+                ? InodeOf(target)
+                : 0;
+        std::filesystem::permissions(directory.path(), std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_exec);
+        const SettingsSave before = io.GetSaveSettings();
+
+        const int result =
+            io.Save(Request("locked/old.jpg", Conf::IFormatCodecVideo::CODEC_ID_MJPEG));
+
+        std::filesystem::permissions(directory.path(), std::filesystem::perms::owner_all);
+        EXPECT_EQ(result, c.result);
+        if (c.result == 0) {
+            const cv::Mat decoded = cv::imread(target.utf8string(), cv::IMREAD_UNCHANGED);
+            EXPECT_EQ(decoded.cols, WIDTH);
+            EXPECT_EQ(InodeOf(target), inode);
+            EXPECT_EQ(Listing(directory), std::vector<std::string>{"old.jpg"});
+            EXPECT_TRUE(Actions().empty());
+        } else {
+            ExpectUntouched(target, "the previous picture", before);
+        }
+        std::filesystem::permissions(target.path(), std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(directory.path());
+        io.SetSaved(false);
+    }
+}
+
+// Saving replaces a file's bytes and never what the file is: its mode, its owner, the symbolic
+// link it is reached through, the other names of a hard-linked file.
+TEST_F(DaxenSave, ASavedFileStaysWhatItWas)
 {
     AddPicture(72);
-    const ioPath directory = m_dir.Path() / "locked";
-    std::filesystem::create_directories(directory.path());
-    const ioPath target = directory / "old.jpg";
-    WriteText(target, "the previous picture");
-    std::filesystem::permissions(directory.path(), std::filesystem::perms::owner_read |
-                                                       std::filesystem::perms::owner_exec);
-    const bool writable = ::access(directory.path().c_str(), W_OK) == 0;
-    const SettingsSave before = io.GetSaveSettings();
+    const bool root = ::geteuid() == 0;
+    const passwd* nobody = ::getpwnam("nobody");
+    struct Case {
+        const char* name;
+        // Makes the files of the case in directory; answers the name saved to.
+        std::function<std::string(const ioPath& directory)> make;
+        std::function<void(const ioPath& directory)> check;
+    };
+    const auto picture = [](const ioPath& file) {
+        const cv::Mat decoded = cv::imread(file.utf8string(), cv::IMREAD_UNCHANGED);
+        return decoded.cols == WIDTH && decoded.rows == HEIGHT;
+    };
+    const Case cases[] = {
+        {"a private file",
+         [](const ioPath& directory) {
+             WriteText(directory / "private.jpg", "old");
+             ::chmod((directory / "private.jpg").path().c_str(), 0600);
+             return std::string("private.jpg");
+         },
+         [&](const ioPath& directory) {
+             EXPECT_EQ(ModeOf(directory / "private.jpg"), 0600u);
+             EXPECT_TRUE(picture(directory / "private.jpg"));
+         }},
+        {"a file of another user's, as root",
+         [&](const ioPath& directory) {
+             WriteText(directory / "theirs.jpg", "old");
+             ::chmod((directory / "theirs.jpg").path().c_str(), 0640);
+             if (root && nobody) {
+                 EXPECT_EQ(::chown((directory / "theirs.jpg").path().c_str(), nobody->pw_uid,
+                                   nobody->pw_gid),
+                           0);
+             }
+             return std::string("theirs.jpg");
+         },
+         [&](const ioPath& directory) {
+             struct stat info;
+             ASSERT_EQ(::stat((directory / "theirs.jpg").path().c_str(), &info), 0);
+             EXPECT_EQ(info.st_mode & 07777, 0640u);
+             if (root && nobody) {
+                 EXPECT_EQ(info.st_uid, nobody->pw_uid);
+                 EXPECT_EQ(info.st_gid, nobody->pw_gid);
+             }
+             EXPECT_TRUE(picture(directory / "theirs.jpg"));
+         }},
+        {"a symbolic link",
+         [](const ioPath& directory) {
+             std::filesystem::create_directories((directory / "real").path());
+             WriteText(directory / "real" / "target.jpg", "old");
+             std::filesystem::create_symlink("real/target.jpg", (directory / "link.jpg").path());
+             return std::string("link.jpg");
+         },
+         [&](const ioPath& directory) {
+             EXPECT_TRUE(std::filesystem::is_symlink((directory / "link.jpg").path()));
+             EXPECT_EQ(std::filesystem::read_symlink((directory / "link.jpg").path()),
+                       std::filesystem::path("real/target.jpg"));
+             EXPECT_TRUE(picture(directory / "real" / "target.jpg"));
+             EXPECT_EQ(Listing(directory / "real"), std::vector<std::string>{"target.jpg"});
+         }},
+        {"a hard link",
+         [](const ioPath& directory) {
+             WriteText(directory / "one.jpg", "old");
+             std::filesystem::create_hard_link((directory / "one.jpg").path(),
+                                               (directory / "two.jpg").path());
+             return std::string("one.jpg");
+         },
+         [&](const ioPath& directory) {
+             EXPECT_EQ(InodeOf(directory / "one.jpg"), InodeOf(directory / "two.jpg"));
+             EXPECT_TRUE(picture(directory / "two.jpg"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ioPath directory = m_dir.Path() / "identity";
+        std::filesystem::create_directories(directory.path());
+        const std::string name = c.make(directory);
+        const std::vector<std::string> files = Listing(directory);
 
-    const int result = io.Save(Request("locked/old.jpg", Conf::IFormatCodecVideo::CODEC_ID_MJPEG));
+        ASSERT_EQ(io.Save(Request("identity/" + name, Conf::IFormatCodecVideo::CODEC_ID_MJPEG)), 0);
 
-    std::filesystem::permissions(directory.path(), std::filesystem::perms::owner_all);
-    if (writable)
-        GTEST_SKIP() << "this user writes into any directory";
-    EXPECT_EQ(result, 2);
-    ExpectUntouched(target, "the previous picture", before);
+        c.check(directory);
+        EXPECT_EQ(Listing(directory), files) << "nothing is left beside the file";
+        std::filesystem::remove_all(directory.path());
+    }
+    EXPECT_TRUE(Actions().empty());
 }
 
 TEST_F(DaxenSaveFailure, AMissingDirectoryIsAnIOFailure)

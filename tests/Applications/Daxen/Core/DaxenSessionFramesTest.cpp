@@ -4,7 +4,10 @@
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
+#include "tests/Support/FileSizeLimit.h"
 #include "tests/Support/Frames.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -70,10 +73,12 @@ TEST_F(DaxenSessionFrames, AFrameThatCannotBeWrittenFailsOnlyThatSave)
 {
     const SP<IDaxen> engine = Create();
     WriteText(SessionFile(), "the previous session");
-    // The first frame file's name is taken by a directory.
-    std::filesystem::create_directories((m_tempDir + "f1.raw").path());
 
-    engine->GetIOEngine().SaveSession();
+    {
+        // Not even a frame file fits.
+        const FileSizeLimit full(64);
+        engine->GetIOEngine().SaveSession();
+    }
 
     const auto thrown = core.ThrowEvents();
     ASSERT_EQ(thrown.size(), 1u);
@@ -83,12 +88,80 @@ TEST_F(DaxenSessionFrames, AFrameThatCannotBeWrittenFailsOnlyThatSave)
     EXPECT_TRUE(thrown.front().exception);
     EXPECT_EQ(ReadText(SessionFile()), "the previous session");
 
-    // Not fatal: the picture is whole, and once the name is free the next save succeeds.
+    // Not fatal: the picture is whole, and once there is room the next save succeeds.
     EXPECT_TRUE(engine->GetVideoPure());
-    std::filesystem::remove((m_tempDir + "f1.raw").path());
     engine->GetIOEngine().SaveSession();
     EXPECT_EQ(core.ThrowEvents().size(), 1u);
     EXPECT_NE(ReadText(SessionFile()), "the previous session");
+}
+
+// A frame file is never written over an existing file: a name the host's generator gives that is
+// taken (by another session's frame, by a directory) is drawn again.
+TEST_F(DaxenSessionFrames, ANameThatIsTakenIsDrawnAgain)
+{
+    // What a host's counter that starts anew in each process would give next.
+    WriteText(m_tempDir + "f1.raw", "another session's frame");
+    std::filesystem::create_directories((m_tempDir + "f2.raw").path());
+    const SP<IDaxen> engine = Create();
+    engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGR24, WIDTH, HEIGHT, 1), nullptr, MaskInfo());
+
+    engine->GetIOEngine().SaveSession();
+
+    EXPECT_TRUE(core.ThrowEvents().empty());
+    EXPECT_EQ(ReadText(m_tempDir + "f1.raw"), "another session's frame");
+    EXPECT_TRUE(std::filesystem::is_directory((m_tempDir + "f2.raw").path()));
+    const std::set<std::string> names = FrameFileNames(ReadText(SessionFile()));
+    EXPECT_EQ(names.size(), 2u);
+    EXPECT_EQ(names.count("f1.raw") + names.count("f2.raw"), 0u);
+    const SP<IDaxen> resumed = Create();
+    EXPECT_EQ(resumed->GetCurrentIndex(), 1u);
+    EXPECT_TRUE(SamePixels(*resumed->GetVideoPure(), *engine->GetVideoPure()));
+}
+
+// Background writes under memory pressure that keep failing (the temporary directory is gone)
+// are reported once, and undo and redo do not queue them again: only a commit tries again.
+TEST_F(DaxenSessionFrames, FailingBackgroundWritesAreReportedOnceAndRetriedOnlyOnACommit)
+{
+    const LogCapture log("", google::GLOG_INFO);
+    const auto swaps = [&log] {
+        std::size_t started = 0;
+        for (const std::string& line : log.Lines())
+            started += line == "Swap started" ? 1 : 0;
+        return started;
+    };
+    const auto workerSaves = [this] {
+        std::size_t count = 0;
+        for (const auto& thrown : core.ThrowEvents())
+            count += thrown.action == "SAVE" && thrown.thread != std::this_thread::get_id();
+        return count;
+    };
+    const SP<IDaxen> engine = Create();
+    // One 16 MiB frame in every step: the history counts it once a step, and reaches its 250 MiB
+    // at the sixteenth.
+    const SP<Proc::IDataVideo> large = FilledFrame(PIX_FMT_BGRA, 2048, 2048, 7);
+    for (int step = 0; step < 15; ++step)
+        engine->Add(SettingsCore(), large, nullptr, MaskInfo());
+    ASSERT_EQ(swaps(), 0u);
+    std::filesystem::remove_all(m_tempDir.path());
+    engine->Add(SettingsCore(), large, nullptr, MaskInfo());
+    ASSERT_TRUE(WaitFor([&] { return workerSaves() == 1; }));
+
+    for (int move = 0; move < 10; ++move)
+        engine->Undo();
+    for (int move = 0; move < 10; ++move)
+        engine->Redo();
+    // The session save waits for every queued write, then fails on its own, on this thread.
+    engine->GetIOEngine().SaveSession();
+    EXPECT_EQ(core.Actions().size(), 2u);
+    EXPECT_EQ(workerSaves(), 1u);
+    EXPECT_EQ(swaps(), 1u) << "undo and redo queued the writes again";
+
+    // A commit tries again; the run of failures is not reported twice.
+    engine->Add(SettingsCore(), large, nullptr, MaskInfo());
+    EXPECT_TRUE(WaitFor([&] { return swaps() == 2; }));
+    engine->GetIOEngine().SaveSession();
+    EXPECT_EQ(workerSaves(), 1u);
+    EXPECT_TRUE(engine->GetVideoPure());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
 #include "Applications/Daxen/CoreUtil/SaveThreadManager.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Conf/FormatCodecVideo.h"
@@ -222,7 +223,10 @@ TEST_F(DaxenSession, AMissingOrOtherVersionNumberOnlyWarns)
     }
 }
 
-TEST_F(DaxenSession, ASessionThatCannotBeResumedLeavesNothingOfItInTheNewSession)
+// A session that cannot be resumed is set aside, whole and with the record of its frames, so
+// that no later save writes over it, and the engine starts a new session as if none had been
+// there.
+TEST_F(DaxenSession, ASessionThatCannotBeResumedIsSetAsideAndLeavesNothingOfItInTheNewSession)
 {
     struct Case {
         std::string name;
@@ -275,14 +279,36 @@ TEST_F(DaxenSession, ASessionThatCannotBeResumedLeavesNothingOfItInTheNewSession
             tree["SaveSettings"]["keySaveFileName"].SetString("/elsewhere/other.jpg");
         });
         c.spoil(SessionFile());
-        const LogCapture log("", google::GLOG_WARNING);
+        const std::string spoiled = ReadText(SessionFile());
+        const std::vector<std::string> before = Listing(m_tempDir);
+        const LogCapture log("", google::GLOG_ERROR);
 
         const SP<IDaxen> engine = Create();
 
         ExpectNewSession(*engine);
         EXPECT_TRUE(Logged(log.Lines(), SessionFile().utf8string() + ": " + c.warning))
-            << (log.Lines().empty() ? std::string("no warning") : log.Lines().front());
+            << (log.Lines().empty() ? std::string("no error") : log.Lines().front());
         EXPECT_TRUE(core.ThrowEvents().empty());
+        // The session and its record went aside under one suffix; nothing else moved.
+        EXPECT_FALSE(SessionFile().exists());
+        std::vector<std::string> aside;
+        for (const std::string& name : Listing(m_tempDir))
+            if (std::find(before.begin(), before.end(), name) == before.end())
+                aside.push_back(name);
+        ASSERT_EQ(aside.size(), 2u);
+        EXPECT_EQ(aside[0].rfind("s1.frames.unresumable-", 0), 0u) << aside[0];
+        EXPECT_EQ(aside[1], "s1.json" + aside[0].substr(std::string("s1.frames").size()));
+        EXPECT_TRUE(Logged(log.Lines(), "set aside as " + (m_tempDir / aside[1]).utf8string()));
+
+        // The next save writes a new session file and leaves the one set aside, and its frames.
+        engine->GetIOEngine().SaveSession();
+        EXPECT_TRUE(SessionFile().exists());
+        EXPECT_EQ(ReadText(m_tempDir / aside[1]), spoiled);
+        for (const std::string& name : before) {
+            if (name != "s1.json" && name != "s1.frames") {
+                EXPECT_TRUE((m_tempDir / name).exists()) << name;
+            }
+        }
     }
 }
 
@@ -299,12 +325,22 @@ TEST_F(DaxenSession, AnIdThatLeavesTheTemporaryDirectoryIsNeverAFileName)
           std::string("s1\0x", 4)}) {
         SCOPED_TRACE(sessionId);
         const LogCapture log("", google::GLOG_WARNING);
-        const SP<IDaxen> engine = Create(MakeInitializer(sessionId));
+        RecordingCoreHandler events;
+        const SP<IDaxen> engine = IDaxen::Create(MakeInitializer(sessionId));
+        engine->GetEventHandlerRegistrator().RegisterCoreEventHandler(&events);
         ExpectNewSession(*engine);
         EXPECT_TRUE(Logged(log.Lines(), "no session file is used"));
+
         engine->GetIOEngine().SaveSession();
+
+        // Nothing is written, and the host hears why, once per save.
         EXPECT_EQ(Listing(m_dir.Path()), outside);
         EXPECT_EQ(Listing(m_tempDir), inside);
+        const auto thrown = events.ThrowEvents();
+        ASSERT_EQ(thrown.size(), 1u);
+        EXPECT_EQ(thrown[0].action, "SAVE");
+        EXPECT_NE(thrown[0].description.find("names no file"), std::string::npos)
+            << thrown[0].description;
     }
 }
 
@@ -464,12 +500,14 @@ TEST_F(DaxenProject, AnArchiveBecomesTheLastSessionAndIsResumed)
     EXPECT_EQ(engine->GetSerializeEngine()->ReadString("panel", ""), "project");
     EXPECT_EQ(engine->GetIOEngine().GetSaveSettings().codecId,
               Conf::IFormatCodecVideo::CODEC_ID_PNG);
-    EXPECT_EQ(Listing(m_tempDir), (std::vector<std::string>{"p1.json", "p1.raw"}));
+    EXPECT_EQ(Listing(m_tempDir), (std::vector<std::string>{"p1.frames", "p1.json", "p1.raw"}));
     EXPECT_EQ(ReadText(SessionFile("p1")), Entry(project, Settings::SESSION));
     EXPECT_EQ(ReadText(m_tempDir / "p1.raw"), Entry(project, "p1.raw"));
 }
 
-TEST_F(DaxenProject, TheSameProjectOpensAgainOverTheFramesItLeft)
+// Opened again, the project replaces the session it made before; the frame that session left
+// keeps its name until the next save of the new one takes it away.
+TEST_F(DaxenProject, TheSameProjectOpensAgainBesideTheFramesItLeft)
 {
     const ioPath project = MakeProject();
     IDaxen::Initializer initializer = MakeInitializer("p1");
@@ -479,8 +517,43 @@ TEST_F(DaxenProject, TheSameProjectOpensAgainOverTheFramesItLeft)
         const SP<IDaxen> engine = Create(initializer);
         EXPECT_TRUE(SamePixels(*engine->GetVideoPure(), *m_savedPicture));
         EXPECT_EQ(engine->GetSerializeEngine()->ReadString("panel", ""), "project");
+        if (opening == 1)
+            engine->GetIOEngine().SaveSession();
     }
-    EXPECT_EQ(Listing(m_tempDir), (std::vector<std::string>{"p1.json", "p1.raw"}));
+    const std::vector<std::string> named = NamedFrameFiles(SessionFile("p1"));
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_NE(named[0], "p1.raw");
+    EXPECT_EQ(ReadText(m_tempDir / named[0]), Entry(project, "p1.raw"));
+    EXPECT_EQ(Listing(m_tempDir), (std::vector<std::string>{named[0], "p1.frames", "p1.json"}));
+}
+
+// A frame name that another session's file holds in the directory (a counter-based name
+// generator makes it likely) no longer refuses the archive: the entry takes a new name, which
+// the session the engine makes names.
+TEST_F(DaxenProject, AnEntryWhoseNameIsTakenOpensUnderANewName)
+{
+    const ioPath project = MakeProject();
+    WriteText(m_tempDir / "p1.raw", "another session's frame");
+    WriteText(SessionFile("other"), "another session");
+    IDaxen::Initializer initializer = MakeInitializer("p1");
+    initializer.filePath = project;
+    {
+        const SP<IDaxen> engine = Create(initializer);
+        EXPECT_TRUE(SamePixels(*engine->GetVideoPure(), *m_savedPicture));
+        EXPECT_EQ(engine->GetSerializeEngine()->ReadString("panel", ""), "project");
+        const std::vector<std::string> named = NamedFrameFiles(SessionFile("p1"));
+        ASSERT_EQ(named.size(), 1u);
+        EXPECT_NE(named[0], "p1.raw");
+        EXPECT_EQ(ReadText(m_tempDir / named[0]), Entry(project, "p1.raw"));
+        engine->Undo();
+        engine->GetIOEngine().SaveSession();
+    }
+    // Resumed from the session it made, and the other session's files untouched.
+    const SP<IDaxen> resumed = Create(MakeInitializer("p1"));
+    EXPECT_TRUE(SamePixels(*resumed->GetVideoPure(), *m_savedPicture));
+    EXPECT_EQ(ReadText(m_tempDir / "p1.raw"), "another session's frame");
+    EXPECT_EQ(ReadText(SessionFile("other")), "another session");
+    EXPECT_TRUE(core.ThrowEvents().empty());
 }
 
 TEST_F(DaxenProject, AnArchiveThatCannotBeTakenWritesNothing)
@@ -499,7 +572,6 @@ TEST_F(DaxenProject, AnArchiveThatCannotBeTakenWritesNothing)
     const Case cases[] = {
         {"an entry that leaves the directory",
          {{"../evil.raw", "x"}, {"evil.raw", frame}, {Settings::SESSION, session}}},
-        {"a frame name another session holds", {{"p1.raw", frame}, {Settings::SESSION, session}}},
         // Only a session that reads whole becomes the last session.
         {"a history naming a frame the archive lacks",
          {{"q1.raw", frame}, {Settings::SESSION, WithoutFrames(session)}}},
@@ -518,13 +590,74 @@ TEST_F(DaxenProject, AnArchiveThatCannotBeTakenWritesNothing)
         IDaxen::Initializer initializer = MakeInitializer("p1");
         initializer.filePath = hostile;
 
-        // The archive is refused; what is left, decoding it as a picture, fails too.
-        EXPECT_THROW(IDaxen::Create(initializer), std::exception);
+        // The archive is refused, and the file is not decoded as a picture instead.
+        EXPECT_THROW(IDaxen::Create(initializer), DaxenException);
 
         EXPECT_EQ(Listing(m_dir.Path()), outside);
         EXPECT_EQ(Listing(m_tempDir), (std::vector<std::string>{"p1.json", "p1.raw"}));
         EXPECT_EQ(ReadText(m_tempDir / "p1.raw"), "another session's frame");
         EXPECT_EQ(ReadText(SessionFile("p1")), "another session");
+    }
+}
+
+// The host hears the archive's own reason for refusing it, in the exception and in the "OPEN"
+// statistics event; a file that is not there is said not to exist.
+TEST_F(DaxenProject, ARefusedArchiveTellsItsOwnReason)
+{
+    const ioPath project = MakeProject();
+    const auto archiveOf = [](const std::vector<std::pair<std::string, std::string>>& entries,
+                              const std::string& product) {
+        const auto zip = Quessa::BlobSerializerZip::Create(Quessa::SaltPassword(product), ioPath());
+        for (const auto& entry : entries)
+            zip->AddEntry(entry.first, Blob::Create(entry.second.data(), entry.second.size()));
+        const SP<IBlob> blob = zip->Finish();
+        return std::string(reinterpret_cast<const char*>(blob->GetData()),
+                           static_cast<std::size_t>(blob->GetSize()));
+    };
+    const std::string session = Entry(project, Settings::SESSION);
+    const std::string frame = Entry(project, "p1.raw");
+    std::string damaged =
+        archiveOf({{"p1.raw", frame}, {Settings::SESSION, session}}, "test product");
+    // A byte inside the first entry's pixels.
+    damaged[damaged.size() / 4] = static_cast<char>(damaged[damaged.size() / 4] ^ 0x40);
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string bytes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"another product's password", "other.dxp",
+         archiveOf({{"p1.raw", frame}, {Settings::SESSION, session}}, "other product"), "password"},
+        {"a damaged entry", "damaged.dxp", damaged, "authentication code"},
+        {"no session entry", "bare.dxp", archiveOf({{"p1.raw", frame}}, "test product"),
+         "no entry 'Session'"},
+        {"no file at all", "gone.dxp", "", "does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ioPath file = m_dir.Path() / c.file;
+        if (!c.bytes.empty())
+            WriteText(file, c.bytes);
+        RecordingStatisticsHandler opening;
+        IDaxen::Initializer initializer = MakeInitializer("p1");
+        initializer.filePath = file;
+        initializer.statisticsHandler = &opening;
+        std::string description;
+        try {
+            IDaxen::Create(initializer);
+            ADD_FAILURE() << "opened";
+        } catch (const DaxenException& error) {
+            EXPECT_EQ(error.GetErrorCode(), DAXEN_ERROR_OPEN);
+            description = error.GetDescription();
+        }
+        EXPECT_NE(description.find(c.reason), std::string::npos) << description;
+        EXPECT_NE(description.find(c.file), std::string::npos) << description;
+        const auto events = opening.Events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].name, "OPEN");
+        EXPECT_NE(events[0].params.at("ERROR").find(c.reason), std::string::npos)
+            << events[0].params.at("ERROR");
     }
 }
 

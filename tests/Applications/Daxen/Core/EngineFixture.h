@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -45,6 +46,23 @@ inline std::vector<std::string> Listing(const ioPath& directory)
     for (const auto& item : std::filesystem::directory_iterator(directory.path()))
         names.push_back(item.path().filename().string());
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The frame file names a session file's history holds, in the order of its stored frames.
+inline std::vector<std::string> NamedFrameFiles(const ioPath& sessionFile)
+{
+    std::vector<std::string> names;
+    const Core::Property tree = Core::PropertySerializer::FromText(ReadText(sessionFile));
+    const Core::Property* undo = tree.Find("Undo");
+    const Core::Property* frames = undo ? undo->Find("Frames") : nullptr;
+    const Core::Property* items = frames ? frames->Find("StorageItems") : nullptr;
+    for (std::size_t i = 0; items && i < items->GetChildCount(); ++i) {
+        const Core::Property* item = items->GetChild(i).Find("StorageItem");
+        const Core::Property* name = item ? item->Find("fileName") : nullptr;
+        if (name && !name->GetString().empty())
+            names.push_back(name->GetString());
+    }
     return names;
 }
 

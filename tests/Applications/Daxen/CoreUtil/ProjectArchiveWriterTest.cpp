@@ -1,4 +1,5 @@
 #include "Applications/Daxen/CoreUtil/ProjectArchiveWriter.h"
+#include "Applications/Daxen/CoreUtil/ProjectArchiveReader.h"
 
 #include "Applications/Daxen/CoreSettings/Settings.h"
 #include "Applications/Daxen/CoreUtil/RawDataVideoStorage.h"
@@ -204,16 +205,19 @@ TEST_F(ProjectArchiveWriterTest, FrameFileThatCannotBeWrittenFailsTheSave)
     }
 }
 
-TEST_F(ProjectArchiveWriterTest, FrameFileNameWithADirectoryFailsTheSave)
+// A generator's name with a directory part never becomes an entry: the storage names the frame
+// itself.
+TEST_F(ProjectArchiveWriterTest, FrameFileNameWithADirectoryIsNeverAnEntryName)
 {
     FrameStorage storage(m_directory, FrameNames("sub/frame_"));
-    storage.AddFrame(GradientFrame(PIX_FMT_BGRA, 4, 4));
-    try {
-        CoreUtil::ProjectArchiveWriter::Write(Session(), storage, storage);
-        FAIL() << "expected a DaxenException";
-    } catch (const DaxenException& error) {
-        EXPECT_EQ(error.GetErrorCode(), DAXEN_ERROR_FRAME_STORAGE);
-    }
+    const SP<Proc::IDataVideo> frame = GradientFrame(PIX_FMT_BGRA, 4, 4);
+    storage.AddFrame(frame);
+    const SP<Quessa::BlobDeserializerZip> archive =
+        Open(CoreUtil::ProjectArchiveWriter::Write(Session(), storage, storage));
+    const std::vector<std::string> names = archive->GetEntryNames();
+    ASSERT_EQ(names.size(), 2u);
+    for (const std::string& name : names)
+        EXPECT_TRUE(CoreUtil::ProjectArchiveReader::IsPlainFileName(name)) << name;
 }
 
 TEST_F(ProjectArchiveWriterTest, StoreWithoutFramesGivesTheSessionAlone)

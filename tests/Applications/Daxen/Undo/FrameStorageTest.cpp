@@ -346,6 +346,43 @@ TEST_F(FrameStorageTest, FailedBackgroundWriteKeepsTheFrameAndReportsIt)
     }
 }
 
+// Writes for memory that keep failing are reported once per run of failures, and are tried
+// again only after a commit (or a delay longer than a test takes), never at every move.
+TEST_F(FrameStorageTest, FailingWritesForMemoryBackOffUntilACommitAndReportAgainAfterASuccess)
+{
+    FrameStorage& storage = Storage();
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    auto attempts = std::make_shared<std::atomic<int>>(0);
+    storage.SetDataOutputCreator([failing, attempts](const ioPath& dir, const ioPath& name) {
+        ++*attempts;
+        if (*failing)
+            throw std::runtime_error("disk full");
+        return Daxen::DefaultDataOutputCreator(dir, name);
+    });
+    storage.AddFrame(MakeFrame(4, 4, 1));
+    EXPECT_TRUE(storage.SwapForMemory({}, false));
+    ASSERT_TRUE(WaitFor([&] { return Errors().size() == 1; }));
+
+    for (int move = 0; move < 5; ++move)
+        EXPECT_FALSE(storage.SwapForMemory({}, false));
+    EXPECT_EQ(*attempts, 1);
+
+    EXPECT_TRUE(storage.SwapForMemory({}, true));
+    ASSERT_TRUE(WaitFor([&] { return *attempts == 2; }));
+    EXPECT_FALSE(storage.SwapForMemory({}, false));
+
+    *failing = false;
+    EXPECT_TRUE(storage.SwapForMemory({}, true));
+    ASSERT_TRUE(WaitSwappedOut(storage));
+    // Written again: the next failure is a new one, reported, and moves may try again.
+    *failing = true;
+    storage.AddFrame(MakeFrame(4, 4, 2));
+    EXPECT_TRUE(storage.SwapForMemory({}, false));
+    ASSERT_TRUE(WaitFor([&] { return Errors().size() == 2; }));
+    m_storage.reset();
+    EXPECT_EQ(Errors().size(), 2u);
+}
+
 TEST_F(FrameStorageTest, UnwritableDirectoryIsReportedAndLeavesFramesReadable)
 {
     FrameStorage& storage = Storage(ioPath(m_dir) / "missing");
