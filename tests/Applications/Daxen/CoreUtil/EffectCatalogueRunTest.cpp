@@ -105,10 +105,10 @@ const std::map<std::string, Setup>& Setups()
          })},
         // The blend is of two pictures.
         {Proc::SettingsEffectImageBlender::CLASS_ID,
-         Typed<Proc::SettingsEffectImageBlender>([](Proc::SettingsEffectImageBlender&,
-                                                    Frames& frames) {
-             frames[1] = Testing::PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 1);
-         })},
+         Typed<Proc::SettingsEffectImageBlender>(
+             [](Proc::SettingsEffectImageBlender&, Frames& frames) {
+                 frames[1] = Testing::PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 1);
+             })},
     };
     return setups;
 }
