@@ -144,8 +144,14 @@ void MergeInto(Proc::IImageMetadata& target, const Proc::IImageMetadata& source)
             for (std::size_t t = 0; t < block.GetChildCount(); ++t) {
                 const Core::Property& tag = block.GetChild(t);
                 const Core::Property* text = tag.Find(Proc::IImageMetadata::TEXT_VALUE);
-                target.SetValue(kind.GetName(), block.GetName(), tag.GetName(),
-                                text ? text->GetString() : "");
+                const std::string value = text ? text->GetString() : "";
+                // The raw value travels with its text, so the file's own types are kept.
+                const std::optional<Proc::IImageMetadata::RawValue> raw =
+                    source.GetRawValue(kind.GetName(), block.GetName(), tag.GetName());
+                if (raw)
+                    target.SetValue(kind.GetName(), block.GetName(), tag.GetName(), value, *raw);
+                else
+                    target.SetValue(kind.GetName(), block.GetName(), tag.GetName(), value);
             }
         }
     }
