@@ -11,6 +11,7 @@
 #include <cctype>
 #include <climits>
 #include <fstream>
+#include <glog/logging.h>
 #include <new>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
@@ -258,6 +259,8 @@ SP<Proc::IDataVideo> ImageLoader::Load(const SP<const IBlob>& encoded, const std
     const Proc::DecodedImage decoded = Proc::DecodeImage(encoded->GetData(), encoded->GetSize());
     if (decoded.pixels.empty())
         ThrowUnreadable(source, decoded.failure);
+    if (!decoded.warning.empty())
+        LOG(WARNING) << "The image " << source << " is damaged: " << decoded.warning;
     // Read whether or not the caller wants it: the orientation is in there.
     const SP<Proc::IImageMetadata> fromFile = Proc::ImageMetadata::Create(encoded);
     const cv::Mat upright =
