@@ -1,7 +1,7 @@
 // The JPEG reader: whole files read as OpenCV reads them, a file cut short keeps what it holds
 // and is grey below it with a warning, and bytes that are no JPEG are refused.
-#include "Platform/Proc/Codec/ImageDecoding.h"
 #include "Platform/Proc/Codec/JpegDecoder.h"
+#include "Platform/Proc/Codec/ImageDecoding.h"
 #include "tests/Platform/Proc/Codec/CodecTestSupport.h"
 
 #include <gtest/gtest.h>
