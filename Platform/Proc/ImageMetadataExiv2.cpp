@@ -140,6 +140,13 @@ void ReadEach(const std::string& kind, const Datum& datum, IImageMetadata& metad
     }
 }
 
+// The TIFF field types, byte to double, that EXIF entries are written in. Other type numbers a
+// file or a stored text may name are left to the text.
+bool IsFieldType(std::uint16_t type)
+{
+    return type >= Exiv2::unsignedByte && type <= Exiv2::tiffDouble;
+}
+
 // The value's type and bytes as the file held them, each unit little-endian.
 IImageMetadata::RawValue RawOf(const Exiv2::Exifdatum& datum)
 {
@@ -165,8 +172,12 @@ Exiv2::Value::AutoPtr ValueOf(const IImageMetadata::RawValue& raw)
 void ReadExif(const Exiv2::Exifdatum& datum, IImageMetadata& metadata)
 {
     try {
-        metadata.SetValue(IImageMetadata::EXIF, datum.groupName(), datum.tagName(), ExifText(datum),
-                          RawOf(datum));
+        const std::string text = ExifText(datum);
+        if (IsFieldType(static_cast<std::uint16_t>(datum.typeId())))
+            metadata.SetValue(IImageMetadata::EXIF, datum.groupName(), datum.tagName(), text,
+                              RawOf(datum));
+        else
+            metadata.SetValue(IImageMetadata::EXIF, datum.groupName(), datum.tagName(), text);
     } catch (const std::exception& error) {
         LOG(WARNING) << "Skipped the image metadata value " << datum.key() << ": " << error.what();
     }
@@ -234,7 +245,8 @@ Exiv2::Value::AutoPtr ExifValue(const Exiv2::ExifKey& key, const std::string& te
 {
     const Core::Property* type = tagNode.Find(IImageMetadata::RAW_TYPE);
     const Core::Property* bytes = tagNode.Find(IImageMetadata::RAW_BYTES);
-    if (type && bytes)
+    if (type && bytes && type->GetInt64() >= 0 && type->GetInt64() <= 0xFFFF &&
+        IsFieldType(static_cast<std::uint16_t>(type->GetInt64())))
         return ValueOf({static_cast<std::uint16_t>(type->GetInt64()), bytes->GetString()});
     return ParsedValue(key.defaultTypeId(), text);
 }

@@ -63,6 +63,14 @@ struct Layout {
     int channels = 0;
 };
 
+bool CreateDecompress(jpeg_decompress_struct& cinfo, ErrorManager& errors)
+{
+    if (setjmp(errors.jump))
+        return false;
+    jpeg_create_decompress(&cinfo);
+    return true;
+}
+
 // Only plain data here: the C++ objects (the result, the row buffer) are made by the callers
 // around each step, outside the frame that a jump returns to.
 bool ReadHeader(jpeg_decompress_struct& cinfo, ErrorManager& errors, const unsigned char* bytes,
@@ -110,13 +118,14 @@ DecodedJpeg DecodeJpeg(const unsigned char* bytes, std::uint64_t size)
 {
     if (size == 0 || size > static_cast<std::uint64_t>(static_cast<unsigned long>(-1)))
         Fail("no bytes or too many");
-    jpeg_decompress_struct cinfo;
+    jpeg_decompress_struct cinfo{};
     ErrorManager errors;
     std::memset(&errors, 0, sizeof errors);
     cinfo.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = ExitOnError;
     errors.base.emit_message = KeepWarning;
-    jpeg_create_decompress(&cinfo);
+    if (!CreateDecompress(cinfo, errors))
+        Fail(errors.failure);
     struct Destroy {
         jpeg_decompress_struct& cinfo;
         ~Destroy() { jpeg_destroy_decompress(&cinfo); }

@@ -170,6 +170,15 @@ TEST(ImageMetadataExiv2, RawValuesAreWrittenAsRead)
                   tag.second);
         EXPECT_EQ(ExifImage(*again, tag.first), ExifImage(*read, tag.first));
     }
+
+    // A stored raw value of a type no entry is written in gives way to its text.
+    const SP<IImageMetadata> odd = Proc::ImageMetadata::Create();
+    odd->SetValue(IImageMetadata::EXIF, "Photo", "ExposureTime", "1/250", {99, "xyz"});
+    const SP<IImageMetadata> oddRead = Proc::ImageMetadata::Create(
+        odd->Write(Encode(Testing::PatternMat(8, 8, false), ".jpg"), nullptr));
+    EXPECT_EQ(oddRead->GetValue(IImageMetadata::EXIF, "Photo", "ExposureTime"), Text("1/250"));
+    EXPECT_EQ(oddRead->GetRawValue(IImageMetadata::EXIF, "Photo", "ExposureTime"),
+              (IImageMetadata::RawValue{5, Rational(1, 250)}));
 }
 
 TEST(ImageMetadataExiv2, WrittenValuesAndThumbnailReadBack)
