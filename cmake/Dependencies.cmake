@@ -10,8 +10,8 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip>=1.7)
 find_package(OpenSSL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(exiv2 REQUIRED)
-# The image codecs the platform layer drives itself (TIFF through libtiff, PNG chunks with
-# zlib); the tests read saved files back through libpng and libjpeg as well.
+# The image codecs the platform layer drives itself (TIFF through libtiff, JPEG decoding through
+# libjpeg, PNG chunks with zlib); the tests read saved files back through libpng as well.
 find_package(TIFF REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)

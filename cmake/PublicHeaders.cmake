@@ -4,6 +4,7 @@
 # The install rules copy exactly these, and the host check includes nothing else
 # (tests/Host/CheckPublicHeaders.cmake holds the list to both rules).
 set(DAXEN_PUBLIC_HEADERS
+  Applications/Daxen/Daxen.h
   Applications/Daxen/Core/Blender/Saturate.h
   Applications/Daxen/CoreSettings/BackgroundSettings.h
   Applications/Daxen/CoreSettings/CustomFrameSettings.h
@@ -118,6 +119,7 @@ set(DAXEN_PUBLIC_HEADERS
   Applications/Daxen/Interfaces/IToolsId.h
   Applications/Daxen/Interfaces/IUndoTransactionManager.h
   Applications/Daxen/Interfaces/MaskedVideoSettings.h
+  Applications/Daxen/Interfaces/PainterClassIds.h
   Applications/Daxen/Interfaces/PreviewPolicy.h
   Applications/Daxen/Interfaces/Reflection.h
   Applications/Daxen/Interfaces/ReflectionContainer.h
@@ -125,7 +127,6 @@ set(DAXEN_PUBLIC_HEADERS
   Applications/Daxen/Interfaces/SerializeNames.h
   Applications/Daxen/Interfaces/SerializerHelper.h
   Applications/Daxen/Interfaces/StatisticsVocabulary.h
-  Applications/Daxen/Interfaces/Stub.h
   Platform/Conf/FormatCodec.h
   Platform/Conf/FormatCodecVideo.h
   Platform/Conf/FrameInfo.h

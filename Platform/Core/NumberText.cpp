@@ -28,6 +28,15 @@ std::optional<T> FromChars(const std::string& text)
     return value;
 }
 
+// The form IntegerToText and UnsignedToText write: an optional '-' (signed only), then 0 or a
+// digit 1 to 9 followed by digits. std::from_chars alone would also take leading zeros, which
+// stored text never holds and the JSON text form refuses too.
+bool IsCanonicalInteger(const std::string& text, bool allowSign)
+{
+    const std::size_t first = allowSign && !text.empty() && text[0] == '-' ? 1 : 0;
+    return text.size() > first && (text[first] != '0' || text.size() == first + 1);
+}
+
 } // namespace
 
 std::string IntegerToText(std::int64_t value)
@@ -50,11 +59,15 @@ std::string DoubleToText(double value)
 
 std::optional<std::int64_t> TextToInteger(const std::string& text)
 {
+    if (!IsCanonicalInteger(text, true))
+        return std::nullopt;
     return FromChars<std::int64_t>(text);
 }
 
 std::optional<std::uint64_t> TextToUnsigned(const std::string& text)
 {
+    if (!IsCanonicalInteger(text, false))
+        return std::nullopt;
     return FromChars<std::uint64_t>(text);
 }
 

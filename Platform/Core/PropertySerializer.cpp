@@ -399,6 +399,11 @@ namespace {
 
 void Parse(const std::string& text, Property& tree)
 {
+    // The parser takes a zero byte for the end of the input and would never look past it; no
+    // document holds one (inside strings it must be escaped), so it is refused wherever it is.
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        Fail("malformed text at byte " + std::to_string(zero) + ": a zero byte");
     TreeBuilder builder(tree);
     const bool parsed =
         nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json,

@@ -6,7 +6,8 @@
 // starts with '@' is written with one more '@'. An array node is a JSON array (element names are
 // not kept). A plain node is its value: a string, an integer, a number with a fraction or
 // exponent, a flag, or null when it holds none; a double that is not finite is {"@double":
-// "nan" | "inf" | "-inf"}. Integers outside the signed 64-bit range are rejected when read.
+// "nan" | "inf" | "-inf"}. Integers outside the signed 64-bit range are rejected when read, and
+// so is anything after the one value but blanks, a zero byte included.
 #pragma once
 
 #include "Platform/Core/DataStream.h"

@@ -8,6 +8,7 @@
 #include "Platform/Core/Path.h"
 #include "Platform/Core/Property.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,14 +29,47 @@ public:
     virtual SP<IImageMetadata> Clone() const = 0;
 
     // Children are the kinds, in the order they were first set; below each its blocks, below
-    // them the tags, and each tag holds its value in a child named TEXT_VALUE.
+    // them the tags, and each tag holds its value in a child named TEXT_VALUE, and a raw value
+    // in children named RAW_TYPE (an integer) and RAW_BYTES.
     virtual Core::Property GetTree() const = 0;
 
-    // kind must not be empty; block and tag may be. Values may hold any bytes.
+    // kind must not be empty; block and tag may be. Values may hold any bytes. Setting a text
+    // drops any raw value the tag held, since the raw value no longer says what the text says.
     virtual void SetValue(const std::string& kind, const std::string& block, const std::string& tag,
                           const std::string& value) = 0;
     virtual std::optional<std::string> GetValue(const std::string& kind, const std::string& block,
                                                 const std::string& tag) const = 0;
+
+    // A value as the image file held it: its field type (the TIFF type number) and its bytes,
+    // each unit in little-endian order. Writing an image takes it in place of the text while
+    // the text is still the one read with it, so tags the metadata library does not know, and
+    // values whose text does not read back (undefined bytes, a number under an unknown tag),
+    // keep their type and bytes.
+    struct RawValue {
+        std::uint16_t type = 0;
+        std::string bytes;
+
+        bool operator==(const RawValue& other) const
+        {
+            return type == other.type && bytes == other.bytes;
+        }
+    };
+    // The text with the raw value it was read from. An implementation that keeps no raw values
+    // sets the text alone.
+    virtual void SetValue(const std::string& kind, const std::string& block, const std::string& tag,
+                          const std::string& value, const RawValue& raw)
+    {
+        static_cast<void>(raw);
+        SetValue(kind, block, tag, value);
+    }
+    virtual std::optional<RawValue> GetRawValue(const std::string& kind, const std::string& block,
+                                                const std::string& tag) const
+    {
+        static_cast<void>(kind);
+        static_cast<void>(block);
+        static_cast<void>(tag);
+        return std::nullopt;
+    }
 
     // Removes tag and the tags in keys from block, or from every block of kind when block is
     // empty. With no tag named at all, removes the block, or the whole kind when block is empty
@@ -43,9 +77,9 @@ public:
     virtual void Clear(const std::string& kind, const std::string& block, const std::string& tag,
                        const std::vector<std::string>& keys) = 0;
 
-    // Writes every value as text; ReadFrom replaces the contents with what such text holds and
-    // leaves the input just after it. Malformed text raises ImageMetadataException, leaving
-    // the metadata and the input position as they were.
+    // Writes every value, with its raw value, as text; ReadFrom replaces the contents with what
+    // such text holds and leaves the input just after it. Malformed text raises
+    // ImageMetadataException, leaving the metadata and the input position as they were.
     virtual void WriteTo(const SP<Core::IDataOutput>& output) const = 0;
     virtual void ReadFrom(const SP<Core::IDataInput>& input) = 0;
 
@@ -82,6 +116,8 @@ public:
     static const std::string TAG_RESOLUTION_UOM;
     static const std::string TAG_COMPRESSION;
     static const std::string TEXT_VALUE;
+    static const std::string RAW_TYPE;
+    static const std::string RAW_BYTES;
     // TAG_RESOLUTION_UOM: resolutions are in pixels per inch.
     static const std::string VAL_RESOLUTION_UOM_PPI;
 };

@@ -113,7 +113,14 @@ std::string ExifText(const Exiv2::Exifdatum& datum)
     const Exiv2::TypeId type = datum.typeId();
     if (datum.count() < 1)
         ThrowWrongType(datum, resolution ? "a ratio" : "an integer");
-    if (resolution && (type == Exiv2::unsignedRational || type == Exiv2::signedRational)) {
+    // The library's toRational is signed: an unsigned part above 2^31 would turn negative.
+    if (resolution && type == Exiv2::unsignedRational) {
+        const auto* value = dynamic_cast<const Exiv2::URationalValue*>(&datum.value());
+        if (value && !value->value_.empty())
+            return std::to_string(value->value_[0].first) + "/" +
+                   std::to_string(value->value_[0].second);
+    }
+    if (resolution && type == Exiv2::signedRational) {
         const Exiv2::Rational ratio = datum.toRational(0);
         return std::to_string(ratio.first) + "/" + std::to_string(ratio.second);
     }
@@ -133,12 +140,55 @@ void ReadEach(const std::string& kind, const Datum& datum, IImageMetadata& metad
     }
 }
 
+// The TIFF field types, byte to double, that EXIF entries are written in. Other type numbers a
+// file or a stored text may name are left to the text.
+bool IsFieldType(std::uint16_t type)
+{
+    return type >= Exiv2::unsignedByte && type <= Exiv2::tiffDouble;
+}
+
+// The value's type and bytes as the file held them, each unit little-endian.
+IImageMetadata::RawValue RawOf(const Exiv2::Exifdatum& datum)
+{
+    IImageMetadata::RawValue raw;
+    raw.type = static_cast<std::uint16_t>(datum.typeId());
+    raw.bytes.resize(static_cast<std::size_t>(datum.size()));
+    if (!raw.bytes.empty())
+        datum.copy(reinterpret_cast<Exiv2::byte*>(&raw.bytes[0]), Exiv2::littleEndian);
+    return raw;
+}
+
+// The library's value made from a raw value.
+Exiv2::Value::AutoPtr ValueOf(const IImageMetadata::RawValue& raw)
+{
+    Exiv2::Value::AutoPtr value = Exiv2::Value::create(static_cast<Exiv2::TypeId>(raw.type));
+    if (value->read(reinterpret_cast<const Exiv2::byte*>(raw.bytes.data()),
+                    static_cast<long>(raw.bytes.size()), Exiv2::littleEndian) != 0)
+        throw std::runtime_error("its raw bytes are not a value of type " +
+                                 std::to_string(raw.type));
+    return value;
+}
+
+void ReadExif(const Exiv2::Exifdatum& datum, IImageMetadata& metadata)
+{
+    try {
+        const std::string text = ExifText(datum);
+        if (IsFieldType(static_cast<std::uint16_t>(datum.typeId())))
+            metadata.SetValue(IImageMetadata::EXIF, datum.groupName(), datum.tagName(), text,
+                              RawOf(datum));
+        else
+            metadata.SetValue(IImageMetadata::EXIF, datum.groupName(), datum.tagName(), text);
+    } catch (const std::exception& error) {
+        LOG(WARNING) << "Skipped the image metadata value " << datum.key() << ": " << error.what();
+    }
+}
+
 SP<IImageMetadata> ReadImage(Exiv2::Image& image)
 {
     image.readMetadata();
     const SP<IImageMetadata> metadata = ImageMetadata::Create();
     for (const Exiv2::Exifdatum& datum : image.exifData())
-        ReadEach(IImageMetadata::EXIF, datum, *metadata, ExifText);
+        ReadExif(datum, *metadata);
     const auto asText = [](const auto& datum) { return datum.toString(); };
     for (const Exiv2::Iptcdatum& datum : image.iptcData())
         ReadEach(IImageMetadata::IPTC, datum, *metadata, asText);
@@ -155,7 +205,7 @@ SP<IImageMetadata> ReadImage(Exiv2::Image& image)
     return metadata;
 }
 
-// Calls write(block, tag, text) for each value of a kind of the tree.
+// Calls write(block, tag, key, text, tag node) for each value of a kind of the tree.
 template <class Write>
 void ForEachValue(const Core::Property& tree, const std::string& kind, const Write& write)
 {
@@ -169,7 +219,8 @@ void ForEachValue(const Core::Property& tree, const std::string& kind, const Wri
             const Core::Property* text = tagNode.Find(IImageMetadata::TEXT_VALUE);
             const std::string key = kind + "." + blockNode.GetName() + "." + tagNode.GetName();
             try {
-                write(blockNode.GetName(), tagNode.GetName(), key, text ? text->GetString() : "");
+                write(blockNode.GetName(), tagNode.GetName(), key, text ? text->GetString() : "",
+                      tagNode);
             } catch (const std::exception& error) {
                 LOG(WARNING) << "Skipped the image metadata value " << key
                              << " on writing: " << error.what();
@@ -187,13 +238,26 @@ Exiv2::Value::AutoPtr ParsedValue(Exiv2::TypeId type, const std::string& text)
     return value;
 }
 
+// The value to write for an EXIF tag: its raw value when it has one (setting the text drops
+// it), else its text read as the tag's own type.
+Exiv2::Value::AutoPtr ExifValue(const Exiv2::ExifKey& key, const std::string& text,
+                                const Core::Property& tagNode)
+{
+    const Core::Property* type = tagNode.Find(IImageMetadata::RAW_TYPE);
+    const Core::Property* bytes = tagNode.Find(IImageMetadata::RAW_BYTES);
+    if (type && bytes && type->GetInt64() >= 0 && type->GetInt64() <= 0xFFFF &&
+        IsFieldType(static_cast<std::uint16_t>(type->GetInt64())))
+        return ValueOf({static_cast<std::uint16_t>(type->GetInt64()), bytes->GetString()});
+    return ParsedValue(key.defaultTypeId(), text);
+}
+
 void WriteExif(const Core::Property& tree, Exiv2::ExifData& exif, const SP<const IBlob>& thumbnail)
 {
     // The image's old thumbnail entries would point at bytes the new file does not hold.
     Exiv2::ExifThumb(exif).erase();
     ForEachValue(tree, IImageMetadata::EXIF,
                  [&](const std::string& block, const std::string& tag, const std::string& key,
-                     const std::string& text) {
+                     const std::string& text, const Core::Property& tagNode) {
                      if (!IsOneOf(block, WRITTEN_EXIF_GROUPS) || IsOneOf(tag, OFFSET_TAGS))
                          return;
                      if (IsOneOf(tag, STRUCTURE_TAGS))
@@ -203,7 +267,7 @@ void WriteExif(const Core::Property& tree, Exiv2::ExifData& exif, const SP<const
                      // The compression is kept for a later save; an image with its own keeps that.
                      if (present != exif.end() && tag == IImageMetadata::TAG_COMPRESSION)
                          return;
-                     const Exiv2::Value::AutoPtr value = ParsedValue(exifKey.defaultTypeId(), text);
+                     const Exiv2::Value::AutoPtr value = ExifValue(exifKey, text, tagNode);
                      if (present != exif.end())
                          present->setValue(value.get());
                      else
@@ -219,7 +283,7 @@ void WriteIptc(const Core::Property& tree, Exiv2::IptcData& iptc)
     iptc.clear();
     ForEachValue(tree, IImageMetadata::IPTC,
                  [&](const std::string&, const std::string&, const std::string& key,
-                     const std::string& text) {
+                     const std::string& text, const Core::Property&) {
                      const Exiv2::IptcKey iptcKey(key);
                      const Exiv2::Value::AutoPtr value = ParsedValue(
                          Exiv2::IptcDataSets::dataSetType(iptcKey.tag(), iptcKey.record()), text);
@@ -232,7 +296,7 @@ void WriteXmp(const Core::Property& tree, Exiv2::XmpData& xmp)
     xmp.clear();
     ForEachValue(tree, IImageMetadata::XMP,
                  [&](const std::string&, const std::string&, const std::string& key,
-                     const std::string& text) {
+                     const std::string& text, const Core::Property&) {
                      const Exiv2::XmpKey xmpKey(key);
                      const Exiv2::Value::AutoPtr value =
                          ParsedValue(Exiv2::XmpProperties::propertyType(xmpKey), text);

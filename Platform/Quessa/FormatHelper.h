@@ -22,7 +22,9 @@ struct FormatDescription {
 
 class FormatHelper {
 public:
-    // The codec id of a project archive: the picture with its history, as the engine saves it.
+    // The codec id of a project archive, as the engine saves it: the current picture flattened
+    // into a fresh history of one step (a second for the custom frame of a collage) with the
+    // shape items in depth order; the earlier steps and their undo are not kept.
     static const std::string FORMAT_PROJECT;
 
     // In each lookup withDot says whether the extensions of the description carry their leading

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <climits>
 #include <fstream>
+#include <glog/logging.h>
 #include <new>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
@@ -144,8 +145,14 @@ void MergeInto(Proc::IImageMetadata& target, const Proc::IImageMetadata& source)
             for (std::size_t t = 0; t < block.GetChildCount(); ++t) {
                 const Core::Property& tag = block.GetChild(t);
                 const Core::Property* text = tag.Find(Proc::IImageMetadata::TEXT_VALUE);
-                target.SetValue(kind.GetName(), block.GetName(), tag.GetName(),
-                                text ? text->GetString() : "");
+                const std::string value = text ? text->GetString() : "";
+                // The raw value travels with its text, so the file's own types are kept.
+                const std::optional<Proc::IImageMetadata::RawValue> raw =
+                    source.GetRawValue(kind.GetName(), block.GetName(), tag.GetName());
+                if (raw)
+                    target.SetValue(kind.GetName(), block.GetName(), tag.GetName(), value, *raw);
+                else
+                    target.SetValue(kind.GetName(), block.GetName(), tag.GetName(), value);
             }
         }
     }
@@ -252,6 +259,8 @@ SP<Proc::IDataVideo> ImageLoader::Load(const SP<const IBlob>& encoded, const std
     const Proc::DecodedImage decoded = Proc::DecodeImage(encoded->GetData(), encoded->GetSize());
     if (decoded.pixels.empty())
         ThrowUnreadable(source, decoded.failure);
+    if (!decoded.warning.empty())
+        LOG(WARNING) << "The image " << source << " is damaged: " << decoded.warning;
     // Read whether or not the caller wants it: the orientation is in there.
     const SP<Proc::IImageMetadata> fromFile = Proc::ImageMetadata::Create(encoded);
     const cv::Mat upright =

@@ -3,11 +3,7 @@
 // the session and resume it with a second engine. Exits non-zero when a step does not hold.
 //
 // Usage: daxen_host image temporary-directory
-#include "Applications/Daxen/CoreSettings/EffectsSettings.h"
-#include "Applications/Daxen/Interfaces/IDaxen.h"
-#include "Applications/Daxen/Interfaces/IDaxenIO.h"
-#include "Applications/Daxen/Interfaces/IEffectSettings.h"
-#include "Platform/Proc/EffectSettings/All.h"
+#include "Applications/Daxen/Daxen.h"
 
 #include <cstdio>
 #include <filesystem>

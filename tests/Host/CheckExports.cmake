@@ -30,7 +30,9 @@ set(public
     "Kelvor::Daxen::ShapeInfoBase::GetCreators()"
     "typeinfo for Kelvor::Daxen::DaxenException"
     "vtable for Kelvor::Daxen::ShapeInfoBase"
-    "Kelvor::Daxen::Settings::PRODUCT_ID")
+    "Kelvor::Daxen::Settings::PRODUCT_ID"
+    "Kelvor::Proc::SettingsEffectFlip::SetHorizontalFlip(bool)"
+    "Kelvor::Proc::SettingsEffectCrop::GetWidth() const")
 
 set(problems "")
 foreach(class IN LISTS internal)

@@ -1,19 +1,26 @@
 // A host built against libdaxen.so alone, through public headers only: each check fails when a
 // symbol, a vtable or the type information it needs did not cross the library boundary.
 // Prints one line per failed check and exits non-zero when any failed.
+#include "Applications/Daxen/CoreSettings/BackgroundSettings.h"
+#include "Applications/Daxen/CoreSettings/CustomFrameSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ArrowInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/TextInfo.h"
+#include "Applications/Daxen/Daxen.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/ICoreEventHandler.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
+#include "Applications/Daxen/Interfaces/MaskedVideoSettings.h"
+#include "Applications/Daxen/Interfaces/PainterClassIds.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
 #include "Applications/Daxen/Interfaces/SerializerHelper.h"
 #include "Platform/Proc/EffectSettings/All.h"
+#include "Platform/Quessa/SerializerProperty.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 using namespace Kelvor;
@@ -56,8 +63,103 @@ void CheckEffectSettings()
     Check(stored.find("DevX") != std::string::npos, "the stored form holds a reflected key");
 }
 
+// Every accessor of every processing settings class of the table, each set to what it reads:
+// an accessor declared in an installed header but not exported by either library fails the
+// link of this host, whichever library defines it.
+#define HOST_CALL(r, data, field) DAXEN_PS_DISPATCH(HOST_CALL_, field)
+#define HOST_CALL_BOTH(kind, T, N, D) settings.Set##N(settings.Get##N());
+#define HOST_CALL_PLAIN HOST_CALL_BOTH
+#define HOST_CALL_NEAR HOST_CALL_BOTH
+#define HOST_CALL_LIB_SET HOST_CALL_BOTH
+#define HOST_CALL_OWN_SET HOST_CALL_BOTH
+#define HOST_CALL_LIB_BOTH HOST_CALL_BOTH
+#define HOST_CALL_ENGINE HOST_CALL_BOTH
+#define HOST_CALL_BY_VALUE HOST_CALL_BOTH
+#define HOST_CALL_NONE(kind)
+
+void CheckProcessingSettingsAccessors()
+{
+#define DAXEN_SETTINGS(Class, Types, Compare, Members, EmptyWhen, ...)                             \
+    {                                                                                              \
+        Proc::Class settings;                                                                      \
+        DAXEN_PS_FOR_FIELDS(HOST_CALL, ~, __VA_ARGS__)                                             \
+        Check(settings == Proc::Class() && settings.GetClassId() == Proc::Class::CLASS_ID,         \
+              #Class " reads back what its accessors were given");                                 \
+    }
+#include "Platform/Proc/EffectSettings/SettingsTable.def"
+#undef DAXEN_SETTINGS
+    // The classes written by hand, each through an accessor of its own.
+#define HOST_HANDWRITTEN(Class, Compare)                                                           \
+    Check(Proc::Class().Clone()->GetClassId() == Proc::Class::CLASS_ID, #Class " clones");
+    DAXEN_HANDWRITTEN_PROC_SETTINGS(HOST_HANDWRITTEN)
+#undef HOST_HANDWRITTEN
+    Proc::SettingsEffectFishEye fishEye;
+    fishEye.SetDeviation(fishEye.GetDeviation());
+    Proc::SettingsEffectOilPaint oilPaint;
+    Check(oilPaint.GetRadius() == Proc::SettingsEffectOilPaint().GetRadius(), "oil paint radius");
+    Proc::SettingsEffectDeepRestorer restorer;
+    restorer.SetModelPath(restorer.GetModelPath());
+}
+
+// Every effect settings class of the catalogue, made and asked through its own class: the
+// members its row or its own code defines are called directly, not through the interface.
+void CheckEffectSettingsClasses()
+{
+#define DAXEN_EFFECT(Name, P, Layer, Empty)                                                        \
+    {                                                                                              \
+        Name object;                                                                               \
+        const SP<IEffectSettings> clone = object.Name::Clone();                                    \
+        Check(clone&& object.Name::GetClassId() == Name::RegistryClassId() &&                      \
+                  object.Name::GetEffectSettings().GetClassId() ==                                 \
+                      clone->GetEffectSettings().GetClassId(),                                     \
+              #Name " made and cloned through its own class");                                     \
+        static_cast<void>(object.Name::IsEmpty());                                                 \
+        static_cast<void>(object.Name::GetInputType());                                            \
+        static_cast<void>(object.Name::GetImplName());                                             \
+        Core::Property stored;                                                                     \
+        object.Name::Serialize(Quessa::SerializerProperty::Create(stored));                        \
+    }
+#include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.def"
+#undef DAXEN_EFFECT
+}
+
+// The records of the editing state, the save and the render requests.
+void CheckRecords()
+{
+    const auto stores = [](const Quessa::ISerializable& record) {
+        Core::Property stored;
+        record.Serialize(Quessa::SerializerProperty::Create(stored));
+        return true;
+    };
+    SettingsCore core;
+    Check(stores(core), "SettingsCore");
+    SettingsSave save;
+    Check(stores(save) && save.IsEncodeMode(), "SettingsSave");
+    Check(stores(MetadataSettings()), "MetadataSettings");
+    Check(stores(MaskInfo()), "MaskInfo");
+    Check(stores(HelperSettings()), "HelperSettings");
+    Check(stores(PassThroughSettings()), "PassThroughSettings");
+    Check(stores(GeneralFrameSettings()), "GeneralFrameSettings");
+    Check(stores(BackgroundSettings()), "BackgroundSettings");
+    Check(stores(CustomFrameSettings()), "CustomFrameSettings");
+    Check(stores(EffectsSettings()) && EffectsSettings() == EffectsSettings(), "EffectsSettings");
+    Check(stores(EffectsSettingsPackage()), "EffectsSettingsPackage");
+    Check(stores(SettingsBrush()), "SettingsBrush");
+    StatisticSettings statistics("EVENT", {});
+    statistics.AddSetting("key", true);
+    Check(statistics.params.size() == 1, "StatisticSettings");
+    static_cast<void>(ResetSettings());
+    static_cast<void>(MaskedVideoSettings());
+}
+
 void CheckPainterSettings()
 {
+    // Every tool a host can name.
+    for (const char* classId : PainterClassIds::ALL) {
+        const ISettingsPainter::Ptr settings = ISettingsPainter::CreatePainterSettings(classId);
+        Check(settings && settings->Clone()->GetClassId() == classId,
+              (std::string("painter settings ") + classId).c_str());
+    }
     const ISettingsPainter::Ptr brush =
         ISettingsPainter::CreatePainterSettings("typePaintSelBrush");
     Check(brush != nullptr && brush->GetClassId() == "typePaintSelBrush",
@@ -158,6 +260,9 @@ void CheckExceptions()
 int main()
 {
     CheckEffectSettings();
+    CheckProcessingSettingsAccessors();
+    CheckEffectSettingsClasses();
+    CheckRecords();
     CheckPainterSettings();
     CheckShapes();
     CheckReflection();

@@ -38,11 +38,6 @@ std::string ExtensionWithoutDots(const ioPath& file)
 
 } // namespace
 
-void ThrowNotBuilt(const std::string& operation)
-{
-    BOOST_THROW_EXCEPTION(AddStack(std::logic_error("not implemented: " + operation)));
-}
-
 SP<IDaxen> IDaxen::Create(const Initializer& initializer)
 {
     try {

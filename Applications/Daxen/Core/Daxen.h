@@ -125,10 +125,6 @@ namespace CoreUtil {
 struct SessionContent;
 }
 
-// Operations whose work is not built yet raise std::logic_error "not implemented: " followed by
-// the operation, with the call stack attached.
-[[noreturn]] void ThrowNotBuilt(const std::string& operation);
-
 using CoreHandlerList = Core::EventHandlerList<ICoreEventHandler, Core::SyncExecutePolicy>;
 using StatisticsHandlerList =
     Core::EventHandlerList<IStatisticsEventHandler, Core::SyncExecutePolicy>;

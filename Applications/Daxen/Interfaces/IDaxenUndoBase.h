@@ -25,6 +25,8 @@ public:
     virtual void Redo() = 0;
     virtual void Reset(const ResetSettings& settings) = 0;
     virtual IUndoTransactionManager& GetTransactionManager() = 0;
+    // Bytes of the history's frames held in memory (frames swapped to files do not count),
+    // capped at the largest unsigned value.
     virtual unsigned GetCoreSize() const = 0;
     virtual void Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
                      const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo) = 0;

@@ -1,10 +1,11 @@
 // ISettingsPainter: the settings of one painting tool, created from its class id (a string that
-// begins with typePaint) and stored by it.
+// begins with typePaint, one of PainterClassIds) and stored by it.
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/StatisticSettings.h"
 #include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IToolsId.h"
+#include "Applications/Daxen/Interfaces/PainterClassIds.h"
 #include "Platform/Core/RefCount.h"
 #include "Platform/Quessa/Serializer.h"
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Proc/Codec/BmpDecoder.h"
+#include "Platform/Proc/Codec/JpegDecoder.h"
 #include "Platform/Proc/Codec/TiffCodec.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -125,6 +126,13 @@ DecodedImage DecodeImage(const unsigned char* bytes, std::uint64_t size)
                 return WithOpenCv(bytes, size, true);
             DecodedImage decoded;
             decoded.pixels = std::move(*pixels);
+            return decoded;
+        }
+        if (codecId == Conf::IFormatCodecVideo::CODEC_ID_MJPEG) {
+            DecodedJpeg jpeg = DecodeJpeg(bytes, size);
+            DecodedImage decoded;
+            decoded.pixels = std::move(jpeg.pixels);
+            decoded.warning = std::move(jpeg.warning);
             return decoded;
         }
         if (codecId == Conf::IFormatCodecVideo::CODEC_ID_BMP && BmpNeedsOwnDecoder(bytes, size)) {

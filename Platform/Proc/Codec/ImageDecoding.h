@@ -1,4 +1,4 @@
-// Encoded picture bytes to pixels: TIFF and the bitmaps OpenCV misreads through readers of
+// Encoded picture bytes to pixels: JPEG, TIFF and the bitmaps OpenCV misreads through readers of
 // their own, the other formats through OpenCV, and a clear word for formats that are known
 // but not supported.
 #pragma once
@@ -24,6 +24,9 @@ struct DecodedImage {
     // as stored.
     bool upright = false;
     std::string failure;
+    // What the reader found wrong in bytes it still decoded (a JPEG cut short, its missing
+    // part filled grey); empty when the data was whole.
+    std::string warning;
 };
 
 // Never throws for bad bytes: damaged files, formats OpenCV does not read ("the GIF format is

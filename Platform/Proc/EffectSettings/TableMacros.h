@@ -59,7 +59,8 @@ inline bool Near(double left, double right)
 //   LIB_SET   setter defined out of line in LibraryAccessors.cpp, inline load
 //   LIB_BOTH  setter and getter defined out of line in LibraryAccessors.cpp
 //   OWN_SET   setter with a rule of its own, defined in TableSettings.cpp; inline load
-//   ENGINE    both only declared: the engine library defines them, nothing here may call them
+//   ENGINE    both only declared: the engine library defines and exports them, nothing here
+//             may call them
 //   BY_VALUE  inline; the getter returns a copy
 //   NONE      alone, written (NONE): the class holds no values
 
@@ -92,7 +93,11 @@ inline bool Near(double left, double right)
 #define DAXEN_PS_ACCESSORS_LIB_BOTH(kind, T, N, D)                                                 \
     void Set##N(DAXEN_PS_PARAM(T) value);                                                          \
     DAXEN_PS_PARAM(T) Get##N() const;
-#define DAXEN_PS_ACCESSORS_ENGINE DAXEN_PS_ACCESSORS_LIB_BOTH
+// The engine library defines these and hides every symbol it does not mark, so they are marked
+// here: a host that calls them links against the engine.
+#define DAXEN_PS_ACCESSORS_ENGINE(kind, T, N, D)                                                   \
+    __attribute__((visibility("default"))) void Set##N(DAXEN_PS_PARAM(T) value);                   \
+    __attribute__((visibility("default"))) DAXEN_PS_PARAM(T) Get##N() const;
 #define DAXEN_PS_ACCESSORS_BY_VALUE(kind, T, N, D)                                                 \
     void Set##N(DAXEN_PS_PARAM(T) value)                                                           \
     {                                                                                              \

@@ -52,6 +52,17 @@ const BuiltinRow BUILTIN_ROWS[] = {
 };
 // clang-format on
 
+// Effects whose settings ask for an implementation by name: each is registered under that name
+// as well as the default one, so a request by either name finds the same effect.
+struct NamedImplementation {
+    const std::string* classId;
+    const std::string* implName;
+};
+
+const NamedImplementation NAMED_IMPLEMENTATIONS[] = {
+    {&SettingsResizer::CLASS_ID, &ImplNames::FFMPEG},
+};
+
 // The stand-ins that the engine runs with a second input.
 const std::string* const TWO_INPUT_STAND_INS[] = {
     &SettingsEffectInpaint::CLASS_ID,
@@ -110,24 +121,32 @@ void RegisterStandIn(IEffectFactory& factory, const SettingsClass& settingsClass
         });
 }
 
+void RegisterRow(IEffectFactory& factory, const BuiltinRow& row, const std::string& implName)
+{
+    if (row.one) {
+        const auto create = row.one;
+        factory.RegisterOneInput(*row.classId, implName,
+                                 [create](const EffectArgument&) { return create(); });
+    } else if (row.var) {
+        const auto create = row.var;
+        factory.RegisterVarInput(*row.classId, implName,
+                                 [create](const EffectArgument&) { return create(); });
+    } else {
+        const auto create = row.two;
+        factory.RegisterTwoInput(*row.classId, implName,
+                                 [create](const EffectArgument&) { return create(); });
+    }
+}
+
 } // namespace
 
 void RegisterBuiltinEffects(IEffectFactory& factory)
 {
     for (const BuiltinRow& row : BUILTIN_ROWS) {
-        if (row.one) {
-            const auto create = row.one;
-            factory.RegisterOneInput(*row.classId, ImplNames::DEFAULT,
-                                     [create](const EffectArgument&) { return create(); });
-        } else if (row.var) {
-            const auto create = row.var;
-            factory.RegisterVarInput(*row.classId, ImplNames::DEFAULT,
-                                     [create](const EffectArgument&) { return create(); });
-        } else {
-            const auto create = row.two;
-            factory.RegisterTwoInput(*row.classId, ImplNames::DEFAULT,
-                                     [create](const EffectArgument&) { return create(); });
-        }
+        RegisterRow(factory, row, ImplNames::DEFAULT);
+        for (const NamedImplementation& named : NAMED_IMPLEMENTATIONS)
+            if (*named.classId == *row.classId)
+                RegisterRow(factory, row, *named.implName);
     }
     for (const SettingsClass& settingsClass : AllSettingsClasses())
         if (!IsBuiltin(*settingsClass.classId))

@@ -1,4 +1,5 @@
 #include "Platform/Core/Property.h"
+#include "Platform/Core/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,17 @@ TEST(Property, TypedReadsConvertOnlyWhatSurvives)
     EXPECT_THROW(node.GetInt64(), PropertyException);
     node.SetString("4x");
     EXPECT_THROW(node.GetInt64(), PropertyException);
+    // Integer text in the form the text form writes: no '+', no leading zeros, whatever the
+    // value.
+    for (const char* text : {"-000000003584226547951598", "007", "+7", "00", "-01", "0x10"}) {
+        node.SetString(text);
+        EXPECT_THROW(node.GetInt64(), PropertyException) << text;
+    }
+    for (const char* text : {"0", "-0", "-9223372036854775808", "9223372036854775807"}) {
+        node.SetString(text);
+        EXPECT_EQ(Kelvor::Core::IntegerToText(node.GetInt64()),
+                  std::string(text) == "-0" ? "0" : text);
+    }
     node.ClearValue();
     EXPECT_THROW(node.GetString(), PropertyException);
 }

@@ -91,6 +91,11 @@ TEST(Ratio, FromStringTable)
         {"1/2/3", std::nullopt},
         {"9223372036854775808", std::nullopt},
         {"-9223372036854775808/-1", std::nullopt},
+        {"0300/1", std::nullopt},
+        {"300/01", std::nullopt},
+        {"-000000003584226547951598/1", std::nullopt},
+        {"+3/1", std::nullopt},
+        {"0/5", Ratio(0, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -127,6 +127,60 @@ TEST(ImageMetadataExiv2, MalformedTagsAreSkippedAndTheRestIsRead)
     }
 }
 
+TEST(ImageMetadataExiv2, ResolutionRationalsReadWithTheirSign)
+{
+    const SP<IBlob> jpeg = JpegWithExif({
+        {0x011A, 5, 1, Rational(4294967295u, 36364128u)}, // XResolution, RATIONAL
+        {0x011B, 10, 1, Rational(0xFFFFFFFDu, 2)},        // YResolution, SRATIONAL -3/2
+    });
+    const SP<IImageMetadata> metadata = Proc::ImageMetadata::Create(jpeg);
+    EXPECT_EQ(ExifImage(*metadata, IImageMetadata::TAG_XRESOLUTION), Text("4294967295/36364128"));
+    EXPECT_EQ(ExifImage(*metadata, IImageMetadata::TAG_YRESOLUTION), Text("-3/2"));
+}
+
+// Tags the metadata library does not know, and undefined bytes, go back into a saved image with
+// the type and bytes they were read with.
+TEST(ImageMetadataExiv2, RawValuesAreWrittenAsRead)
+{
+    const Bytes undefined("\x00\x01\x00\xFF", 4);
+    const SP<IBlob> jpeg = JpegWithExif({
+        {0x010F, 2, 4, Bytes("Cam\0", 4)}, // Make
+        {0x8895, 3, 1, Short(0)},          // unknown, SHORT
+        {0xC6D2, 7, 4, undefined},         // unknown, UNDEFINED
+        {0xC6D3, 5, 1, Rational(3, 7)},    // unknown, RATIONAL
+    });
+    const SP<IImageMetadata> read = Proc::ImageMetadata::Create(jpeg);
+    const std::vector<std::pair<std::string, IImageMetadata::RawValue>> expected = {
+        {"Make", {2, Bytes("Cam\0", 4)}},
+        {"0x8895", {3, Short(0)}},
+        {"0xc6d2", {7, undefined}},
+        {"0xc6d3", {5, Rational(3, 7)}},
+    };
+    for (const auto& tag : expected)
+        EXPECT_EQ(read->GetRawValue(IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE, tag.first),
+                  tag.second)
+            << tag.first;
+
+    const SP<IBlob> written =
+        read->Write(Encode(Testing::PatternMat(8, 8, false), ".jpg"), nullptr);
+    const SP<IImageMetadata> again = Proc::ImageMetadata::Create(written);
+    for (const auto& tag : expected) {
+        SCOPED_TRACE(tag.first);
+        EXPECT_EQ(again->GetRawValue(IImageMetadata::EXIF, IImageMetadata::BLOCK_IMAGE, tag.first),
+                  tag.second);
+        EXPECT_EQ(ExifImage(*again, tag.first), ExifImage(*read, tag.first));
+    }
+
+    // A stored raw value of a type no entry is written in gives way to its text.
+    const SP<IImageMetadata> odd = Proc::ImageMetadata::Create();
+    odd->SetValue(IImageMetadata::EXIF, "Photo", "ExposureTime", "1/250", {99, "xyz"});
+    const SP<IImageMetadata> oddRead = Proc::ImageMetadata::Create(
+        odd->Write(Encode(Testing::PatternMat(8, 8, false), ".jpg"), nullptr));
+    EXPECT_EQ(oddRead->GetValue(IImageMetadata::EXIF, "Photo", "ExposureTime"), Text("1/250"));
+    EXPECT_EQ(oddRead->GetRawValue(IImageMetadata::EXIF, "Photo", "ExposureTime"),
+              (IImageMetadata::RawValue{5, Rational(1, 250)}));
+}
+
 TEST(ImageMetadataExiv2, WrittenValuesAndThumbnailReadBack)
 {
     struct Case {

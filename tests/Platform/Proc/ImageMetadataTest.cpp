@@ -159,6 +159,8 @@ TEST_F(ImageMetadataTest, TextRoundTripKeepsAnyBytes)
     metadata->SetValue(IImageMetadata::ICC_PROFILE, "", "", odd);
     metadata->SetValue(IImageMetadata::COMMENT, "block with spaces", "tag:colon\n", "");
     metadata->SetValue(IImageMetadata::XMP_PACKET, "x", "y", std::string(70000, '\n'));
+    const IImageMetadata::RawValue raw{7, std::string("\0\n\xFF 1:2", 7)};
+    metadata->SetValue(IImageMetadata::EXIF, "Image", "0xc6d2", "0 10 255 32 49 58 50", raw);
 
     std::string text = "prefix";
     metadata->WriteTo(Core::DataOutputString::Create(&text));
@@ -172,7 +174,31 @@ TEST_F(ImageMetadataTest, TextRoundTripKeepsAnyBytes)
 
     EXPECT_EQ(read->GetTree(), metadata->GetTree());
     EXPECT_EQ(read->GetValue(IImageMetadata::ICC_PROFILE, "", ""), odd);
+    EXPECT_EQ(read->GetRawValue(IImageMetadata::EXIF, "Image", "0xc6d2"), raw);
+    EXPECT_EQ(read->GetRawValue(IImageMetadata::COMMENT, "block with spaces", "tag:colon\n"),
+              std::nullopt);
     EXPECT_EQ(Core::ReadAll(*input), "trailer");
+}
+
+// A raw value says what the file held; once the text is set anew it no longer does.
+TEST_F(ImageMetadataTest, SettingTheTextDropsTheRawValueAndPlainMetadataKeepsTheFirstForm)
+{
+    const SP<IImageMetadata> plain = metadata->Clone();
+    std::string plainText;
+    plain->WriteTo(Core::DataOutputString::Create(&plainText));
+
+    metadata->SetValue(IImageMetadata::EXIF, "Image", "0x8895", "0", {3, std::string(2, '\0')});
+    EXPECT_EQ(metadata->GetRawValue(IImageMetadata::EXIF, "Image", "0x8895"),
+              (IImageMetadata::RawValue{3, std::string(2, '\0')}));
+    metadata->SetValue(IImageMetadata::EXIF, "Image", "0x8895", "1");
+    EXPECT_EQ(metadata->GetRawValue(IImageMetadata::EXIF, "Image", "0x8895"), std::nullopt);
+    EXPECT_EQ(metadata->GetValue(IImageMetadata::EXIF, "Image", "0x8895"),
+              std::optional<std::string>("1"));
+
+    std::string text;
+    metadata->WriteTo(Core::DataOutputString::Create(&text));
+    EXPECT_EQ(text.rfind("imageMetadata 1 ", 0), 0u) << text;
+    EXPECT_EQ(plainText.rfind("imageMetadata 1 ", 0), 0u) << plainText;
 }
 
 TEST_F(ImageMetadataTest, MalformedTextChangesNothing)
@@ -188,7 +214,12 @@ TEST_F(ImageMetadataTest, MalformedTextChangesNothing)
     const Case cases[] = {
         {"nothing", ""},
         {"another format", "imageMetadataX 1 0\n"},
-        {"another version", "imageMetadata 2 0\n"},
+        {"another version", "imageMetadata 3 0\n"},
+        {"an entry without raw fields in the raw form",
+         "imageMetadata 2 1\n4:Exif 5:Image 1:X 1:1\n"},
+        {"a raw type that is no number", "imageMetadata 2 1\n4:Exif 5:Image 1:X 1:1 1:x 0:\n"},
+        {"a raw type beyond 16 bits", "imageMetadata 2 1\n4:Exif 5:Image 1:X 1:1 5:65536 0:\n"},
+        {"raw bytes without a type", "imageMetadata 2 1\n4:Exif 5:Image 1:X 1:1 0: 1:a\n"},
         {"a missing entry", "imageMetadata 1 1\n"},
         {"more entries than bytes", "imageMetadata 1 99999999\n4:Exif 5:Image 1:X 1:1\n"},
         {"a cut value", "imageMetadata 1 1\n4:Exif 5:Image 1:X 9:12"},

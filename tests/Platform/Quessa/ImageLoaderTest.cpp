@@ -6,6 +6,7 @@
 #include "tests/Platform/Core/TempDirectory.h"
 #include "tests/Platform/Proc/Codec/CodecTestSupport.h"
 #include "tests/Platform/Proc/Codec/TiffFixture.h"
+#include "tests/Support/LogCapture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -179,6 +180,25 @@ TEST(ImageLoader, UnreadableInputRaisesAClearError)
         EXPECT_NE(error.GetDescription().find("missing.png"), std::string::npos);
     }
     EXPECT_THROW(Loader({PIX_FMT_YUV420P}), std::invalid_argument);
+}
+
+// A JPEG cut short still opens, grey where its data is missing, and the log names the file.
+TEST(ImageLoader, AJpegCutShortOpensWithAWarningNamingTheFile)
+{
+    const Testing::TempDirectory dir;
+    const std::string whole = Testing::BytesOf(*Testing::Encode(PatternMat(64, 64, false), ".jpg"));
+    const ioPath file = dir.WriteFile("cut.jpg", whole.substr(0, whole.size() / 2));
+    const Testing::LogCapture log("", google::GLOG_WARNING);
+
+    const SP<Proc::IDataVideo> frame = Loader({PIX_FMT_BGR24}).LoadFrame(file);
+
+    ASSERT_NE(frame, nullptr);
+    const cv::Mat pixels = Proc::FrameToMat(*frame);
+    EXPECT_EQ(pixels.at<cv::Vec3b>(63, 63), cv::Vec3b(128, 128, 128));
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file.utf8string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("Premature end of JPEG file"), std::string::npos) << lines[0];
 }
 
 TEST(ImageLoader, EveryLoadFailureIsAnImageLoaderExceptionNamingItsSource)

@@ -65,6 +65,9 @@ TEST(SaltPassword, DefaultsGiveStableLowercaseHex)
     EXPECT_EQ(first, Quessa::SaltPassword("product-7", defaults));
     ASSERT_EQ(first.size(), 64u);
     EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos) << first;
+    // The derivation the README gives hosts, worked out apart from this code.
+    EXPECT_EQ(Quessa::SaltPassword("test product", defaults),
+              "6210bd49f9766d83f63473698a9176977407350d1aecf66157cd62a985551797");
     // An empty product id still yields a full password rather than an empty one.
     EXPECT_EQ(Quessa::SaltPassword("", defaults).size(), 64u);
 }

@@ -1,6 +1,7 @@
 // Applying one editing step as a host drives it: the step committed, the order of the effects by
 // priority, the reuse of an earlier result, the blend source, the results that are a mask or
 // nothing, the statistics sent or kept, failures reported, and the synchronous form on frames.
+#include "Applications/Daxen/CoreSettings/EffectsSettings/ResizeSettings.h"
 #include "Applications/Daxen/CoreSettings/HelperSettings.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
@@ -43,6 +44,35 @@ TEST_F(DaxenApply, CommitsTheResultAsOneStepBeforeTheClosingEvent)
     EXPECT_EQ(progress->Calls(), (std::vector<std::string>{"SetMaximum 100", "IncProgress 5",
                                                            "IncProgress 5", "Notify 2"}));
     EXPECT_TRUE(core.ThrowEvents().empty());
+}
+
+// The resize settings name the implementation they run under; the road through the engine's
+// applier takes that name to the factory.
+TEST_F(DaxenApply, AResizeChangesTheSizeAndTheResolutionOfTheStep)
+{
+    const Conf::FrameInfo before = engine->GetVideoPure()->GetFrameInfo();
+    Proc::SettingsResizer resizer;
+    resizer.SetFrameSizeMode(ResizeSettings::FRAME_SIZE_EXPLICIT);
+    resizer.SetMode(Proc::SettingsResizer::ResizeMode(5));
+    resizer.SetWidth(before.width / 2);
+    resizer.SetHeight(before.height / 2);
+    resizer.SetAspectX(1);
+    resizer.SetAspectY(1);
+    resizer.SetOddWidthAllowed(true);
+    resizer.SetOddHeightAllowed(true);
+    const SP<IEffectSettings> resize = ResizeSettings::Create(resizer);
+    dynamic_cast<ResizeSettings&>(*resize).resolution = 150;
+    EffectsSettings request;
+    request.effects.push_back(resize);
+
+    engine->ApplyEffect(request, {});
+
+    EXPECT_TRUE(core.ThrowEvents().empty());
+    ASSERT_EQ(engine->GetCurrentIndex(), 1u);
+    const Conf::FrameInfo after = engine->GetVideoPure()->GetFrameInfo();
+    EXPECT_EQ(after.width, before.width / 2);
+    EXPECT_EQ(after.height, before.height / 2);
+    EXPECT_EQ(engine->GetSettings(1).passThrough.resolution, 150);
 }
 
 struct PriorityCase {

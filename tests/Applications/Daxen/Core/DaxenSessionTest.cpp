@@ -273,7 +273,7 @@ TEST_F(DaxenSession, ASessionThatCannotBeResumedIsSetAsideAndLeavesNothingOfItIn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SaveEditedSession();
-        // What a resume would take first and keep in the Part's reading order.
+        // What a resume reads first, the file and the save settings, and would keep.
         EditSessionFile(SessionFile(), [](Core::Property& tree) {
             tree[Settings::FILE].SetString("/elsewhere/other.jpg");
             tree["SaveSettings"]["keySaveFileName"].SetString("/elsewhere/other.jpg");

@@ -1,8 +1,8 @@
 // The stored keys and names whose spelling differs from what their constant's name suggests.
 #include "Applications/Daxen/CoreSettings/Settings.h"
+#include "Applications/Daxen/Foundation/Blender/MaskKeys.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
-#include "Applications/Daxen/Interfaces/Stub.h"
 
 #include <gtest/gtest.h>
 

@@ -111,14 +111,18 @@ TEST(BuiltinEffects, EverySettingsClassIsRegisteredUnderItsInputKind)
     const Names registered = {ImplNames::DEFAULT};
     for (const SettingsClass& c : AllClasses()) {
         const EffectInputKind kind = KindOf(c.classId);
+        // The resize settings of the engine ask for the scaler by name.
+        const Names names = c.classId == SettingsResizer::CLASS_ID
+                                ? Names{ImplNames::DEFAULT, ImplNames::FFMPEG}
+                                : registered;
         EXPECT_EQ(factory->GetOneInputImplementations(c.classId),
-                  kind == EffectInputKind::ONE ? registered : Names{})
+                  kind == EffectInputKind::ONE ? names : Names{})
             << c.name;
         EXPECT_EQ(factory->GetTwoInputImplementations(c.classId),
-                  kind == EffectInputKind::TWO ? registered : Names{})
+                  kind == EffectInputKind::TWO ? names : Names{})
             << c.name;
         EXPECT_EQ(factory->GetVarInputImplementations(c.classId),
-                  kind == EffectInputKind::VARIABLE ? registered : Names{})
+                  kind == EffectInputKind::VARIABLE ? names : Names{})
             << c.name;
     }
     EXPECT_EQ(Factory()->GetOneInputImplementations(SettingsEffectBlur::CLASS_ID), registered)

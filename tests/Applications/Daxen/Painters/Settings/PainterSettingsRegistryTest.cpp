@@ -2,12 +2,15 @@
 // errors for ids it does not hold.
 #include "Applications/Daxen/Foundation/Blender/IBlenderSettingsSetter.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
+#include "Applications/Daxen/Interfaces/PainterClassIds.h"
 #include "Applications/Daxen/Painters/Settings/Catalogue.h"
 #include "tests/Support/ThrownDescription.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <set>
+#include <string>
 
 using namespace Kelvor;
 using namespace Kelvor::Daxen;
@@ -111,6 +114,19 @@ TEST(PainterSettingsRegistry, EveryRowCreatesAFreshDefaultObjectOfItsClass)
                       Blender::IBlenderSettingsProvider::DefaultInitializer());
         }
     }
+}
+
+// A host reaches every tool by an id of the public list, and the list names no tool that is
+// not in the catalogue.
+TEST(PainterSettingsRegistry, ThePublicIdsAreTheCataloguesRows)
+{
+    std::set<std::string> rows;
+    for (const CatalogueRow& row : g_catalogue)
+        rows.insert(row.classId());
+    const std::set<std::string> ids(std::begin(PainterClassIds::ALL),
+                                    std::end(PainterClassIds::ALL));
+    EXPECT_EQ(ids.size(), std::size(PainterClassIds::ALL)) << "an id is listed twice";
+    EXPECT_EQ(ids, rows);
 }
 
 TEST(PainterSettingsRegistry, UnregisteredIdsFailWithTheIdInTheDescription)
