@@ -65,8 +65,7 @@ std::vector<NamedTool> SweepTools()
         {"selection brush", [] { return PaintTest::Tool<SettingsPainterSelBrush>(); }},
         {"eraser", [] { return PaintTest::Tool<SettingsPainterSelEraser>(); }},
         {"clone", [] { return PaintTest::Tool<SettingsPainterClone>(); }},
-        {"effect blender",
-         [] { return PaintTest::Tool<SettingsPainterEffectBlenderWithBrush>(); }},
+        {"effect blender", [] { return PaintTest::Tool<SettingsPainterEffectBlenderWithBrush>(); }},
         {"package brush", [] { return PaintTest::Tool<SettingsPainterOneInputEffectBrush>(); }},
         {"edge removal", [] { return PaintTest::Tool<SettingsPainterEdgeRemove>(); }},
     };
@@ -160,8 +159,9 @@ TEST_F(DaxenPaintBounds, PaintersThatReadTheStartingMaskStayInsideThePicture)
     MaskInfo info;
     info.right = WIDTH;
     info.bottom = HEIGHT;
-    info.infoEx = MaskInfo::MaskInfoEx(PaintTest::Tool<SettingsPainterSelBrushForegroundRemoveBackground>(),
-                                       Blender::IBlender::Initializer::Palette());
+    info.infoEx =
+        MaskInfo::MaskInfoEx(PaintTest::Tool<SettingsPainterSelBrushForegroundRemoveBackground>(),
+                             Blender::IBlender::Initializer::Palette());
     engine->Paint(segmented, info);
 
     const NamedTool tools[] = {
@@ -194,14 +194,17 @@ TEST_F(DaxenPaintBounds, FarStepsEndInTimeAndPaintOnlyWhatCrossesThePicture)
         Point inside;
     } cases[] = {
         {"two steps far to the right", {{5, 5}, {100000000, 5}, {5, 5}}, {20, 5}},
-        {"from far left to far right through a row", {{-1000000000, 10}, {1000000000, 10}},
+        {"from far left to far right through a row",
+         {{-1000000000, 10}, {1000000000, 10}},
          {20, 10}},
         {"between the ends of the int range", {{INT_MIN, 0}, {INT_MAX - 1, 0}}, {-1, -1}},
         {"from a corner of the int range to the picture", {{INT_MIN, INT_MIN}, {5, 5}}, {5, 5}},
         // INT_MAX itself, in either coordinate, stands for no point there.
-        {"without a start point, to the far end and back", {{NO, NO}, {INT_MAX - 1, 5}, {0, 5}},
+        {"without a start point, to the far end and back",
+         {{NO, NO}, {INT_MAX - 1, 5}, {0, 5}},
          {20, 5}},
-        {"at the int limits", {{INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}, {INT_MAX, INT_MAX - 1}},
+        {"at the int limits",
+         {{INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}, {INT_MAX, INT_MAX - 1}},
          {-1, -1}},
     };
     for (const NamedTool& tool : SweepTools()) {
@@ -224,7 +227,8 @@ TEST_F(DaxenPaintBounds, FarStepsEndInTimeAndPaintOnlyWhatCrossesThePicture)
             continue;
         SCOPED_TRACE(c.name);
         Open(5, 0);
-        ASSERT_TRUE(EndsInTime([&] { Drive(PaintTest::Tool<SettingsPainterSelBrush>(), c.points); }));
+        ASSERT_TRUE(
+            EndsInTime([&] { Drive(PaintTest::Tool<SettingsPainterSelBrush>(), c.points); }));
         EXPECT_EQ(Mask().at<std::uint8_t>(c.inside.second, c.inside.first), INDEX);
     }
 }
@@ -238,8 +242,11 @@ TEST_F(DaxenPaintBounds, OutlinesWithFarPointsEndInTimeAndFillWhatLiesInside)
         {"a corner far to the right", {{2, 2}, {20000000, 2}, {2, 20}, {2, 2}}},
         {"corners at the int limits", {{2, 2}, {INT_MAX, 2}, {INT_MAX, INT_MAX - 1}, {2, 2}}},
         {"around the picture from the ends of the int range",
-         {{INT_MIN, INT_MIN}, {INT_MAX - 1, INT_MIN}, {INT_MAX - 1, INT_MAX - 1},
-          {INT_MIN, INT_MAX - 1}, {INT_MIN, INT_MIN}}},
+         {{INT_MIN, INT_MIN},
+          {INT_MAX - 1, INT_MIN},
+          {INT_MAX - 1, INT_MAX - 1},
+          {INT_MIN, INT_MAX - 1},
+          {INT_MIN, INT_MIN}}},
     };
     const NamedTool tools[] = {
         {"lasso", [] { return PaintTest::Tool<SettingsPainterSelLasso>(); }},
@@ -258,7 +265,8 @@ TEST_F(DaxenPaintBounds, OutlinesWithFarPointsEndInTimeAndFillWhatLiesInside)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open(5, 0);
-        ASSERT_TRUE(EndsInTime([&] { Drive(PaintTest::Tool<SettingsPainterSelLasso>(), c.points); }));
+        ASSERT_TRUE(
+            EndsInTime([&] { Drive(PaintTest::Tool<SettingsPainterSelLasso>(), c.points); }));
         EXPECT_EQ(Mask().at<std::uint8_t>(3, 10), INDEX);
         EXPECT_EQ(Mask().at<std::uint8_t>(4, 5), INDEX);
     }
