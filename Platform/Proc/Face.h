@@ -3,6 +3,7 @@
 
 #include "Platform/Proc/Geometry.h"
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -163,9 +164,11 @@ public:
     const Frame& GetFrame() const { return m_frame; }
     // The box that covers the whole face: the frame's top-left corner and the point one past
     // its bottom-right corner, so the box's width and height are differences of the two.
+    // A corner at the int range's last value stays there.
     Frame GetFullFramePoints() const
     {
-        return {m_frame.first, FacePoint{m_frame.second.X + 1, m_frame.second.Y + 1}};
+        const auto past = [](int v) { return v < std::numeric_limits<int>::max() ? v + 1 : v; };
+        return {m_frame.first, FacePoint{past(m_frame.second.X), past(m_frame.second.Y)}};
     }
 
     bool operator==(const Face& other) const;

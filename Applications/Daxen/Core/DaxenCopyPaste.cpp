@@ -90,19 +90,19 @@ void DaxenImpl::Paste(const ShapeInfo& item, const SP<Proc::IDataVideo>& canvas)
     try {
         // The statistics describe the stored item: the host's own keeps no id in the history.
         const ShapeInfo stored = PasteImpl(item, canvas);
-        // The paste is committed by now: a failure to describe it is logged and sends no
-        // event, and the paste is not reported as failed.
+        // The paste is committed by now: a failure to describe it is logged, and the paste is
+        // not reported as failed. Hosts count pastes by this event, so it goes out for every
+        // one, without parameters where the item has none to give.
         Params params;
-        std::string event;
         try {
-            event = GetShapeStatParams(stored, params);
+            (void)GetShapeStatParams(stored, params);
         } catch (const std::exception& error) {
             LOG(WARNING) << "Cannot build the statistics of a paste: " << DescriptionOf(error);
+            params.clear();
         }
-        if (!event.empty())
-            StatisticsHandlers().PerformForEachEventHandler([&](IStatisticsEventHandler& handler) {
-                handler.Track(IStatisticsEventHandler::NAME_PASTE_APPLIED, params);
-            });
+        StatisticsHandlers().PerformForEachEventHandler([&](IStatisticsEventHandler& handler) {
+            handler.Track(IStatisticsEventHandler::NAME_PASTE_APPLIED, params);
+        });
     } catch (...) {
         try {
             ThrowEventForCurrent(CoreAction::COPYPASTE);

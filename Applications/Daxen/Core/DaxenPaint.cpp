@@ -37,6 +37,13 @@ bool IsNoPoint(int x, int y)
     return x == IDaxenDrawerPainter::MAX_POS && y == IDaxenDrawerPainter::MAX_POS;
 }
 
+// One byte a pixel, the picture's size.
+bool IsPictureMask(const Proc::IDataVideo& mask, const Conf::FrameInfo& picture)
+{
+    return mask.GetPixelFormat() == PIX_FMT_GRAY8 && mask.GetFrameInfo().width == picture.width &&
+           mask.GetFrameInfo().height == picture.height;
+}
+
 // A pixel of the colour picker: its byte count, whether its fourth byte is padding, and how its
 // little-endian word reads as a colour.
 struct PipetteRow {
@@ -85,6 +92,10 @@ const SP<IDaxenBrush>& DaxenImpl::GetBrush() const
 
 void DaxenImpl::PaintInit(const SP<const ISettingsPainter>& settings, SP<Proc::IDataVideo> mask)
 {
+    // A starting mask of another size or kind would send the painters past its rows and past
+    // the picture's; it is refused, and the tool and mask held stay as they were.
+    if (mask && !IsPictureMask(*mask, undo->GetVideoInfo(CURRENT_STEP)))
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE));
     painterSettings = settings;
     paintMask = std::move(mask);
 }
@@ -249,6 +260,8 @@ void DaxenImpl::PaintStopWithoutSaving(bool keepDisplay)
     {
         const std::lock_guard<std::recursive_mutex> lock(painterMutex);
         painter.reset();
+        // Frames cached for the abandoned stroke would stand for the picture of a later one.
+        paintCache.reset();
     }
     if (!keepDisplay)
         PerformForEachEventHandlerHandleFrame(undo->GetVideo(CURRENT_STEP));

@@ -1,6 +1,7 @@
 // The tracker: statistics parameters only the engine can gather, and one-time events.
 #include "Applications/Daxen/Core/Daxen.h"
 
+#include "Applications/Daxen/CoreUtil/CoreEvents.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 
 #include "Applications/Daxen/Helpers/StatisticsHelper.h"
@@ -179,13 +180,10 @@ IDaxenTracker::Params DaxenImpl::GetProgramErrorParams() const
             std::to_string(static_cast<std::uint32_t>(info.width));
         params[IStatisticsEventHandler::KEY_HEIGHT] =
             std::to_string(static_cast<std::uint32_t>(info.height));
-    } catch (const std::exception& error) {
-        const std::string text = DescriptionOf(error);
+    } catch (...) {
+        const std::string text = CoreUtil::FailureMessage();
         LOG(WARNING) << "Cannot get error parameters: " << text;
         params[IStatisticsEventHandler::KEY_ERROR] = text;
-    } catch (...) {
-        LOG(WARNING) << "Cannot get error parameters: unknown error";
-        params[IStatisticsEventHandler::KEY_ERROR] = "unknown error";
     }
     return params;
 }

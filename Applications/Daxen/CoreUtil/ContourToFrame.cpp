@@ -39,13 +39,49 @@ void AppendLine(std::vector<Point>& path, const Point& a, const Point& b)
     }
 }
 
-// The closed contour as a path of points about one pixel apart; it ends where it starts.
-std::vector<Point> Densify(const std::vector<Point>& contour)
+// The segment from a to b with every point clamped to [0, maxX] x [0, maxY], as a path: the
+// clamped segment is straight between the places where it crosses a side of that window, so
+// it is split there and each piece, short now, is walked on its own. A segment far outside
+// costs no more than one along the window's sides.
+void AppendClampedLine(std::vector<Point>& path, const Point& a, const Point& b, std::int64_t maxX,
+                       std::int64_t maxY)
+{
+    const auto inside = [&](const Point& p) {
+        return p.X >= 0 && p.X <= maxX && p.Y >= 0 && p.Y <= maxY;
+    };
+    if (inside(a) && inside(b)) {
+        AppendLine(path, a, b);
+        return;
+    }
+    const double ax = a.X, ay = a.Y;
+    const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
+    std::vector<double> cuts{0.0, 1.0};
+    const auto cut = [&](double start, double delta, double side) {
+        if (delta == 0)
+            return;
+        const double t = (side - start) / delta;
+        if (t > 0 && t < 1)
+            cuts.push_back(t);
+    };
+    cut(ax, dx, 0), cut(ax, dx, double(maxX)), cut(ay, dy, 0), cut(ay, dy, double(maxY));
+    std::sort(cuts.begin(), cuts.end());
+    const auto at = [&](double t) {
+        const double x = std::clamp(std::round(ax + dx * t), 0.0, double(maxX));
+        const double y = std::clamp(std::round(ay + dy * t), 0.0, double(maxY));
+        return Point(int(x), int(y));
+    };
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+        AppendLine(path, at(cuts[i]), at(cuts[i + 1]));
+}
+
+// The closed contour as a path of points about one pixel apart, clamped to the working frame
+// [0, maxX] x [0, maxY]; it ends where it starts.
+std::vector<Point> Densify(const std::vector<Point>& contour, std::int64_t maxX, std::int64_t maxY)
 {
     std::vector<Point> path;
     for (std::size_t i = 0; i + 1 < contour.size(); ++i)
-        AppendLine(path, contour[i], contour[i + 1]);
-    AppendLine(path, contour.back(), contour.front());
+        AppendClampedLine(path, contour[i], contour[i + 1], maxX, maxY);
+    AppendClampedLine(path, contour.back(), contour.front(), maxX, maxY);
     return path;
 }
 
@@ -157,7 +193,9 @@ Proc::CropInfo ContourToFrame(const SP<Proc::IDataVideo>& target, const std::vec
 
     const std::int32_t width = info.width;
     const std::int32_t height = info.height;
-    const std::vector<Point> path = Densify(contour);
+    // The working frame has a one-pixel margin; Rasterise puts every point beyond it there.
+    const std::vector<Point> path =
+        Densify(contour, std::int64_t(width) + 1, std::int64_t(height) + 1);
     const bool touches = std::any_of(path.begin(), path.end(), [&](const Point& p) {
         return p.X > 0 && p.X <= width && p.Y > 0 && p.Y <= height;
     });

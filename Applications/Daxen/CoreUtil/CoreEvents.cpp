@@ -2,6 +2,7 @@
 
 #include "Applications/Daxen/Foundation/DaxenException.h"
 
+#include <exception>
 #include <utility>
 
 namespace Kelvor {
@@ -41,6 +42,29 @@ boost::exception_ptr CaptureFailure(const std::exception& error) noexcept
                                                : DaxenException(DescriptionOf(error)));
     } catch (...) {
         return boost::exception_ptr();
+    }
+}
+
+std::string FailureMessage() noexcept
+{
+    static const char* const UNKNOWN = "unknown error";
+    // A rethrow without an exception in flight would end the process.
+    if (!std::current_exception())
+        return UNKNOWN;
+    try {
+        try {
+            throw;
+        } catch (const Exception& error) {
+            const std::string* description = boost::get_error_info<TagDescription>(error);
+            return description && !description->empty() ? *description : UNKNOWN;
+        } catch (const std::exception& error) {
+            return error.what();
+        } catch (...) {
+            return UNKNOWN;
+        }
+    } catch (...) {
+        // Copying the text failed.
+        return UNKNOWN;
     }
 }
 

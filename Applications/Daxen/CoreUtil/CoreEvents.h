@@ -34,6 +34,12 @@ void SendCurrentThrowEvent(const CoreHandlerList& handlers, const std::string& a
 // and description. Never throws.
 boost::exception_ptr CaptureFailure(const std::exception& error) noexcept;
 
+// The message of the exception in flight, for a report that carries text only: a base
+// exception's description, or "unknown error" when it has none (its what() names only its
+// type); a standard exception's what(); "unknown error" for anything else. Only inside a catch
+// block; never throws.
+std::string FailureMessage() noexcept;
+
 // The error callback of a component whose failures the host hears as core error events: each
 // report becomes one ThrowEvent with its action and the parameters params() gives at that
 // moment. It runs on the reporting thread, so params must be safe to call there. handlers must

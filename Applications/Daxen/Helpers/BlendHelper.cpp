@@ -29,28 +29,31 @@ void BlendHelper::PrepareFrames(IDaxenDrawer::IDataVideoList& frames, IEffectSet
         error << TagLevelID(MESSAGE_LEVEL_DEFAULT);
         DAXEN_THROW(error);
     }
-    ConvertFormat(frames[1], frames[0]->GetPixelFormat());
+    // A source that carries a selection as alpha over an opaque picture keeps it: the image
+    // blender weighs such a source by its alpha and leaves the picture opaque.
+    if (!IsAlphaFormOf(*frames[1], *frames[0]))
+        ConvertFormat(frames[1], frames[0]->GetPixelFormat());
 }
 
 void BlendHelper::Prepare(SP<Proc::IDataVideo>& first, const SP<Proc::IDataVideo>& second)
 {
     if (!first || !second)
         DAXEN_THROW(DaxenException("Blend source without a frame or an alpha"));
-    const Proc::PixFmtDescription* description =
-        Proc::PixFmtDescription::Find(first->GetPixelFormat());
-    if (!description)
+    if (!Proc::PixFmtDescription::Find(first->GetPixelFormat()))
         DAXEN_THROW(DaxenException("Blend source in an unknown pixel format"));
+    // A format without alpha becomes its own form with alpha, the colour bytes where they were:
+    // the blender takes that as a weighted source over the opaque picture.
+    CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaInserter(), first,
+                          SP<const Proc::IDataVideo>(second), &m_timer);
+}
 
-    if (description->flags & Proc::PixFmtDescription::FLAG_ALPHA) {
-        CoreUtil::ApplyEffect(Proc::SettingsEffectAlphaInserter(), first,
-                              SP<const Proc::IDataVideo>(second), &m_timer);
-        return;
-    }
-    m_kept = second;
-    CoreUtil::ApplyEffect(Proc::SettingsEffectExtraAlphaExtractor(description->format), m_kept,
-                          &m_timer);
-    first->SetPlane(0, *second, 0);
-    first->SetPlane(1, *m_kept, 0);
+bool BlendHelper::IsAlphaFormOf(const Proc::IDataVideo& source, const Proc::IDataVideo& picture)
+{
+    const Proc::PixFmtDescription* over = Proc::PixFmtDescription::Find(source.GetPixelFormat());
+    const Proc::PixFmtDescription* under = Proc::PixFmtDescription::Find(picture.GetPixelFormat());
+    return over && under && over->HasAlpha() && !under->HasAlpha() && over->planes == 1 &&
+           under->planes == 1 && over->offsetR == under->offsetR &&
+           over->offsetG == under->offsetG && over->offsetB == under->offsetB;
 }
 
 } // namespace Helpers

@@ -1,5 +1,6 @@
 // Helpers::BlendHelper: the image blender: brings the second image to the first one's pixel
-// format; and, for the blend-source painter, joins a frame with an alpha plane.
+// format (or its form with alpha); and, for the blend-source painter, joins a frame with an
+// alpha plane.
 #pragma once
 
 #include "Applications/Daxen/Helpers/ApplyEffectHelper.h"
@@ -18,15 +19,16 @@ public:
     void PrepareFrames(IDaxenDrawer::IDataVideoList& frames, IEffectSettings::ConstPtr effect,
                        const SettingsCore& core) override;
 
-    // second becomes the alpha of first: inserted when first's format has alpha, otherwise
-    // extracted into a frame the helper keeps and set as first's second plane.
+    // second (one byte a pixel, first's size) becomes the alpha of first; a first without
+    // alpha is replaced by its form with alpha, its colour bytes in their places.
     void Prepare(SP<Proc::IDataVideo>& first, const SP<Proc::IDataVideo>& second);
+
+    // Whether source is picture's format with alpha added: one plane, the colour bytes where
+    // picture has them.
+    static bool IsAlphaFormOf(const Proc::IDataVideo& source, const Proc::IDataVideo& picture);
 
 protected:
     ~BlendHelper() override = default;
-
-    // Lives as long as the helper: first's plane 1 may be a view of it.
-    SP<Proc::IDataVideo> m_kept;
 };
 
 } // namespace Helpers

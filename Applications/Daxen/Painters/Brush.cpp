@@ -4,11 +4,14 @@
 
 #include "Applications/Daxen/CoreUtil/AlphaPlane.h"
 #include "Applications/Daxen/CoreUtil/MaskRegion.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Painters/MaskRebase.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Proc/PixFmtDescription.h"
 
 #include <algorithm>
+#include <string>
 
 namespace Kelvor {
 namespace Daxen {
@@ -25,12 +28,32 @@ SP<Proc::IDataVideo> Region(const SP<Proc::IDataVideo>& frame, const Proc::CropI
     return region;
 }
 
+// The starting mask, refused unless it is one byte a pixel of the picture's size: the painters
+// walk the picture and the mask by one and the same rectangle.
+const SP<Proc::IDataVideo>& CheckedStart(const SP<Proc::IDataVideo>& mask,
+                                         const SP<Proc::IDataVideo>& picture)
+{
+    if (mask) {
+        const Conf::FrameInfo& size = mask->GetFrameInfo();
+        const Conf::FrameInfo& shown = picture->GetFrameInfo();
+        if (mask->GetPixelFormat() != PIX_FMT_GRAY8 || size.width != shown.width ||
+            size.height != shown.height)
+            DAXEN_THROW(DaxenException(
+                DAXEN_ERROR_MASK_SIZE,
+                "The starting mask is not one 8-bit plane of the picture's " +
+                    std::to_string(shown.width) + "x" + std::to_string(shown.height) + " pixels"));
+    }
+    return mask;
+}
+
 } // namespace
 
 DaxenPainterBrush::DaxenPainterBrush(const IDaxenPainter::Initializer& init,
                                      const SP<Blender::IBlender>& blender, bool fresh)
-    : DaxenPainterImpl(init),
-      alpha(init.mask ? init.mask->Copy(Proc::IDataVideo::COPY_DEEP) : CreateAlpha(fresh)),
+    : DaxenPainterImpl(init), selectionAtStart(undo->GetMask(CURRENT_STEP)),
+      alpha(CheckedStart(init.mask, frame) ? init.mask->Copy(Proc::IDataVideo::COPY_DEEP)
+            : !fresh && selectionAtStart   ? selectionAtStart->Copy(Proc::IDataVideo::COPY_DEEP)
+                                           : drawer.CreateEmptyMask()),
       alphaRect(CreateAlphaInfo(fresh, bool(init.mask))), changedRect(EmptyRect()),
       fullRect(0, std::uint32_t(alpha->GetFrameInfo().width), 0,
                std::uint32_t(alpha->GetFrameInfo().height)),
@@ -40,11 +63,11 @@ DaxenPainterBrush::DaxenPainterBrush(const IDaxenPainter::Initializer& init,
     // the stroke changed, so that its commit records it and undo brings the selection back.
     if (init.mask) {
         const Proc::ConstPlaneView start = static_cast<const Proc::IDataVideo&>(*alpha).GetPlane(0);
-        const SP<Proc::IDataVideo> current = undo->GetMask(CURRENT_STEP);
         changedRect.Align(
-            current ? CoreUtil::ChangedBox(
-                          static_cast<const Proc::IDataVideo&>(*current).GetPlane(0), start)
-                    : CoreUtil::SelectedBox(start));
+            selectionAtStart
+                ? CoreUtil::ChangedBox(
+                      static_cast<const Proc::IDataVideo&>(*selectionAtStart).GetPlane(0), start)
+                : CoreUtil::SelectedBox(start));
     }
 }
 
@@ -54,14 +77,36 @@ Proc::CropInfo DaxenPainterBrush::EmptyRect() const
     return Proc::CropInfo(std::uint32_t(info.width), 0, std::uint32_t(info.height), 0);
 }
 
+SP<Proc::IDataVideo> DaxenPainterBrush::MaskToCommit(Proc::CropInfo& rect) const
+{
+    const SP<Proc::IDataVideo> current = undo->GetMask(CURRENT_STEP);
+    if (SameMask(current, selectionAtStart))
+        return alpha;
+    Proc::CropInfo changedHere = Proc::CropInfo::Empty();
+    const SP<Proc::IDataVideo> rebased =
+        Rebase(alpha, strokeBase ? strokeBase : selectionAtStart, current, changedHere);
+    // Of another size than the picture now: committed as it is, and refused by the history.
+    if (!rebased)
+        return alpha;
+    rect = changedHere;
+    return rebased;
+}
+
+void DaxenPainterBrush::FitClipToMask()
+{
+    const Conf::FrameInfo& info = alpha->GetFrameInfo();
+    fullRect = Proc::CropInfo(0, std::uint32_t(info.width), 0, std::uint32_t(info.height));
+}
+
 Proc::CropInfo DaxenPainterBrush::CreateAlphaInfo(bool fresh, bool maskGiven) const
 {
     const Conf::FrameInfo& info = alpha->GetFrameInfo();
     if (maskGiven)
         return Proc::CropInfo(0, std::uint32_t(info.width), 0, std::uint32_t(info.height));
-    if (!fresh && undo->GetMask(CURRENT_STEP)) {
-        return undo->GetMaskInfo(CURRENT_STEP).Rect();
-    }
+    // A copy: a commit of another thread (an application, the painter worker) may replace the
+    // record meanwhile.
+    if (!fresh && selectionAtStart)
+        return undo->CopyMaskInfo(CURRENT_STEP).Rect();
     return EmptyRect();
 }
 

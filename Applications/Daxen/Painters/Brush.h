@@ -13,8 +13,9 @@ namespace Painters {
 class DaxenPainterBrush : public virtual DaxenPainterImpl {
 public:
     // The working mask is a deep copy of init's starting mask when one is given (and the
-    // stroke's changed rectangle starts over where it differs from the selection), else
-    // CreateAlpha(fresh).
+    // stroke's changed rectangle starts over where it differs from the selection), else a deep
+    // copy of the history's mask unless fresh, else an empty mask. A starting mask that is not
+    // one byte a pixel of the picture's size raises DaxenException (DAXEN_ERROR_MASK_SIZE).
     DaxenPainterBrush(const IDaxenPainter::Initializer& init, const SP<Blender::IBlender>& blender,
                       bool fresh);
     ~DaxenPainterBrush() override = default;
@@ -41,6 +42,9 @@ protected:
 
     // The rectangle that starts empty and grows: (width, 0, height, 0) of the working mask.
     Proc::CropInfo EmptyRect() const;
+    // Makes fullRect the working mask's own rectangle again, for a painter that replaced the
+    // mask: painting is clipped by fullRect alone.
+    void FitClipToMask();
     SP<Proc::IDataVideo> GetVideoImpl(const SP<Proc::IDataVideo>& picture,
                                       const SP<Proc::IDataVideo>& overlayFrame,
                                       bool drawColour) const;
@@ -55,6 +59,18 @@ protected:
     // The picture's alpha plane, or null when its pixel format has none.
     SP<Proc::IDataVideo> PictureAlpha(const SP<Proc::IDataVideo>& picture) const;
 
+    // The mask a commit of the stroke stores, under the history gate: the working mask itself
+    // while the history's mask is still the one the stroke began from; else that mask as it is
+    // now with the stroke's own change put onto it, rect becoming the box of every pixel the
+    // commit changes, so that a commit made meanwhile stays and undo takes back the stroke.
+    SP<Proc::IDataVideo> MaskToCommit(Proc::CropInfo& rect) const;
+
+    // The history's mask when the stroke began (null: none), shared: the history never writes
+    // into a mask it stores. Declared before alpha, which is made from it.
+    SP<Proc::IDataVideo> selectionAtStart;
+    // What the stroke's own change is measured against: selectionAtStart unless a painter swaps in
+    // a mask of its own before it paints, and sets this to a copy of that.
+    SP<Proc::IDataVideo> strokeBase;
     // One byte per pixel, the picture's size; 0 is not painted.
     SP<Proc::IDataVideo> alpha;
     // Covers the non-zero pixels the painter knows of.

@@ -7,8 +7,10 @@
 #include "Applications/Daxen/Interfaces/IDaxenBrush.h"
 #include "Applications/Daxen/Painters/Brush.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -40,12 +42,16 @@ struct SweepMax {
     }
 };
 
-// Lowers the mask to the stamp's complement: a full stamp byte erases.
+// Lowers the mask to the stamp's complement: a stamp byte of full, the value the stamp holds at
+// its core, erases, smaller ones in proportion (255 - v * 255 / full).
 struct SweepMinComplement {
     static constexpr bool growsAlphaRect = true;
+    std::uint8_t full = 255;
     bool operator()(std::uint8_t& m, std::uint8_t v) const
     {
-        const auto complement = std::uint8_t(255 - v);
+        const int weight =
+            full == 255 || full == 0 ? v : std::min(255, (v * 255 + full / 2) / full);
+        const auto complement = std::uint8_t(255 - weight);
         if (m <= complement)
             return false;
         m = complement;
@@ -80,6 +86,56 @@ struct SweepEraseAbove {
             return false;
         m = 0;
         return true;
+    }
+};
+
+// The positions of the walk along one step: position i of 0..n is the start moved by i / n of
+// the step, each coordinate divided with truncation toward zero. n is at most the int range,
+// so no product below leaves 64 bits.
+struct SweepWalk {
+    std::int64_t startX;
+    std::int64_t startY;
+    std::int64_t dx;
+    std::int64_t dy;
+    std::int64_t n;
+
+    std::int64_t X(std::int64_t i) const { return startX + (dx * i) / n; }
+    std::int64_t Y(std::int64_t i) const { return startY + (dy * i) / n; }
+
+    // The positions whose x lies in [left, right] and y in [top, bottom]: one run of
+    // consecutive i, since each coordinate moves one way only. first > second for none.
+    std::pair<std::int64_t, std::int64_t> Within(std::int64_t left, std::int64_t right,
+                                                 std::int64_t top, std::int64_t bottom) const
+    {
+        const auto xs = Run([this](std::int64_t i) { return X(i); }, dx >= 0, left, right);
+        const auto ys = Run([this](std::int64_t i) { return Y(i); }, dy >= 0, top, bottom);
+        return {std::max(xs.first, ys.first), std::min(xs.second, ys.second)};
+    }
+
+private:
+    // The run of i where low <= at(i) <= high, for at monotone in i (rising or falling).
+    template <class At>
+    std::pair<std::int64_t, std::int64_t> Run(At at, bool rising, std::int64_t low,
+                                              std::int64_t high) const
+    {
+        // The first i for which below(i) no longer holds; below must hold for a leading run.
+        const auto firstNot = [&](auto below) {
+            std::int64_t lo = 0;
+            std::int64_t hi = n + 1;
+            while (lo < hi) {
+                const std::int64_t mid = lo + (hi - lo) / 2;
+                if (below(mid))
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            return lo;
+        };
+        if (rising)
+            return {firstNot([&](std::int64_t i) { return at(i) < low; }),
+                    firstNot([&](std::int64_t i) { return at(i) <= high; }) - 1};
+        return {firstNot([&](std::int64_t i) { return at(i) > high; }),
+                firstNot([&](std::int64_t i) { return at(i) >= low; }) - 1};
     }
 };
 
@@ -179,18 +235,25 @@ Proc::CropInfo DaxenPainterBrush::SweepMask(int x, int y, Operation operation)
                 }
             }
 
+            // A step longer than the int range paints its head and tail only. Otherwise the
+            // walk visits only the positions from which the cross-section can reach the mask,
+            // so a segment far off the picture costs nothing however long it is.
             const std::int64_t n = std::llabs(x - lx) + std::llabs(y - ly);
-            std::int64_t previousX = 0;
-            std::int64_t previousY = 0;
-            for (std::int64_t i = 0; i <= n; ++i) {
-                const std::int64_t px = lx + ((x - lx) * i) / n;
-                const std::int64_t py = ly + ((y - ly) * i) / n;
-                if (i > 0 && px == previousX && py == previousY)
-                    continue;
-                previousX = px;
-                previousY = py;
-                for (const auto& entry : section)
-                    paint(px + entry.first.first, py + entry.first.second, entry.second);
+            if (n <= std::numeric_limits<std::int32_t>::max()) {
+                const SweepWalk walk{lx, ly, x - lx, y - ly, n};
+                const auto reach = walk.Within(minX - W, maxX + W, minY - H, maxY + H);
+                std::int64_t previousX = 0;
+                std::int64_t previousY = 0;
+                for (std::int64_t i = reach.first; i <= reach.second; ++i) {
+                    const std::int64_t px = walk.X(i);
+                    const std::int64_t py = walk.Y(i);
+                    if (i > reach.first && px == previousX && py == previousY)
+                        continue;
+                    previousX = px;
+                    previousY = py;
+                    for (const auto& entry : section)
+                        paint(px + entry.first.first, py + entry.first.second, entry.second);
+                }
             }
         }
     }

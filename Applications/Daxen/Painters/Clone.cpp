@@ -70,9 +70,14 @@ DaxenPainterClone::DaxenPainterClone(const IDaxenPainter::Initializer& init)
       settings(&dynamic_cast<const SettingsPainterClone&>(*init.settings)),
       opacity(OpacityByte(settings->GetOpacity()))
 {
-    // The picture is shown without its selection while the stroke lasts.
+    // The picture is shown without its selection while the stroke lasts: in the host's output
+    // format, as every preview is, and as a frame object of its own rather than the history's.
     if (undo->GetMask(CURRENT_STEP)) {
-        const IDrawerEventHandler::DrawerEventFrameTemporary event(undo->GetVideo(CURRENT_STEP));
+        IDaxenDrawer::IDataVideoList shown{
+            undo->GetVideo(CURRENT_STEP)->Copy(Proc::IDataVideo::COPY_SHARED)};
+        SettingsCore none;
+        (void)drawer.ApplyEffect(shown, none, IDaxenDrawer::ApplyEffectMode::CONVERTED);
+        const IDrawerEventHandler::DrawerEventFrameTemporary event(shown.front());
         undo->PerformForEachEventHandler(
             [&event](IDrawerEventHandler& handler) { handler.HandleFrameTemporary(event); });
     }

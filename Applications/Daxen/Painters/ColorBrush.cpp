@@ -16,7 +16,7 @@ IDaxenPainter* DaxenPainterColorBrush::Create(const IDaxenPainter::Initializer& 
 }
 
 DaxenPainterColorBrush::DaxenPainterColorBrush(const IDaxenPainter::Initializer& init)
-    : DaxenPainterImpl(init), DaxenPainterSelSmooth(init, true)
+    : DaxenPainterImpl(init), DaxenPainterSelSmooth(init)
 {
 }
 

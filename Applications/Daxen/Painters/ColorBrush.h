@@ -1,8 +1,8 @@
 // Painters::DaxenPainterColorBrush: paints a colour onto the picture: the stroke is a smooth
 // selection shown through the settings' blender, and saving bakes the blended picture into a
-// new history step instead of committing a mask. The stroke's weights start empty rather than
-// from the selection, so the colour lands where the brush went and nowhere else, and the new
-// step keeps the selection as it was.
+// new history step instead of committing a mask. The stroke's weights start from the selection
+// (or the starting mask), so colouring a selection is one stroke; what the stroke shows is what
+// it commits, and the new step keeps the selection as it was.
 #pragma once
 
 #include "Applications/Daxen/Painters/SelSmooth.h"

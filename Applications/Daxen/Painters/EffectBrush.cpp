@@ -3,6 +3,7 @@
 
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IDaxen.h"
 #include "Applications/Daxen/Interfaces/IDaxenBrush.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
@@ -11,12 +12,51 @@
 #include "Platform/Proc/EffectFactory.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Proc/ImplNames.h"
+#include "Platform/Proc/PixFmtDescription.h"
 
 #include <algorithm>
 
 namespace Kelvor {
 namespace Daxen {
 namespace Painters {
+
+namespace {
+
+// Puts the pixels of before back into result wherever mask is 0; result and before are frames
+// of one size and pixel format, mask one byte a pixel of that size. A pixel of a subsampled
+// plane follows the mask pixel at its top-left corner.
+void KeepUnpainted(const SP<Proc::IDataVideo>& result, const Proc::IDataVideo& before,
+                   const Proc::IDataVideo& mask)
+{
+    const Proc::PixFmtDescription* description =
+        Proc::PixFmtDescription::Find(result->GetPixelFormat());
+    if (!description || before.GetPixelFormat() != result->GetPixelFormat() ||
+        before.GetFrameInfo().width != result->GetFrameInfo().width ||
+        before.GetFrameInfo().height != result->GetFrameInfo().height)
+        DAXEN_THROW(DaxenException("The effect brush's result differs from its picture"));
+    const Proc::ConstPlaneView selected = mask.GetPlane(0);
+    for (int plane = 0; plane < description->planes; ++plane) {
+        const int shiftX = plane == 0 ? 0 : description->chromaShiftX;
+        const int shiftY = plane == 0 ? 0 : description->chromaShiftY;
+        const std::int64_t bytes = description->bytesPerPixel[plane];
+        const Proc::ConstPlaneView from = before.GetPlane(plane);
+        const Proc::PlaneView to = result->GetPlane(plane);
+        for (std::int64_t y = 0; y < to.GetRows(); ++y) {
+            const std::int64_t maskY = std::min<std::int64_t>(y << shiftY, selected.GetRows() - 1);
+            const std::uint8_t* painted = selected.GetData() + maskY * selected.GetPitch();
+            const std::uint8_t* kept = from.GetData() + y * from.GetPitch();
+            std::uint8_t* row = to.GetData() + y * to.GetPitch();
+            for (std::int64_t x = 0; x < to.GetWidth(); ++x) {
+                const std::int64_t maskX =
+                    std::min<std::int64_t>(x << shiftX, selected.GetWidth() - 1);
+                if (painted[maskX] == 0)
+                    std::copy(kept + x * bytes, kept + (x + 1) * bytes, row + x * bytes);
+            }
+        }
+    }
+}
+
+} // namespace
 
 IDaxenPainter* DaxenPainterEffectBrush::Create(const IDaxenPainter::Initializer& init)
 {
@@ -67,6 +107,10 @@ void DaxenPainterEffectBrush::PaintEffect(const EffectsSettings& effects,
         const PixFmt format = result->GetPixelFormat();
         Apply(result, alpha, state);
         RestoreFormat(result, format);
+        // Through the painted mask: most effects take one input and leave the mask they are
+        // given aside, so the unpainted pixels are put back here.
+        if (!brushSettings->GetSingleEffect())
+            KeepUnpainted(result, *accumulated, *alpha);
     }
     accumulated = result;
     core = std::move(state);

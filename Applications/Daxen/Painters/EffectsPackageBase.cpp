@@ -10,6 +10,7 @@
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Proc/ImplNames.h"
 
+#include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
 
 #include <algorithm>
@@ -258,6 +259,11 @@ void DaxenPainterEffectsPackageBase::ApplyEffects(std::promise<void>& promise)
             }
         } catch (const std::exception& error) {
             LOG(WARNING) << "Effects package error: " << DescriptionOf(error);
+        } catch (...) {
+            // An exception that escaped this thread would end the process; like any other
+            // failure it spoils one preview only.
+            LOG(WARNING) << "Effects package error: "
+                         << boost::current_exception_diagnostic_information();
         }
     }
     ++totalCount;

@@ -44,9 +44,16 @@ SP<Proc::ITwoInputEffectVideo> CreateTwoInput(const std::string& classId)
         classId, Proc::ImplNames::DEFAULT);
 }
 
-const SettingsEffectMaskBlender& PackageOf(const IEffectSettings& effect)
+// The package of a request or step: the settings of a mask blender. Anything else is an
+// effect sent to the tool out of order, named with the tool in the error.
+const SettingsEffectMaskBlender& PackageOf(const IEffectSettings& effect, const std::string& tool)
 {
-    return dynamic_cast<const SettingsEffectMaskBlender&>(effect.GetEffectSettings());
+    if (const auto* package =
+            dynamic_cast<const SettingsEffectMaskBlender*>(&effect.GetEffectSettings()))
+        return *package;
+    DAXEN_THROW(DaxenException(tool + " needs an effects package of " +
+                               SettingsEffectMaskBlender::CLASS_ID + ", not " +
+                               effect.GetClassId()));
 }
 
 bool IsEmptyRect(const Proc::CropInfo& rect)
@@ -71,7 +78,6 @@ DaxenPainterEffectsPackageWithBrush<S, P>::DaxenPainterEffectsPackageWithBrush(
       colorspaceConverter(CreateOneInput(Proc::SettingsColorspaceConverter::CLASS_ID)),
       shapeMask(CreateOneInput(Proc::SettingsEffectShapeMask::CLASS_ID)),
       imageBlender(CreateTwoInput(Proc::SettingsEffectImageBlender::CLASS_ID)),
-      extraAlphaExtractor(CreateOneInput(Proc::SettingsEffectExtraAlphaExtractor::CLASS_ID)),
       alphaInserter(CreateTwoInput(Proc::SettingsEffectAlphaInserter::CLASS_ID)),
       resizerDown(CreateOneInput(Proc::SettingsResizer::CLASS_ID)),
       resizerUp(CreateOneInput(Proc::SettingsResizer::CLASS_ID))
@@ -84,7 +90,6 @@ DaxenPainterEffectsPackageWithBrush<S, P>::DaxenPainterEffectsPackageWithBrush(
     }
     if (Effects().empty() && settings->GetInitialSettings())
         Effects().insert(settings->GetInitialSettings());
-    extraAlphaExtractor->SetSettings(Proc::SettingsEffectExtraAlphaExtractor(0xFFFFFFFFu));
     alphaInserter->SetSettings(Proc::SettingsEffectAlphaInserter());
 }
 
@@ -102,6 +107,7 @@ void DaxenPainterEffectsPackageWithBrush<S, P>::Start(int x, int y)
         S::Start(x, y);
     }
     DaxenPainterEffectsPackageBase::Start(x, y);
+    startPicture = this->undo->GetVideo(packageIndex);
 }
 
 template <class S, class P>
@@ -206,9 +212,11 @@ void DaxenPainterEffectsPackageWithBrush<S, P>::SetSettings(
     const bool backgroundSame = cached.IsBgEffectsEqual(package);
     if (!(cached == package))
         cached = package;
-    if (!foregroundSame)
+    const bool pictureSame = cache->madeFrom == startPicture;
+    cache->madeFrom = startPicture;
+    if (!foregroundSame || !pictureSame)
         cache->foregroundFrame = nullptr;
-    if (!backgroundSame)
+    if (!backgroundSame || !pictureSame)
         cache->backgroundFrame = nullptr;
     if (!alphaSame)
         cache->alphaFrame = nullptr;
@@ -260,7 +268,6 @@ void DaxenPainterEffectsPackageWithBrush<S, P>::CreateAlpha(const SP<Proc::IData
 {
     if (cache->alphaFrame && cache->alphaFrame->GetFrameInfo() == frame->GetFrameInfo())
         return;
-    cache->extendedAlphaFrame = nullptr;
     if (cache->settings.useExternalMask) {
         cache->alphaFrame = selection.mask;
         return;
@@ -272,22 +279,6 @@ void DaxenPainterEffectsPackageWithBrush<S, P>::CreateAlpha(const SP<Proc::IData
 }
 
 template <class S, class P>
-void DaxenPainterEffectsPackageWithBrush<S, P>::CreateAlphaExt(
-    const SP<Proc::IDataVideo>& frame) const
-{
-    const auto& current = dynamic_cast<const Proc::SettingsEffectExtraAlphaExtractor&>(
-        extraAlphaExtractor->GetSettings());
-    const auto format = unsigned(frame->GetPixelFormat());
-    if (cache->extendedAlphaFrame && current.GetPixelFormat() == format)
-        return;
-    SP<Proc::IDataVideo> extended = cache->alphaFrame;
-    if (current.GetPixelFormat() != format)
-        extraAlphaExtractor->SetSettings(Proc::SettingsEffectExtraAlphaExtractor(format));
-    extraAlphaExtractor->Process(extended);
-    cache->extendedAlphaFrame = extended;
-}
-
-template <class S, class P>
 void DaxenPainterEffectsPackageWithBrush<S, P>::RunList(const SP<Proc::IDataVideo>& input,
                                                         const IEffectSettings::ConstList& list,
                                                         bool reduce,
@@ -295,7 +286,9 @@ void DaxenPainterEffectsPackageWithBrush<S, P>::RunList(const SP<Proc::IDataVide
 {
     const Conf::FrameInfo size = input->GetFrameInfo();
     try {
-        result = input;
+        // A copy of its own: an effect may work in place, and the input is the start frame of
+        // the package or a copy the cache must not see change.
+        result = input->Copy(Proc::IDataVideo::COPY_DEEP);
         if (reduce)
             resizerDown->Process(result);
         for (const IEffectSettings::ConstPtr& effect : list) {
@@ -332,7 +325,7 @@ template <class S, class P>
 void DaxenPainterEffectsPackageWithBrush<S, P>::ApplyImpl(SP<Proc::IDataVideo>& frame,
                                                           SP<const IEffectSettings> effect) const
 {
-    const SettingsEffectMaskBlender& package = PackageOf(*effect);
+    const SettingsEffectMaskBlender& package = PackageOf(*effect, settings->GetClassId());
     SetSettings(package);
     const SettingsEffectMaskBlender& cached = cache->settings;
     const Selection selection = TakeSelection(cached.useExternalMask);
@@ -383,15 +376,16 @@ void DaxenPainterEffectsPackageWithBrush<S, P>::ApplyImpl(SP<Proc::IDataVideo>& 
     }
     const Proc::CropInfo& r = selection.bounds;
     const bool cropToMask = !IsEmptyRect(r);
-    // The effects never write their inputs, so the cached frames are blended through views of
-    // their own (the view of second is cropped); only the source frame is a copy of its own.
+    // The blend's inputs are copies of their own: an effect may work in place, and neither the
+    // cached frames nor a step's frame of the history may change. Second is cut first, so only
+    // the part blended is copied.
     SetSource((swaps % 2 ? first : second)->Copy(Proc::IDataVideo::COPY_CLONE));
-    first = first->Copy(Proc::IDataVideo::COPY_SHARED);
+    first = first->Copy(Proc::IDataVideo::COPY_CLONE);
     second = second->Copy(Proc::IDataVideo::COPY_SHARED);
     if (cropToMask)
         second->Crop(int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top));
+    second = second->Copy(Proc::IDataVideo::COPY_CLONE);
     CreateAlpha(second, selection);
-    CreateAlphaExt(first);
     if (selection.present)
         alphaInserter->Process(second, SP<const Proc::IDataVideo>(cache->alphaFrame));
     imageBlender->SetSettings(Proc::SettingsEffectImageBlender(
@@ -416,7 +410,8 @@ SettingsCore DaxenPainterEffectsPackageWithBrush<S, P>::PrepareSettingsForSave()
         state.effects.package.packageName == current.effects.package.packageName && !mine.empty() &&
         !theirs.empty() && mine.front()->GetClassId() == blender &&
         theirs.front()->GetClassId() == blender &&
-        PackageOf(*mine.front()).IsBgEffectsEqual(PackageOf(*theirs.front()));
+        PackageOf(*mine.front(), tool.GetClassId())
+            .IsBgEffectsEqual(PackageOf(*theirs.front(), tool.GetClassId()));
     state.effects.package.effectIndex =
         sameBackground ? current.effects.package.effectIndex : this->undo->GetCurrentIndex() + 1;
     return state;
@@ -429,9 +424,10 @@ void DaxenPainterEffectsPackageWithBrush<S, P>::ApplyOnSave(SP<Proc::IDataVideo>
     if (!IsChanged())
         return;
     if (Effects().empty())
-        throw std::bad_cast();
+        DAXEN_THROW(DaxenException(settings->GetClassId() +
+                                   " needs an effects package: the stroke was given none"));
     const SP<const IEffectSettings> first = *Effects().begin();
-    const SettingsEffectMaskBlender& package = PackageOf(*first);
+    const SettingsEffectMaskBlender& package = PackageOf(*first, settings->GetClassId());
     ApplyImpl(frame, first);
     alphaHelper->RestoreAlpha(frame);
 
@@ -457,7 +453,13 @@ void DaxenPainterEffectsPackageWithBrush<S, P>::ApplyOnSave(SP<Proc::IDataVideo>
         settings, provider ? provider->GetBlenderInitializer()
                            : Blender::IBlenderSettingsProvider::DefaultInitializer());
     if (present && package.foregroundEffects.empty() && package.backgroundEffects.empty()) {
-        this->undo->AddMask(mask, selected);
+        // A selection alone: committed as the other selection tools commit theirs.
+        Proc::CropInfo rect = selected.Rect();
+        lock.lock();
+        const SP<Proc::IDataVideo> committed = this->MaskToCommit(rect);
+        lock.unlock();
+        selected.SetRect(rect);
+        this->undo->AddMask(committed, selected);
         return;
     }
     if (package.blendingStrength == 0 && !present) {

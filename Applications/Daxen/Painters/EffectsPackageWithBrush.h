@@ -79,7 +79,6 @@ protected:
     bool SetResizer(const SP<Proc::IDataVideo>& frame) const;
     void SetColorspaceConverter(const SP<Proc::IDataVideo>& frame) const;
     void CreateAlpha(const SP<Proc::IDataVideo>& frame, const Selection& selection) const;
-    void CreateAlphaExt(const SP<Proc::IDataVideo>& frame) const;
 
     Selection TakeSelection(bool externalMask) const;
     // One effect list run on input into result; reduced when reduce is set. A run that fails
@@ -97,7 +96,6 @@ protected:
     SP<Proc::IOneInputEffectVideo> colorspaceConverter;
     SP<Proc::IOneInputEffectVideo> shapeMask;
     SP<Proc::ITwoInputEffectVideo> imageBlender;
-    SP<Proc::IOneInputEffectVideo> extraAlphaExtractor;
     SP<Proc::ITwoInputEffectVideo> alphaInserter;
     SP<Proc::IOneInputEffectVideo> resizerDown;
     SP<Proc::IOneInputEffectVideo> resizerUp;
@@ -105,6 +103,9 @@ protected:
     mutable std::uint32_t lastPixelFormat = 0xFFFFFFFF;
     // Owned by the engine's cache slot, which outlives the painter.
     CacheEffectsPackageWithBrush* cache = nullptr;
+    // The history's picture the package starts from, set by Start: cached frames made from
+    // another are stale.
+    SP<Proc::IDataVideo> startPicture;
     // guards the working mask, its rectangles, the source frame (overlay) and changed between
     // the engine's calls and the package worker
     mutable std::mutex selectionMutex;

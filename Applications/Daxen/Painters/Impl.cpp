@@ -5,6 +5,7 @@
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace Kelvor {
@@ -52,6 +53,12 @@ MaskInfo DaxenPainterImpl::PaintedMaskInfo(const Proc::CropInfo& rect,
     info.SetRect(rect);
     info.infoEx = MaskInfo::MaskInfoEx(settings, Blender::IBlender::Initializer::Palette());
     return info;
+}
+
+Proc::Geometry::Point<int> DaxenPainterImpl::OutlinePoint(int x, int y)
+{
+    const auto shifted = [](int v) { return v < std::numeric_limits<int>::max() ? v + 1 : v; };
+    return Proc::Geometry::Point<int>(shifted(x), shifted(y));
 }
 
 } // namespace Painters

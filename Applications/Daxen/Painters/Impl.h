@@ -6,6 +6,7 @@
 #include "Applications/Daxen/CoreSettings/StatisticSettings.h"
 #include "Applications/Daxen/Interfaces/IDaxenPainter.h"
 #include "Platform/Core/PerformanceTimer.h"
+#include "Platform/Proc/Geometry.h"
 
 #include <cstdint>
 
@@ -52,6 +53,9 @@ protected:
     // the palette blender.
     static MaskInfo PaintedMaskInfo(const Proc::CropInfo& rect,
                                     const SP<const ISettingsPainter>& settings);
+    // The outline tracer's one-based point for picture pixel (x, y): (x + 1, y + 1). The int
+    // range's last value stays itself, as far off the picture as it was.
+    static Proc::Geometry::Point<int> OutlinePoint(int x, int y);
 
     // Microseconds.
     std::int64_t totalTime = 0;

@@ -5,7 +5,9 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeType.h"
 #include "Applications/Daxen/CoreUtil/PaintContours.h"
 #include "Applications/Daxen/CoreUtil/PaintLasso.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IMaskContours.h"
+#include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Interfaces/IToolsId.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelRemoveBackground.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
@@ -50,12 +52,16 @@ Blender::IBlender::Initializer RefineBlenderSettings()
 }
 
 bool PrepareRefineBase(IDaxenDrawer& drawer, const IDaxenUndo& undo, SP<Proc::IDataVideo>& base,
-                       Proc::CropInfo& changedRect)
+                       Proc::CropInfo& changedRect, const std::string& tool)
 {
     const std::vector<ShapeInfo> lassos = drawer.GetShapeActiveItems(ShapeType::LASSO);
     if (!lassos.empty()) {
-        base = drawer.CreateEmptyMask();
-        CoreUtil::PaintLasso(lassos.front(), base, changedRect, true);
+        SP<Proc::IDataVideo> lasso = drawer.CreateEmptyMask();
+        CoreUtil::PaintLasso(lassos.front(), lasso, changedRect, true);
+        // The lasso replaces the whole mask, not only its own box: the stroke's record covers
+        // every pixel it takes away as well, so that undo brings them back.
+        GrowOverDifferences(base, lasso, changedRect);
+        base = lasso;
         return true;
     }
     const MaskInfo current = undo.CopyMaskInfo(CURRENT_STEP);
@@ -63,8 +69,13 @@ bool PrepareRefineBase(IDaxenDrawer& drawer, const IDaxenUndo& undo, SP<Proc::ID
         return false;
     const auto* settings = dynamic_cast<const SettingsPainterSelCommonRemoveBackground*>(
         current.infoEx.painterSettings.get());
-    if (!settings)
-        throw std::bad_cast();
+    if (!settings) {
+        const SP<const ISettingsPainter>& made = current.infoEx.painterSettings;
+        DAXEN_THROW(DaxenException(
+            DAXEN_ERROR_MISSING_SECOND_INPUT,
+            tool + " needs a selection made by the background-removal tools; the current one " +
+                (made ? "was made by " + made->GetClassId() : "names no tool")));
+    }
     SP<Proc::IDataVideo> outline = drawer.CreateEmptyMask();
     const SP<IMaskContours> contours = drawer.GetMaskContours({89, 90});
     CoreUtil::PaintContours(contours->GetMaskContours(settings->GetSmoothBoundary(), 90, 91),

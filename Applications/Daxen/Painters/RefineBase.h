@@ -9,6 +9,7 @@
 #include "Platform/Proc/CropInfo.h"
 #include "Platform/Proc/DataVideo.h"
 
+#include <string>
 #include <vector>
 
 namespace Kelvor {
@@ -27,13 +28,15 @@ Blender::IBlender::Initializer RefineBlenderSettings();
 //   result): base becomes the current found and object marks (89, 90) outlined with the smooth
 //   boundary of the settings that made the mask, filled 255; changedRect covers where it differs
 //   from base as it was (a null base counts as empty). The current mask's settings must be
-//   background-removal settings: others, or none, raise std::bad_cast.
-// - An active lasso: base becomes the first one rasterised, changedRect its bounding box.
+//   background-removal settings: others, or none, raise DaxenException (DaxenError 1) naming
+//   tool, the class id of the painter's settings, and what it needs.
+// - An active lasso: base becomes the first one rasterised, changedRect its bounding box grown
+//   over every pixel where it differs from base as it was.
 // - Otherwise nothing changes.
 // True when base was replaced: such a stroke sends no tool statistics. The current mask's record
 // is copied, so a commit of another thread meanwhile cannot pull it away.
 bool PrepareRefineBase(IDaxenDrawer& drawer, const IDaxenUndo& undo, SP<Proc::IDataVideo>& base,
-                       Proc::CropInfo& changedRect);
+                       Proc::CropInfo& changedRect, const std::string& tool);
 
 // Replaces each lasso item, by its index, with a clone that is hidden and has no tool.
 void HideLassos(IDaxenUndo& undo, const std::vector<ShapeInfo>& lassos);

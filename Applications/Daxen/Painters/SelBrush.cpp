@@ -53,7 +53,9 @@ void DaxenPainterSelBrush::Save(bool force)
         return;
     if (FixTransparency(true))
         return;
-    undo->AddMask(alpha, PaintedMaskInfo(changedRect, settings));
+    Proc::CropInfo rect = changedRect;
+    const SP<Proc::IDataVideo> mask = MaskToCommit(rect);
+    undo->AddMask(mask, PaintedMaskInfo(rect, settings));
 }
 
 DaxenPainterSelBrushNoneIndexed::DaxenPainterSelBrushNoneIndexed(

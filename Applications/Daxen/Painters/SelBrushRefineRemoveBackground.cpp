@@ -7,6 +7,7 @@
 #include "Applications/Daxen/Interfaces/IPainterJobs.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Painters/MaskRebase.h"
 #include "Applications/Daxen/Painters/RefineBase.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/CoreManager.h"
@@ -33,13 +34,6 @@ constexpr std::int32_t NO_RESULT_LINE = 166;
 // The refine brush's edge mark, and what the matting effect reads as unknown.
 constexpr std::uint8_t REFINE_EDGE = 92;
 constexpr std::uint8_t UNKNOWN = 128;
-
-using HistoryState = DaxenPainterSelBrushRefineRemoveBackground::HistoryState;
-
-HistoryState State(const IDaxenUndo& undo)
-{
-    return {undo.GetCurrentIndex(), undo.GetCurrentMaskIndex()};
-}
 
 // A view of frame narrowed to rect, sharing its pixels.
 SP<Proc::IDataVideo> Region(const SP<Proc::IDataVideo>& frame, const Proc::CropInfo& rect)
@@ -79,7 +73,9 @@ struct RefineJob {
     MaskInfo maskInfo;
     // The lassos active when the stroke ended, hidden by its commit if they still are.
     std::vector<std::int32_t> lassos;
-    HistoryState startState;
+    // The history's mask when the stroke began (shared; the history never writes into it). A
+    // step and mask index would not do: an undo and a new commit give the same pair.
+    SP<Proc::IDataVideo> selectionAtStart;
     // The tool's statistics name: the action of its error events.
     std::string action;
 
@@ -106,11 +102,11 @@ private:
 
         SP<Proc::IDataVideo> picture;
         SP<Proc::IDataVideo> start;
-        HistoryState seen;
+        SP<Proc::IDataVideo> seen;
         context.WithHistory([&] {
             picture = undo->GetVideo(CURRENT_STEP);
-            seen = State(*undo);
-            start = CopyOrEmpty(Base(), picture);
+            seen = undo->GetMask(CURRENT_STEP);
+            start = CopyOrEmpty(Base(seen), picture);
         });
 
         SP<Proc::IDataVideo> merged = start->Copy(Proc::IDataVideo::COPY_DEEP);
@@ -129,8 +125,9 @@ private:
         context.WithHistory([&] {
             // An undo or another commit since the matting began: the result goes onto the mask
             // as it is now, so that nothing committed meanwhile is lost.
+            const SP<Proc::IDataVideo> now = undo->GetMask(CURRENT_STEP);
             const SP<Proc::IDataVideo> out =
-                State(*undo) == seen ? start : CopyOrEmpty(undo->GetMask(CURRENT_STEP), picture);
+                SameMask(now, seen) ? start : CopyOrEmpty(now, picture);
             Proc::CopyDataVideo(*result, *out, int(R.left), int(R.top));
             const RAII::CommittedUndoTransaction transaction(undo->GetTransactionManager());
             HideLassos();
@@ -138,11 +135,11 @@ private:
         });
     }
 
-    // The mask the stroke refines: its own base unless the history moved since the stroke
-    // began, then the current mask. Under the gate.
-    SP<Proc::IDataVideo> Base() const
+    // The mask the stroke refines: its own base unless the history's mask (current) moved
+    // since the stroke began, then that mask. Under the gate.
+    SP<Proc::IDataVideo> Base(const SP<Proc::IDataVideo>& current) const
     {
-        return State(*undo) == startState ? base : undo->GetMask(CURRENT_STEP);
+        return SameMask(current, selectionAtStart) ? base : current;
     }
 
     // Copies every stroke pixel into merged; the rectangle of those pixels.
@@ -227,7 +224,7 @@ DaxenPainterSelBrushRefineRemoveBackground::DaxenPainterSelBrushRefineRemoveBack
     const IDaxenPainter::Initializer& init)
     : DaxenPainterImpl(init), DaxenPainterSelBrush(init, true),
       refineBlender(init.blendersFactory->CreateBlender(RefineBlenderSettings())),
-      progressController(init.progressController), jobs(init.jobs), startState(State(*undo))
+      progressController(init.progressController), jobs(init.jobs)
 {
 }
 
@@ -235,7 +232,7 @@ void DaxenPainterSelBrushRefineRemoveBackground::Start(int /*x*/, int /*y*/)
 {
     if (const SP<Proc::IDataVideo> current = undo->GetMask(CURRENT_STEP))
         base = current->Copy(Proc::IDataVideo::COPY_DEEP);
-    if (PrepareRefineBase(drawer, *undo, base, changedRect))
+    if (PrepareRefineBase(drawer, *undo, base, changedRect, settings->GetClassId()))
         statisticSettings.name.clear();
 }
 
@@ -280,9 +277,20 @@ void DaxenPainterSelBrushRefineRemoveBackground::Save(bool force)
     const std::vector<ShapeInfo> lassos = drawer.GetShapeActiveItems(ShapeType::LASSO);
 
     if (!changed) {
+        // The base alone, put onto the history's mask as it is now when a commit landed since
+        // the stroke began.
+        SP<Proc::IDataVideo> committed = base;
+        const SP<Proc::IDataVideo> current = undo->GetMask(CURRENT_STEP);
+        Proc::CropInfo rebasedRect = Proc::CropInfo::Empty();
+        if (base && !SameMask(current, selectionAtStart))
+            if (const SP<Proc::IDataVideo> rebased =
+                    Rebase(base, selectionAtStart, current, rebasedRect)) {
+                committed = rebased;
+                maskInfo.SetRect(rebasedRect);
+            }
         const RAII::CommittedUndoTransaction transaction(undo->GetTransactionManager());
         Painters::HideLassos(*undo, lassos);
-        undo->AddMask(base, maskInfo);
+        undo->AddMask(committed, maskInfo);
         return;
     }
     RefineJob job{alpha,
@@ -291,7 +299,7 @@ void DaxenPainterSelBrushRefineRemoveBackground::Save(bool force)
                   progressController,
                   std::move(maskInfo),
                   LassoIndices(lassos),
-                  startState,
+                  selectionAtStart,
                   settings->GetStatisticSettings().name};
     if (jobs) {
         jobs->Post(std::move(job));

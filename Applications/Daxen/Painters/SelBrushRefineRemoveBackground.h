@@ -6,8 +6,6 @@
 #include "Applications/Daxen/Painters/SelBrush.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 
-#include <utility>
-
 namespace Kelvor {
 namespace Daxen {
 
@@ -36,17 +34,12 @@ public:
     // Where the worker's frame event says it comes from.
     static const char* const SOURCE_FILE;
 
-    // The history's current step and mask step: when they have moved by the time the worker
-    // runs, an earlier commit landed and the stroke refines the mask as it is then.
-    using HistoryState = std::pair<Index, Index>;
-
 private:
     SP<Blender::IBlender> refineBlender;
     SP<Proc::IDataVideo> base;
     SP<Core::IProgressController> progressController;
     // Borrowed: the engine's, which outlives the painter. Null without an engine.
     IPainterJobs* jobs;
-    HistoryState startState;
 };
 
 } // namespace Painters

@@ -27,7 +27,9 @@ void DaxenPainterSelBrushRemoveBackground::Save(bool force)
         return;
     const SP<const SettingsPainterSelCommonRemoveBackground> common(
         dynamic_cast<const SettingsPainterSelCommonRemoveBackground*>(settings.get()));
-    ApplyGrabCut(common, drawer, undo, alpha, PaintedMaskInfo(changedRect, settings), false);
+    Proc::CropInfo rect = changedRect;
+    const SP<Proc::IDataVideo> mask = MaskToCommit(rect);
+    ApplyGrabCut(common, drawer, undo, mask, PaintedMaskInfo(rect, settings), false);
     ++totalCount;
 }
 

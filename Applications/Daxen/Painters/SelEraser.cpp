@@ -31,7 +31,9 @@ void DaxenPainterSelEraser::Save(bool force)
 {
     if (!changed && !force)
         return;
-    undo->AddMask(alpha, PaintedMaskInfo(changedRect, settings));
+    Proc::CropInfo rect = changedRect;
+    const SP<Proc::IDataVideo> mask = MaskToCommit(rect);
+    undo->AddMask(mask, PaintedMaskInfo(rect, settings));
 }
 
 IDaxenPainter* DaxenPainterSelEraserRemoveBackground::Create(const IDaxenPainter::Initializer& init)
@@ -56,7 +58,9 @@ void DaxenPainterSelEraserRemoveBackground::Save(bool force)
         return;
     const SP<const SettingsPainterSelCommonRemoveBackground> common(
         dynamic_cast<const SettingsPainterSelCommonRemoveBackground*>(settings.get()));
-    ApplyGrabCut(common, drawer, undo, alpha, PaintedMaskInfo(changedRect, settings), true);
+    Proc::CropInfo rect = changedRect;
+    const SP<Proc::IDataVideo> mask = MaskToCommit(rect);
+    ApplyGrabCut(common, drawer, undo, mask, PaintedMaskInfo(rect, settings), true);
     ++totalCount;
 }
 

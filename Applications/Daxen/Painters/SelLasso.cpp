@@ -22,7 +22,7 @@ DaxenPainterSelLasso::DaxenPainterSelLasso(const IDaxenPainter::Initializer& ini
 
 IDaxenDrawer::PaintPatch DaxenPainterSelLasso::PaintXY(int x, int y)
 {
-    points.emplace_back(x + 1, y + 1);
+    points.push_back(OutlinePoint(x, y));
     return {};
 }
 

@@ -67,17 +67,23 @@ std::uint8_t BrushValue(const SP<IDaxenBrush>& brush)
     return std::uint8_t(brush->GetIndex() & 0xFF);
 }
 
+// The stamp byte that erases fully. A brush of the engine's own writes its index at its core,
+// so retracing a selection painted with it takes the selection away; a stamp the host gave holds
+// weights as they stand.
+std::uint8_t ErasingValue(const SP<IDaxenBrush>& brush)
+{
+    if (!brush || brush->GetSettings().size == 0)
+        return 255;
+    const std::uint8_t index = BrushValue(brush);
+    return index != 0 ? index : 255;
+}
+
 } // namespace
 
 // --- Smooth brush ---
 
 DaxenPainterSelSmooth::DaxenPainterSelSmooth(const IDaxenPainter::Initializer& init)
-    : DaxenPainterSelSmooth(init, false)
-{
-}
-
-DaxenPainterSelSmooth::DaxenPainterSelSmooth(const IDaxenPainter::Initializer& init, bool fresh)
-    : DaxenPainterImpl(init), DaxenPainterBrush(init, init.CreateBlender(), fresh),
+    : DaxenPainterImpl(init), DaxenPainterBrush(init, init.CreateBlender(), false),
       stroke(dynamic_cast<const SettingsPainterSelSmooth&>(*init.settings).GetIsEraser()
                  ? &DaxenPainterSelSmooth::PaintXYMinus
                  : &DaxenPainterSelSmooth::PaintXYPlus)
@@ -96,7 +102,9 @@ IDaxenDrawer::PaintPatch DaxenPainterSelSmooth::PaintXYPlus(int x, int y)
 
 IDaxenDrawer::PaintPatch DaxenPainterSelSmooth::PaintXYMinus(int x, int y)
 {
-    return Sweep(x, y, SweepMinComplement());
+    SweepMinComplement erase;
+    erase.full = ErasingValue(brush);
+    return Sweep(x, y, erase);
 }
 
 void DaxenPainterSelSmooth::Save(bool /*force*/)
@@ -114,7 +122,7 @@ DaxenPainterSelSmoothLasso::DaxenPainterSelSmoothLasso(const IDaxenPainter::Init
 
 IDaxenDrawer::PaintPatch DaxenPainterSelSmoothLasso::PaintXY(int x, int y)
 {
-    points.emplace_back(x + 1, y + 1);
+    points.push_back(OutlinePoint(x, y));
     if (points.size() >= 3)
         changed = true;
     return {};
@@ -168,7 +176,7 @@ void DaxenPainterSelSmoothRectangle::Start(int x, int y)
 
 IDaxenDrawer::PaintPatch DaxenPainterSelSmoothRectangle::PaintXY(int x, int y)
 {
-    corners->second = Point(x + 1, y + 1);
+    corners->second = OutlinePoint(x, y);
     corners->secondSet = true;
     changed = true;
     return {};

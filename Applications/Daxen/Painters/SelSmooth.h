@@ -26,15 +26,12 @@ public:
     IDaxenDrawer::PaintPatch PaintXY(int x, int y) override;
     // Raises mask bytes to the stamp's.
     IDaxenDrawer::PaintPatch PaintXYPlus(int x, int y);
-    // Lowers mask bytes to the stamp's complement: a full stamp byte erases.
+    // Lowers mask bytes to the stamp's complement, the stamp taken as a weight of the brush's
+    // index: where the brush's core goes the selection is gone.
     IDaxenDrawer::PaintPatch PaintXYMinus(int x, int y);
     // Commits nothing; clears changed when all the stroke selected lay over fully transparent
     // picture pixels.
     void Save(bool force) override;
-
-protected:
-    // fresh: the working mask starts empty instead of from the selection.
-    DaxenPainterSelSmooth(const IDaxenPainter::Initializer& init, bool fresh);
 
 private:
     IDaxenDrawer::PaintPatch (DaxenPainterSelSmooth::*stroke)(int, int);

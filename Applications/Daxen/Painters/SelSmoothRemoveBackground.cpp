@@ -28,7 +28,11 @@ DaxenPainterSelSmoothRemoveBackground::DaxenPainterSelSmoothRemoveBackground(
 
 void DaxenPainterSelSmoothRemoveBackground::Start(int /*x*/, int /*y*/)
 {
-    if (PrepareRefineBase(drawer, *undo, alpha, changedRect)) {
+    if (PrepareRefineBase(drawer, *undo, alpha, changedRect, smoothSettings->GetClassId())) {
+        FitClipToMask();
+        // The outline (or the lasso) is the stroke's own: a commit of another tool landing
+        // before this stroke's keeps its pixels but for the ones the stroke paints.
+        strokeBase = alpha->Copy(Proc::IDataVideo::COPY_DEEP);
         alphaRect.Align(changedRect);
         statisticSettings.name.clear();
     }
@@ -43,13 +47,15 @@ void DaxenPainterSelSmoothRemoveBackground::Save(bool force)
     // Committed however the save ends: the engine never rolls a stroke back.
     const RAII::CommittedUndoTransaction transaction(undo->GetTransactionManager());
     HideLassos(*undo, drawer.GetShapeActiveItems(ShapeType::LASSO));
+    Proc::CropInfo rect = changedRect;
+    const SP<Proc::IDataVideo> mask = MaskToCommit(rect);
     MaskInfo maskInfo;
-    maskInfo.SetRect(changedRect);
+    maskInfo.SetRect(rect);
     // A clone: the host goes on changing the tool's settings object after the stroke.
     maskInfo.infoEx = MaskInfo::MaskInfoEx(
         smoothSettings ? SP<const ISettingsPainter>(smoothSettings->Clone()) : nullptr,
         RefineBlenderSettings());
-    undo->AddMask(alpha, maskInfo);
+    undo->AddMask(mask, maskInfo);
 }
 
 } // namespace Painters

@@ -69,7 +69,9 @@ int DaxenPainterSelWand::ConvertFromPct(int p)
 {
     if (p < 51)
         return p;
-    return (p * 205 - 10250) / 50 + 50;
+    // In 64 bits: a stored tolerance may be as large as the int range, and its spread is not.
+    const std::int64_t spread = (std::int64_t(p) * 205 - 10250) / 50 + 50;
+    return int(std::min<std::int64_t>(spread, std::numeric_limits<int>::max()));
 }
 
 IDaxenDrawer::PaintPatch DaxenPainterSelWand::PaintXY(int x, int y)
@@ -218,8 +220,11 @@ void DaxenPainterSelWand::Save(bool force)
         changedRect.Align(filled);
         alphaRect.Align(filled);
     }
-    if (!changedRect.IsEmpty())
-        undo->AddMask(alpha, PaintedMaskInfo(changedRect, settings));
+    if (changedRect.IsEmpty())
+        return;
+    Proc::CropInfo rect = changedRect;
+    const SP<Proc::IDataVideo> mask = MaskToCommit(rect);
+    undo->AddMask(mask, PaintedMaskInfo(rect, settings));
 }
 
 DaxenPainterSelSmoothWand::DaxenPainterSelSmoothWand(const IDaxenPainter::Initializer& init)

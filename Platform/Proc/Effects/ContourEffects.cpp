@@ -236,10 +236,12 @@ private:
         const bool diagonal = (m_settings.GetFillMode() & 1) != 0;
         const bool floating = (m_settings.GetFillMode() & 2) != 0;
         const std::uint8_t* seedPixel = pixels.ptr<std::uint8_t>(seed.y) + seed.x * bytes;
+        // In 64 bits: a tolerance may be as large as the int range.
         const auto joins = [&](const std::uint8_t* pixel, const std::uint8_t* from) {
             const std::uint8_t* reference = floating ? from : seedPixel;
             for (int i = 0; i < bytes; ++i)
-                if (pixel[i] + lower < reference[i] || pixel[i] > reference[i] + upper)
+                if (std::int64_t(pixel[i]) + lower < reference[i] ||
+                    pixel[i] > std::int64_t(reference[i]) + upper)
                     return false;
             return true;
         };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Kelvor::Proc;
 
 namespace {
@@ -73,4 +75,12 @@ TEST(Face, EqualitySeesEveryPart)
     EXPECT_EQ(MakeFace(), base);
     for (std::size_t i = 0; i < std::size(changed); ++i)
         EXPECT_NE(changed[i], base) << "change " << i;
+}
+
+TEST(Face, TheFullFrameReachesOnePastTheCornerAndStopsAtTheIntRange)
+{
+    const int last = std::numeric_limits<int>::max();
+    EXPECT_EQ(MakeFace().GetFullFramePoints(), Face::Frame(FacePoint(4, 5), FacePoint(91, 96)));
+    const Face far = MakeFace(Face::Frame(FacePoint(0, 0), FacePoint(last, last - 1)));
+    EXPECT_EQ(far.GetFullFramePoints(), Face::Frame(FacePoint(0, 0), FacePoint(last, last)));
 }

@@ -31,8 +31,8 @@ public:
     SP<Proc::IDataVideo> foregroundFrame;
     // The blending mask.
     SP<Proc::IDataVideo> alphaFrame;
-    // The mask after the extra-alpha extraction step.
-    SP<Proc::IDataVideo> extendedAlphaFrame;
+    // The history's picture the frames were made from; the painter drops them for another.
+    SP<Proc::IDataVideo> madeFrom;
     SettingsEffectMaskBlender settings;
 };
 

@@ -3,6 +3,7 @@
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelSmooth.h"
+#include "Platform/Proc/DataVideo.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
 
 namespace Kelvor {
@@ -45,7 +46,7 @@ TEST_F(DaxenColorBrush, AStrokeAddsOneStepOfThePictureWithTheColourBlendedIn)
     for (const int x : {10, 20, 30})
         EXPECT_EQ(engine->Pipette(x, 10), RED) << "x " << x;
     EXPECT_EQ(engine->Pipette(20, 5), aside) << "outside the stroke";
-    EXPECT_NE(engine->Pipette(36, 26), RED) << "inside the selection";
+    EXPECT_EQ(engine->Pipette(36, 26), RED) << "the selection is where the stroke starts from";
     EXPECT_EQ(cv::countNonZero(Mask() != selection), 0) << "the selection stays";
 
     engine->Undo();
@@ -53,6 +54,45 @@ TEST_F(DaxenColorBrush, AStrokeAddsOneStepOfThePictureWithTheColourBlendedIn)
     EXPECT_EQ(engine->Pipette(20, 10), under);
     EXPECT_EQ(engine->GetCurrentMaskIndex(), maskIndex);
     EXPECT_EQ(cv::countNonZero(Mask() != selection), 0);
+}
+
+// The stroke's weights start from the selection, or from the starting mask when one is given:
+// the picture shown during the stroke is the one its commit adds.
+TEST_F(DaxenColorBrush, WeightsStartFromTheSelectionOrStartingMaskAndThePreviewIsTheCommit)
+{
+    for (const bool startingMask : {false, true}) {
+        SCOPED_TRACE(startingMask ? "starting mask" : "selection");
+        OpenFull();
+        SP<Proc::IDataVideo> start;
+        if (startingMask) {
+            start = engine->CreateEmptyMask();
+            Proc::PlaneView plane = start->GetPlane(0);
+            for (int y = 20; y < 28; ++y)
+                for (int x = 30; x < 38; ++x)
+                    plane.GetOffsetPtr(x, y)[0] = 255;
+        } else {
+            Stroke(Tool<Daxen::SettingsPainterSelLasso>(),
+                   {{30, 20}, {38, 20}, {38, 28}, {30, 20}});
+        }
+        engine->PaintInit(RedBrush(), start);
+        engine->PaintStart(10, 10);
+        engine->Paint(20, 10);
+        const SP<Proc::IDataVideo> shown = engine->GetVideo();
+        ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+        ASSERT_EQ(shown->GetPixelFormat(), PIX_FMT_ARGB);
+        const Proc::ConstPlaneView plane = static_cast<const Proc::IDataVideo&>(*shown).GetPlane(0);
+        for (const Point& p : {Point{36, 26}, Point{15, 10}, Point{20, 5}}) {
+            SCOPED_TRACE(::testing::Message() << p.first << "," << p.second);
+            const std::uint8_t* argb = plane.GetOffsetPtr(0, p.second) + 4 * p.first;
+            const Proc::Color committed = engine->Pipette(p.first, p.second);
+            EXPECT_EQ(argb[1], committed.R());
+            EXPECT_EQ(argb[2], committed.G());
+            EXPECT_EQ(argb[3], committed.B());
+        }
+        EXPECT_EQ(engine->Pipette(36, 26), RED);
+        EXPECT_EQ(engine->Pipette(15, 10), RED);
+        EXPECT_NE(engine->Pipette(20, 5), RED);
+    }
 }
 
 TEST_F(DaxenColorBrush, AStrokeThatChangesNothingAddsNoStep)

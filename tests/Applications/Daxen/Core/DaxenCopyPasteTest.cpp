@@ -10,10 +10,12 @@
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
+#include "tests/Applications/Daxen/CoreSettings/ShapeInfo/ShapeTestSupport.h"
 #include "tests/Support/Frames.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <ostream>
@@ -227,6 +229,35 @@ TEST_F(DaxenCopyPaste, APasteSendsTheStatisticsOfThePastedItemAsStored)
               IStatisticsEventHandler::VAL_YES);
     for (const char* key : {"Index", "ZValue", "ToolName", "PresetID"})
         EXPECT_EQ(event.params.count(key), 0u) << key;
+}
+
+TEST_F(DaxenCopyPaste, EveryPasteSendsOnePasteEventEvenForAKindWithoutStatistics)
+{
+    // Hosts count pastes by this event: a kind that has no statistics of its own still sends
+    // it, with no parameters.
+    const struct Case {
+        ShapeType type;
+        bool described;
+    } cases[] = {
+        {ShapeType::PIXMAP, true},
+        {ShapeType::FOREGROUND, false},
+        {ShapeType::LASSO, false},
+        {ShapeType::TRANSCALABLE_IMAGE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        const auto& kinds = DaxenTest::Kinds();
+        const auto row =
+            std::find_if(kinds.begin(), kinds.end(),
+                         [&](const DaxenTest::KindRow& kind) { return kind.type == c.type; });
+        ASSERT_NE(row, kinds.end());
+        const std::size_t before = TrackedPastes();
+        engine->Paste(ShapeInfo(*row->create(IToolsId::NONE)),
+                      PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 4));
+        EXPECT_TRUE(core.ThrowEvents().empty());
+        ASSERT_EQ(TrackedPastes(), before + 1);
+        EXPECT_EQ(statistics.Events().back().params.empty(), !c.described);
+    }
 }
 
 TEST_F(DaxenCopyPaste, AFailedPasteIsReportedAsCopyPasteAndAddsNothing)

@@ -243,6 +243,31 @@ TEST_F(DaxenEdgeRemove, TheEffectRunsForEachStretchOfFivePixels)
     }
 }
 
+// The blend with the source takes the selection along; it starts and commits on a picture
+// without alpha as on one with it.
+TEST_F(DaxenEdgeRemove, AStrokeOverASelectionStartsAndCommitsOnOpaqueAndAlphaPictures)
+{
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "alpha" : "opaque");
+        engine->GetEventHandlerRegistrator().UnregisterDrawerEventHandler(&previews);
+        if (alpha)
+            UseAlphaPicture(cv::Mat(HEIGHT, WIDTH, CV_8UC1, cv::Scalar(255)));
+        SetUp();
+        const SP<Proc::IDataVideo> mask = engine->CreateEmptyMask();
+        mask->FillPlane(0, 255);
+        Daxen::MaskInfo info;
+        info.right = WIDTH;
+        info.bottom = HEIGHT;
+        engine->Paint(mask, info);
+        const unsigned start = engine->GetCurrentIndex();
+        engine->PaintInit(EdgeTool(128), nullptr);
+        ASSERT_NO_THROW(engine->PaintStart(10, 15));
+        engine->Paint(16, 15);
+        EXPECT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+        EXPECT_EQ(engine->GetCurrentIndex(), start + 2) << "the worked and the blended step";
+    }
+}
+
 TEST_F(DaxenEdgeRemove, WithoutABlendValueTheStrokeCommitsTheWorkedPictureAsOneStep)
 {
     const unsigned start = engine->GetCurrentIndex();

@@ -91,6 +91,18 @@ TEST_F(DaxenEffectBrush, RequestsAccumulateIntoOneStep)
     EXPECT_EQ(engine->Pipette(20, 15).R(), red);
 }
 
+// In the common mode the effects run through the painted mask: what the brush never touched
+// stays as it was, in the step and in every preview, whatever the effect does to its input.
+TEST_F(DaxenEffectBrush, TheCommonModeChangesOnlyThePaintedPixels)
+{
+    const std::uint8_t painted = engine->Pipette(20, 15).R();
+    const std::uint8_t unpainted = engine->Pipette(35, 3).R();
+    Stroke(BrushTool(), {{20, 15}}, {{EFFECT_A()}, {EFFECT_A()}});
+    ASSERT_EQ(shiftA.Runs().size(), 2u);
+    EXPECT_EQ(engine->Pipette(20, 15).R(), std::uint8_t(painted + 20));
+    EXPECT_EQ(engine->Pipette(35, 3).R(), unpainted);
+}
+
 // The square of a 9-pixel stamp at x = 1 is 3 pixels off the left edge: the effect sees the
 // whole stamp's size, and only the visible 6 columns come back.
 TEST_F(DaxenEffectBrush, LocalModePadsASquareOverTheEdge)

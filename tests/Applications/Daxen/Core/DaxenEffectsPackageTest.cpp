@@ -8,6 +8,7 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainterFace.h"
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
+#include "tests/Applications/Daxen/Painters/RedShift.h"
 
 #include <algorithm>
 #include <thread>
@@ -34,6 +35,14 @@ public:
 private:
     int m_code;
     std::unique_ptr<Proc::Settings> m_settings;
+};
+
+// An effect that fails with something that is no standard exception.
+class OddFailure : public PhotoFailure {
+public:
+    struct Oddity {};
+    OddFailure() : PhotoFailure(0) {}
+    void Process(SP<Proc::IDataVideo>&) override { throw Oddity(); }
 };
 
 // Records the previews the engine shows, with the thread that delivered each.
@@ -208,6 +217,26 @@ TEST_F(DaxenEffectsPackage, OnlyPhotoFailuresTwoAndThreeReachTheCallerAndThePain
     }
 }
 
+TEST_F(DaxenEffectsPackage, AFailureOfAnyKindInARunIsLoggedAndThePainterStaysUsable)
+{
+    const auto failing = Proc::ScopedEffectRegistration::One(
+        EFFECT_C(), Proc::ImplNames::DEFAULT,
+        [](const Proc::EffectArgument&) { return MakeSP<OddFailure>(); });
+    const std::uint8_t before = HistoryByte(3, 3);
+    engine->PaintInit(PackageTool<Daxen::SettingsPainterEffectsPackageOneInput>(), nullptr);
+    engine->PaintStart(0, 0);
+    EXPECT_NO_THROW(engine->Paint(Request({EFFECT_C()}), false));
+    EXPECT_TRUE(previews.Previews().empty());
+    // The package still holds the failing effect: replace it, and the next run shows.
+    Daxen::EffectsSettings replaced = Request({EFFECT_A()});
+    engine->PaintStopWithoutSaving(true);
+    engine->PaintStart(0, 0);
+    EXPECT_NO_THROW(engine->Paint(replaced, false));
+    ASSERT_EQ(previews.Previews().size(), 1u);
+    EXPECT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+    EXPECT_EQ(HistoryByte(3, 3), static_cast<std::uint8_t>(before + 10));
+}
+
 TEST_F(DaxenEffectsPackage, APreviewAreaLimitsTheRunAndAnAreaOutsideThePictureMeansTheWhole)
 {
     struct Case {
@@ -282,6 +311,61 @@ TEST_F(DaxenEffectsPackage, BlendSourceWantsItsSelectionAndCommitsAWholePictureW
     // The source step's own picture is left as it was.
     engine->Undo();
     EXPECT_EQ(HistoryByte(3, 3), before);
+}
+
+// With a selection the source is blended in through it, on a picture without alpha as on one
+// with it; without one it is blended over the whole picture.
+TEST_F(DaxenEffectsPackage, BlendSourceBlendsThroughTheSelectionOnOpaqueAndAlphaPictures)
+{
+    // The set runs in class id order: a grayscale comes before the image blender.
+    const std::string& effect = Proc::SettingsEffectGrayscale::CLASS_ID;
+    const RedShift shift(effect, 10);
+    const struct Case {
+        const char* name;
+        bool alpha;
+        bool selection;
+        std::uint32_t maskMode;
+    } cases[] = {
+        {"opaque, no selection", false, false, 1},
+        {"opaque, selection", false, true, 1},
+        {"opaque, selection required", false, true, 2},
+        {"alpha, no selection", true, false, 1},
+        {"alpha, selection", true, true, 1},
+        {"alpha, selection required", true, true, 2},
+    };
+    const cv::Rect selected(10, 5, 10, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.alpha)
+            UseAlphaPicture(cv::Mat(HEIGHT, WIDTH, CV_8UC1, cv::Scalar(255)));
+        Open();
+        if (c.selection) {
+            const SP<Proc::IDataVideo> mask = engine->CreateEmptyMask();
+            Proc::PlaneView plane = mask->GetPlane(0);
+            for (int y = selected.y; y < selected.br().y; ++y)
+                for (int x = selected.x; x < selected.br().x; ++x)
+                    plane.GetOffsetPtr(x, y)[0] = 255;
+            Daxen::MaskInfo info;
+            info.right = WIDTH;
+            info.bottom = HEIGHT;
+            engine->Paint(mask, info);
+        }
+        const std::uint8_t inside = engine->Pipette(12, 8).R();
+        const std::uint8_t outside = engine->Pipette(30, 20).R();
+        SP<Daxen::SettingsPainterEffectsPackageBlendSource> tool =
+            PackageTool<Daxen::SettingsPainterEffectsPackageBlendSource>();
+        tool->SetMaskMode(c.maskMode);
+        engine->PaintInit(tool, nullptr);
+        ASSERT_NO_THROW(engine->PaintStart(0, 0));
+        Daxen::EffectsSettings request = Request({effect});
+        // The source in full where it is blended in.
+        request.package.blendSource = 255;
+        EXPECT_NO_THROW(engine->Paint(request, false));
+        ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+        EXPECT_EQ(engine->Pipette(12, 8).R(), inside);
+        EXPECT_EQ(engine->Pipette(30, 20).R(), std::uint8_t(c.selection ? outside + 10 : outside));
+        EXPECT_EQ(engine->GetMask(CURRENT) != nullptr, c.selection) << "the step keeps it";
+    }
 }
 
 TEST_F(DaxenEffectsPackage, AFacePackageRecordsTheFirstEffectForTheCurrentFaceAndRejectsABadIndex)

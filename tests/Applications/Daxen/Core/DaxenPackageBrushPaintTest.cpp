@@ -5,6 +5,7 @@
 #include "Applications/Daxen/CoreSettings/EffectsSettings/EffectsPackageWithBrushSettings.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterOneInputEffect.h"
+#include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectFactory.h"
 #include "Platform/Proc/ImplNames.h"
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
@@ -313,6 +314,106 @@ TEST_F(DaxenPackageBrushPaint, AFailedListRunIsComputedAgainByTheNextRequest)
     engine->PaintStopWithoutSaving(false);
 }
 
+TEST_F(DaxenPackageBrushPaint, AnAbandonedStrokeLeavesNoCacheForTheNextStrokeAfterAnEdit)
+{
+    const ListRecorder edit{EFFECT_C(), 60};
+    Daxen::EffectsSettings editing;
+    editing.effects.push_back(Daxen::IEffectSettings::CreateEffectSettings(EFFECT_C()));
+    const auto strokeAfterEdit = [&](bool abandonFirst) {
+        Open();
+        if (abandonFirst) {
+            StartStroke(true);
+            engine->Paint(Request(Package()), false);
+            engine->PaintStopWithoutSaving(false);
+        }
+        engine->ApplyEffect(editing, {});
+        StartStroke(true);
+        engine->Paint(Request(Package()), false);
+        EXPECT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+        return HistoryByte(5, 5);
+    };
+    const std::uint8_t fresh = strokeAfterEdit(false);
+    journal.Take();
+    EXPECT_EQ(strokeAfterEdit(true), fresh) << "the package over the edited picture";
+    // The abandoned stroke's lists, then both again over the edited picture.
+    EXPECT_EQ(journal.Take(),
+              (std::vector<std::string>{"background", "foreground", "background", "foreground"}));
+}
+
+// An effect that writes into the frame it is given: the lists must not reach the frames of
+// the cache, of the package's start or of the history, so equal requests blend equal inputs.
+TEST_F(DaxenPackageBrushPaint, AnEffectThatWorksInPlaceChangesOnlyItsOwnCopy)
+{
+    const StepRecorder inPlace(
+        EFFECT_C(), journal, std::string(), [](SP<Proc::IDataVideo>& frame, const Proc::Settings&) {
+            const Proc::PlaneView plane = frame->GetPlane(0);
+            for (int y = 0; y < plane.GetHeight(); ++y)
+                for (std::int64_t x = 0; x < plane.GetRowBytes(); ++x) {
+                    std::uint8_t& byte = plane.GetData()[y * plane.GetPitch() + x];
+                    byte = std::uint8_t(std::min(255, byte + 50));
+                }
+        });
+    Open();
+    const std::uint8_t picture = HistoryByte(5, 5);
+    const BlendRecorder blends;
+    Daxen::SettingsEffectMaskBlender package = Package();
+    package.foregroundEffects = ListOf(EFFECT_C());
+    package.backgroundEffects.clear();
+    for (const std::uint32_t background :
+         {Daxen::SettingsEffectMaskBlender::NO_BACKGROUND_INDEX, 0u}) {
+        SCOPED_TRACE(background);
+        package.backgroundIndex = background;
+        StartStroke(true);
+        for (int request = 0; request < 3; ++request)
+            engine->Paint(Request(package), false);
+        const std::vector<BlendRecorder::Run> runs = blends.Runs();
+        ASSERT_EQ(runs.size() % 3, 0u);
+        for (std::size_t i = runs.size() - 3; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].first - runs[i].second, 50) << "request " << i;
+        }
+        engine->PaintStopWithoutSaving(false);
+        EXPECT_EQ(HistoryByte(5, 5), picture) << "the history's frame is untouched";
+    }
+    // And a stroke's commit starts from the picture, not from a frame an earlier run wrote.
+    StartStroke(true);
+    engine->Paint(Request(package), false);
+    const std::size_t before = blends.Runs().size();
+    ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+    const std::vector<BlendRecorder::Run> runs = blends.Runs();
+    ASSERT_GT(runs.size(), before);
+    EXPECT_EQ(runs.back().first - runs.back().second, 50);
+}
+
+// Used out of order (no package yet, or an effect that is no package), the tool's stroke fails
+// with an engine error that names the tool and what it needs.
+TEST_F(DaxenPackageBrushPaint, AStrokeWithoutAPackageFailsNamingTheToolAndItsNeed)
+{
+    const struct Case {
+        const char* name;
+        bool request;
+    } cases[] = {{"no request", false}, {"an effect that is no package", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        const unsigned before = engine->GetCurrentIndex();
+        const std::size_t reports = core.ThrowEvents().size();
+        StartStroke(true);
+        if (c.request) {
+            Daxen::EffectsSettings request;
+            request.effects = {Daxen::IEffectSettings::CreateEffectSettings(EFFECT_A())};
+            engine->Paint(request, false);
+        }
+        EXPECT_FALSE(engine->PaintStop(NO_POINT, NO_POINT, true));
+        EXPECT_EQ(engine->GetCurrentIndex(), before);
+        ASSERT_EQ(core.ThrowEvents().size(), reports + 1);
+        const std::string description = core.ThrowEvents().back().description;
+        EXPECT_NE(description.find(Daxen::SettingsPainterOneInputEffectBrush::CLASS_ID),
+                  std::string::npos)
+            << description;
+        EXPECT_NE(description.find("needs an effects package"), std::string::npos) << description;
+    }
+}
+
 TEST_F(DaxenPackageBrushPaint, ABackgroundStepBeyondTheHistoryCommitsNothing)
 {
     Open();
@@ -441,8 +542,14 @@ TEST_F(DaxenPackageBrushPaint, OptimisationBitsReduceTheirListsOnly)
 TEST_F(DaxenPackageBrushPaint, ASecondRequestRedoesOnlyWhatItsChangeMakesStale)
 {
     const ListRecorder other{EFFECT_C(), 5, &journal, "other"};
-    const StepRecorder extractor(Proc::SettingsEffectExtraAlphaExtractor::CLASS_ID, journal, "mask",
-                                 {});
+    // The package's shape made into a blending mask; the painted mask is taken as it is.
+    const StepRecorder shape(Proc::SettingsEffectShapeMask::CLASS_ID, journal, "mask",
+                             [](SP<Proc::IDataVideo>& frame, const Proc::Settings&) {
+                                 const SP<Proc::IDataVideo> mask = Proc::DataVideoFF::Create(
+                                     PIX_FMT_GRAY8, frame->GetFrameInfo());
+                                 mask->FillPlane(0, 255);
+                                 frame = mask;
+                             });
     using Change = std::function<void(Daxen::SettingsEffectMaskBlender&)>;
     struct Case {
         const char* name;
@@ -484,7 +591,7 @@ TEST_F(DaxenPackageBrushPaint, ASecondRequestRedoesOnlyWhatItsChangeMakesStale)
          [](Daxen::SettingsEffectMaskBlender& p) { p.useExternalMask = true; },
          none,
          false,
-         {"mask"}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,7 +600,10 @@ TEST_F(DaxenPackageBrushPaint, ASecondRequestRedoesOnlyWhatItsChangeMakesStale)
         c.both(package);
         StartStroke(true);
         engine->Paint(Request(package), false);
-        EXPECT_EQ(journal.Take(), (std::vector<std::string>{"background", "foreground", "mask"}));
+        std::vector<std::string> first{"background", "foreground"};
+        if (!package.useExternalMask)
+            first.push_back("mask");
+        EXPECT_EQ(journal.Take(), first);
         if (c.paint)
             engine->Paint(15, 12);
         c.second(package);

@@ -204,6 +204,61 @@ TEST_F(DaxenPaint, ASecondStartSavesTheStrokeLeftOpen)
     EXPECT_EQ(Mask().at<std::uint8_t>(20, 30), 0);
 }
 
+// The host commits a finished mask while a stroke is open: the stroke's commit puts its own
+// change onto that mask, and each undo takes back exactly one of the two.
+TEST_F(DaxenPaint, AStrokeCommitsOnlyItsOwnChangeOverAMaskCommittedMeanwhile)
+{
+    const struct Case {
+        const char* name;
+        SP<const Daxen::ISettingsPainter> tool;
+        // A pixel the stroke changes, and its value after.
+        int x, y;
+        std::uint8_t stroked;
+    } cases[] = {
+        {"selection brush", Tool<SettingsPainterSelBrush>(), 10, 3, INDEX},
+        {"eraser", Tool<Daxen::SettingsPainterSelEraser>(), 11, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        engine->SetBrush(PlusStamp());
+        // What the stroke starts from: the row 5 selected.
+        const SP<Proc::IDataVideo> row = engine->CreateEmptyMask();
+        Proc::PlaneView rowPlane = row->GetPlane(0);
+        for (int x = 0; x < WIDTH; ++x)
+            rowPlane.GetOffsetPtr(x, 5)[0] = INDEX;
+        Daxen::MaskInfo whole;
+        whole.right = WIDTH;
+        whole.bottom = HEIGHT;
+        engine->Paint(row, whole);
+        const cv::Mat before = Mask();
+
+        engine->PaintInit(c.tool, nullptr);
+        engine->PaintStart(10, 5);
+        // Meanwhile: the row and a block far from the stroke.
+        const SP<Proc::IDataVideo> block = row->Copy(Proc::IDataVideo::COPY_DEEP);
+        Proc::PlaneView blockPlane = block->GetPlane(0);
+        for (int y = 20; y < 26; ++y)
+            for (int x = 30; x < 36; ++x)
+                blockPlane.GetOffsetPtr(x, y)[0] = IDaxenBrush::INDEX_SELECT_BACKGROUND;
+        engine->Paint(block, whole);
+        const cv::Mat meanwhile = Mask();
+        engine->Paint(12, 5);
+        ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+
+        const cv::Mat after = Mask();
+        EXPECT_EQ(after.at<std::uint8_t>(22, 32), IDaxenBrush::INDEX_SELECT_BACKGROUND)
+            << "the commit made meanwhile stays";
+        EXPECT_EQ(after.at<std::uint8_t>(c.y, c.x), c.stroked);
+        EXPECT_NE(meanwhile.at<std::uint8_t>(c.y, c.x), c.stroked);
+        EXPECT_EQ(after.at<std::uint8_t>(5, 30), INDEX) << "unstroked parts of the row stay";
+        engine->Undo();
+        EXPECT_TRUE(Equal(Mask(), meanwhile)) << "one undo takes back the stroke alone";
+        engine->Undo();
+        EXPECT_TRUE(Equal(Mask(), before));
+    }
+}
+
 TEST_F(DaxenPaint, ASetBrushDuringAStrokeChangesTheFollowingSteps)
 {
     engine->PaintInit(Tool<SettingsPainterSelBrush>(), nullptr);

@@ -304,6 +304,103 @@ TEST_F(DaxenRefine, ActiveLassosEndHiddenInTheStepOfTheCommit)
     EXPECT_EQ(Mask().at<std::uint8_t>(14, 14), IDaxenBrush::INDEX_SELECT_FOREGROUND);
 }
 
+TEST_F(DaxenRefine, AMaskCommittedAfterAnUndoWhileTheMattingRunsIsKept)
+{
+    Segmented();
+    lab.holdAtGate = true;
+    Stroke(refine, {{OBJECT.x, 15}, {OBJECT.x + 1, 15}});
+    ASSERT_TRUE(lab.gate.WaitForArrivals(1));
+    // The host undoes the segmentation and commits a selection of its own: the history's step
+    // and mask step are as the matting saw them, its mask is not.
+    engine->Undo();
+    cv::Mat own(HEIGHT, WIDTH, CV_8UC1, cv::Scalar(0));
+    own(cv::Rect(2, 2, 5, 5)).setTo(IDaxenBrush::INDEX_SELECT_FOREGROUND);
+    CommitMask(own, Tool<SettingsPainterSelBrushForegroundRemoveBackground>(),
+               Blender::IBlender::Initializer::Palette());
+    const cv::Mat hosts = Mask();
+    lab.gate.Open();
+    ASSERT_TRUE(MattedAt(OBJECT.x, 15));
+    const cv::Mat mask = Mask();
+    EXPECT_EQ(mask.at<std::uint8_t>(4, 4), IDaxenBrush::INDEX_SELECT_FOREGROUND)
+        << "the host's selection stays under the refined stroke";
+    EXPECT_EQ(mask.at<std::uint8_t>(15, 20), 0) << "the stale base is not committed";
+    engine->Undo();
+    EXPECT_EQ(cv::countNonZero(Mask() != hosts), 0);
+}
+
+// A refine stroke committed over a selection whose history moved on while it was open: a
+// smooth stroke that started before the refine worker's commit keeps that commit.
+TEST_F(DaxenRefine, ASmoothStrokeOpenWhileTheWorkerCommitsKeepsTheRefinedMask)
+{
+    Segmented();
+    lab.holdAtGate = true;
+    Stroke(refine, {{OBJECT.x, 15}, {OBJECT.x + 1, 15}});
+    ASSERT_TRUE(lab.gate.WaitForArrivals(1));
+    const auto smooth = Tool<SettingsPainterSelSmoothRemoveBackgroundSelect>();
+    engine->PaintInit(smooth, nullptr);
+    engine->PaintStart(5, 5);
+    lab.gate.Open();
+    ASSERT_TRUE(MattedAt(OBJECT.x, 15));
+    const cv::Mat refined = Mask();
+    engine->Paint(6, 5);
+    ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+    const cv::Mat mask = Mask();
+    EXPECT_EQ(mask.at<std::uint8_t>(15, OBJECT.x), MATTED) << "the worker's commit stays";
+    EXPECT_NE(mask.at<std::uint8_t>(5, 5), 0) << "and the smooth stroke is added";
+    engine->Undo();
+    EXPECT_EQ(cv::countNonZero(Mask() != refined), 0);
+}
+
+// Started from a lasso, both refining tools replace the whole mask by the lasso's: one undo
+// gives back the mask before the stroke, pixel for pixel.
+TEST_F(DaxenRefine, AStrokeFromALassoIsUndoneWhole)
+{
+    const struct Case {
+        const char* name;
+        SP<const ISettingsPainter> tool;
+        // The refine brush commits from its worker, once the stroke is matted.
+        bool matted;
+    } cases[] = {
+        {"refine", refine, true},
+        {"smooth", Tool<SettingsPainterSelSmoothRemoveBackgroundSelect>(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine = nullptr;
+        SetUp();
+        Segmented();
+        const cv::Mat before = Mask();
+        engine->SetShape(LassoItem(12, 10, 20, 18), nullptr);
+        // Beside the lasso, where the lasso's mask leaves something to paint.
+        Stroke(c.tool, {{5, 5}, {6, 5}});
+        if (c.matted) {
+            ASSERT_TRUE(MattedAt(5, 5));
+        }
+        ASSERT_GT(cv::countNonZero(Mask() != before), 0);
+        engine->Undo();
+        EXPECT_EQ(cv::countNonZero(Mask() != before), 0);
+    }
+}
+
+// The host starts strokes of a tool that reads the selection's record while the worker commits
+// a new one: each reads a record of its own (the thread sanitizer tells otherwise).
+TEST_F(DaxenRefine, StrokesStartedWhileTheWorkerCommitsReadTheSelectionSafely)
+{
+    Segmented();
+    // Each commit of the worker is a chance for the two threads to meet.
+    constexpr int STROKES = 12;
+    for (int stroke = 0; stroke < STROKES; ++stroke)
+        Stroke(refine, {{OBJECT.x, 8 + stroke}, {OBJECT.x + 1, 8 + stroke}});
+    const auto brushTool = Tool<SettingsPainterSelBrush>();
+    ASSERT_TRUE(WaitFor([&] {
+        engine->PaintInit(brushTool, nullptr);
+        engine->PaintStart(NO_POINT, NO_POINT);
+        engine->PaintStopWithoutSaving(true);
+        return lab.Ended() == STROKES;
+    }));
+    ASSERT_TRUE(MattedAt(OBJECT.x, 8 + STROKES - 1));
+}
+
 TEST_F(DaxenRefine, ReleasingTheEngineWhileTheWorkerRunsWaitsForIt)
 {
     Segmented();
@@ -379,7 +476,26 @@ TEST_F(DaxenSmoothRemoveBackground, StartsFromTheOutlineOnlyOverAPaletteMask)
     EXPECT_TRUE(engine->GetShapeActiveItems(ShapeType::LASSO).empty());
 }
 
-TEST_F(DaxenSmoothRemoveBackground, AMaskOfAnotherToolIsRefusedAtStart)
+// The erase tool takes away what the select tool added with the same brush: retracing a stroke
+// leaves nothing where the brush's core went, and the same over the found object's outline.
+TEST_F(DaxenSmoothRemoveBackground, ErasingRetracesASelectedStrokeAway)
+{
+    Segmented();
+    Stroke(Tool<SettingsPainterSelSmoothRemoveBackgroundSelect>(), {{3, 3}, {12, 3}});
+    ASSERT_NE(Mask().at<std::uint8_t>(3, 8), 0);
+    ASSERT_EQ(Mask().at<std::uint8_t>(15, 20), 255) << "the object outlined";
+    const auto erase = Tool<SettingsPainterSelSmoothRemoveBackgroundErase>();
+    erase->SetIsEraser(true);
+    Stroke(erase, {{3, 3}, {12, 3}});
+    EXPECT_EQ(Mask().at<std::uint8_t>(3, 8), 0);
+    Stroke(erase, {{15, 15}, {25, 15}});
+    EXPECT_EQ(Mask().at<std::uint8_t>(15, 20), 0);
+    EXPECT_EQ(Mask().at<std::uint8_t>(10, 20), 255) << "beside the stroke the object stays";
+}
+
+// Used out of order, before any segmentation: the start is refused with an engine error that
+// names the tool and what it needs, reported to the host and thrown on.
+TEST_F(DaxenSmoothRemoveBackground, AMaskOfAnotherToolIsRefusedAtStartNamingTheTool)
 {
     cv::Mat marks(HEIGHT, WIDTH, CV_8UC1, cv::Scalar(0));
     marks(OBJECT).setTo(IDaxenBrush::INDEX_DEFAULT);
@@ -387,8 +503,20 @@ TEST_F(DaxenSmoothRemoveBackground, AMaskOfAnotherToolIsRefusedAtStart)
     for (const SP<const ISettingsPainter>& tool :
          {SP<const ISettingsPainter>(Tool<SettingsPainterSelSmoothRemoveBackgroundSelect>()),
           SP<const ISettingsPainter>(refine)}) {
+        SCOPED_TRACE(tool->GetClassId());
+        const std::size_t reports = core.ThrowEvents().size();
         engine->PaintInit(tool, nullptr);
-        EXPECT_THROW(engine->PaintStart(NO_POINT, NO_POINT), std::bad_cast) << tool->GetClassId();
+        try {
+            engine->PaintStart(NO_POINT, NO_POINT);
+            ADD_FAILURE() << "started";
+        } catch (const DaxenException& error) {
+            EXPECT_EQ(error.GetErrorCode(), DAXEN_ERROR_MISSING_SECOND_INPUT);
+            EXPECT_NE(error.GetDescription().find(tool->GetClassId()), std::string::npos);
+            EXPECT_NE(error.GetDescription().find("background-removal"), std::string::npos);
+        }
+        ASSERT_EQ(core.ThrowEvents().size(), reports + 1);
+        EXPECT_NE(core.ThrowEvents().back().description.find(tool->GetClassId()),
+                  std::string::npos);
     }
 }
 

@@ -314,6 +314,31 @@ TEST_F(RemoveBackgroundPaint, AboveAMegapixelTheStrokeReturnsBeforeTheSegmentati
     EXPECT_TRUE(WaitFor([&] { return Mask().at<std::uint8_t>(10, 10) == FOUND; }));
 }
 
+TEST_F(RemoveBackgroundPaint, AQuickStrokeKeepsTheSegmentationThatLandedWhileItWasOpen)
+{
+    UsePictureOf(1025, 1024);
+    Marker(OBJECT, 100, 110, 500);
+    segmentation.waits = true;
+    Marker(BACKGROUND, 900, 910, 500);
+    ASSERT_TRUE(segmentation.gate.WaitForArrivals(1));
+    const cv::Mat marks = segmentation.Runs()[0].marks;
+    const int found = cv::countNonZero(marks(cv::Rect(0, 0, marks.cols / 2, marks.rows)) == 0);
+
+    // An object stroke over what the segmentation is about to find; its commit waits for it.
+    UseIndex(OBJECT);
+    engine->PaintInit(Tool<ObjectBrush>(), nullptr);
+    engine->PaintStart(200, 300);
+    engine->Paint(210, 300);
+    segmentation.gate.Open();
+    ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+    ASSERT_EQ(segmentation.Finished(), 1u);
+    const int stroked = cv::countNonZero(Mask()(cv::Rect(190, 290, 30, 20)) == OBJECT);
+    EXPECT_GT(stroked, 0);
+    EXPECT_EQ(Count(FOUND) + stroked, found) << "the stroke turned only its own pixels";
+    engine->Undo();
+    EXPECT_EQ(Count(FOUND), found) << "undo gives back the segmentation's result";
+}
+
 TEST_F(RemoveBackgroundPaint, AStrokeWhoseRequestIsDroppedIsKeptAsAPlainStep)
 {
     Marker(OBJECT, 5, 10, 15);

@@ -384,7 +384,7 @@ protected:
     const LogCapture log{"DaxenCopyPaste.cpp", google::GLOG_WARNING};
 };
 
-TEST_F(DaxenTrackerWarnings, APasteWhoseStatisticsCannotBeBuiltStaysCommittedWithoutAnEvent)
+TEST_F(DaxenTrackerWarnings, APasteWhoseStatisticsCannotBeBuiltStaysCommittedAndIsCountedBare)
 {
     const SP<TextWithWordEffects> text = MakeSP<TextWithWordEffects>(IToolsId::NONE);
     const ShapeInfo item(*text);
@@ -394,7 +394,11 @@ TEST_F(DaxenTrackerWarnings, APasteWhoseStatisticsCannotBeBuiltStaysCommittedWit
     EXPECT_TRUE(core.ThrowEvents().empty()) << "the paste did not fail";
     EXPECT_EQ(engine->GetCurrentIndex(), 1u) << "its step stays";
     EXPECT_EQ(engine->GetShapeItemCount(ShapeType::TEXT), 1u) << "and so does its item";
-    EXPECT_TRUE(statistics.Events().empty());
+    // The paste is still counted, with nothing to describe it.
+    const auto events = statistics.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].name, IStatisticsEventHandler::NAME_PASTE_APPLIED);
+    EXPECT_TRUE(events[0].params.empty());
     const auto lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Cannot build the statistics of a paste"), std::string::npos)

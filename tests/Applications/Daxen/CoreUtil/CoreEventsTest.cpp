@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 using namespace Kelvor;
@@ -32,6 +34,32 @@ void Rethrown(const boost::exception_ptr& captured, const Check& check)
         return;
     }
     ADD_FAILURE() << "not an engine error";
+}
+
+// The text of the error parameters' "ERROR" entry, for each kind of exception in flight.
+TEST(FailureMessage, IsTheDescriptionOrTheStandardTextAndElseUnknown)
+{
+    const struct Case {
+        const char* name;
+        std::function<void()> raise;
+        std::string expected;
+    } cases[] = {
+        {"base exception with a description", [] { throw Exception("no frame"); }, "no frame"},
+        {"base exception without one", [] { throw Exception(); }, "unknown error"},
+        {"engine exception with a code only",
+         [] { DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE)); }, "unknown error"},
+        {"standard exception", [] { throw std::out_of_range("step 9"); }, "step 9"},
+        {"anything else", [] { throw 42; }, "unknown error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.raise();
+        } catch (...) {
+            EXPECT_EQ(CoreUtil::FailureMessage(), c.expected);
+        }
+    }
+    EXPECT_EQ(CoreUtil::FailureMessage(), "unknown error") << "outside a catch block";
 }
 
 TEST(CaptureFailure, InsideItsCatchBlockSharesTheOriginalWithItsType)

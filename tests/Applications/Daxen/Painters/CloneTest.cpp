@@ -165,6 +165,9 @@ TEST_F(CloneTest, ATemporaryFrameIsShownOnlyOverASelection)
         }
         Testing::RecordingDrawerHandler handler;
         undo->RegisterEventHandler(&handler);
+        // The frame shown goes through the drawer's output conversion; here it stays as it is.
+        drawer.applyEffect = [](Kelvor::Daxen::IDaxenDrawer::IDataVideoList&,
+                                Kelvor::Daxen::SettingsCore&) {};
         CloneTool(0, 0);
         {
             DaxenPainterClone painter(Init());

@@ -265,7 +265,7 @@ TEST(CacheEffectsPackageWithBrush, StartsEmptyAndReportsItsSettings)
 {
     CacheEffectsPackageWithBrush cache;
     EXPECT_FALSE(cache.backgroundFrame || cache.foregroundFrame || cache.alphaFrame ||
-                 cache.extendedAlphaFrame);
+                 cache.madeFrom);
     cache.settings = OddPackage();
     const ICacheInfo& info = cache;
     EXPECT_EQ(&info.GetCachedSettings(), &cache.settings);
