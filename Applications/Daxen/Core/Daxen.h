@@ -70,6 +70,7 @@
 #include "Applications/Daxen/CoreSettings/SettingsBrush.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ToolsId.h"
 #include "Applications/Daxen/CoreUtil/CoreEvents.h"
 #include "Applications/Daxen/CoreUtil/CustomFrameSetter.h"
 #include "Applications/Daxen/CoreUtil/DaxenFrameOut.h"
@@ -309,6 +310,12 @@ public:
     void ReportPaintFailure(const std::string& text, const StatisticSettings* tool);
     // The finished stroke's statistics event, at most once per engine and tool.
     void SendPaintStatistics();
+    // Ends the stroke without saving it: the painter (joining its workers) and its cache go.
+    // Under painterMutex.
+    void DropStroke();
+    // The current picture and mask as one step has them: a commit that comes between the two
+    // reads (another size) makes them read again under the history gate.
+    std::pair<SP<Proc::IDataVideo>, SP<Proc::IDataVideo>> PictureAndMask() const;
     // The painters' frame callbacks: one temporary-frame or foreground event of the converted
     // frame to every drawer handler, on the calling thread.
     void PerformForEachEventHandlerHandleFrame(const SP<Proc::IDataVideo>& frame);
@@ -404,6 +411,13 @@ private:
     // block. A handler's exception reaches the caller.
     void ThrowEventForCurrent(const std::string& action) const;
     void ThrowEventForCurrent(const std::string& action, const Params& params) const;
+    // Delivers one of the engine's own drawer events (an application's closing event, the
+    // painters' frames, a failed stroke's frame, the reset of a loaded session) as the undo
+    // store delivers its own: to a snapshot of the drawer handlers, without the list's delivery
+    // lock, so that a handler may wait for another engine thread that delivers too.
+    void SendDrawerEvent(const std::function<void(IDrawerEventHandler&)>& call) const;
+    // On the host's thread: the file name that reports made off it carry from now on.
+    void TakeReportFileName();
     // The callbacks the undo store and the save worker report through.
     ErrorCallback UndoErrorCallback();
     ErrorCallback SaveErrorCallback();
@@ -437,6 +451,9 @@ private:
     void SetFatalError(const boost::exception_ptr& exception);
     // Reports the current step's geometry change after a reset to the active shapes.
     void CropShapesAfterReset(const Conf::FrameInfo& before);
+    // A copy of the undo manager's current tool, for threads that read it while the host may
+    // change it.
+    ToolsId CurrentToolCopy() const;
 
     // --- Debug console (DaxenDebug.cpp) ---
     void ButtonClick(const std::string& name) override;
@@ -493,8 +510,10 @@ private:
     void ApplyCtrl(const boost::function<void()>& body);
     // Blocks until the slot's first outcome, then empties the result slot.
     NotifyEvent WaitForProcessImpl(std::future<NotifyEvent>& outcome);
-    // Stores value in the waiting application's slot, if any and not resolved yet.
-    void SetStopPromise(NotifyEvent value);
+    // Stores value in the waiting application's slot, if any and not resolved yet; true when
+    // it was stored. A stored stop raises the stop flag at once, so that the worker never
+    // commits after the host heard "stopped".
+    bool SetStopPromise(NotifyEvent value);
     // The closing DrawerEventFrame and Notify(outcome); a throwing handler is logged.
     void CloseApplication(NotifyEvent outcome);
     // Asks a running application to stop and joins every control thread (teardown).
@@ -506,7 +525,8 @@ private:
     SP<Core::IProgressController> RunProgress();
 
     // The engine as the effects' progress controller: only 3 and 4 reach the host by Notify;
-    // the progress slots keep the position and forward.
+    // the progress slots keep the position and forward. CheckForStop answers the stop of the
+    // waiting application, and is raised for good once the teardown begins.
     void Notify(NotifyEvent event) override;
     void SetMaximum(long long n) override;
     void SetProgress(long long n) override;
@@ -514,6 +534,12 @@ private:
     bool CheckForStop() const override;
 
     // --- Applying one editing step (DaxenApplyEffect.cpp) ---
+    // A ThrowEvent kept for later.
+    struct HeldReport {
+        boost::exception_ptr exception;
+        std::string action;
+        Params params;
+    };
     // The scratch record of one application, handed to every effect handler.
     struct ProcessEffectSettings {
         SP<Proc::IDataVideo> mask;
@@ -522,6 +548,10 @@ private:
         ShapeFrameList shapes;
         // Whether the current mask was read for the mask-aware effects of this application.
         bool maskFetched = false;
+        // Set by the application's first commit (ClaimCommit): from then on it finishes.
+        bool committing = false;
+        // Core events of the application, sent once it has given the history gate back.
+        std::vector<HeldReport> heldReports;
     };
     using ProcessEffectHandler = bool (DaxenImpl::*)(const SP<IEffectSettings>&, SettingsCore&,
                                                      IDataVideoList&, ProcessEffectSettings&);
@@ -534,8 +564,21 @@ private:
 
     // The worker body: lets nothing out.
     void ProcessImpl(const SettingsCore& step, const std::map<std::string, int>& priorities);
-    // True when completed (committed, reused or declined), false when stopped.
+    // True when completed (committed, reused or declined), false when stopped. The held reports
+    // of the run are sent once the history gate is given back, also when it throws.
     bool ProcessTry(const SettingsCore& step, const std::map<std::string, int>& priorities);
+    // The part of ProcessTry under the history gate.
+    bool ProcessHeld(const SettingsCore& step, const std::map<std::string, int>& priorities,
+                     ProcessEffectSettings& scratch);
+    // The application's first commit of any kind: true once the outcome is "finished", so a
+    // later stop no longer changes what the host hears; false when a stop (or the teardown)
+    // came first, which then is the outcome and nothing may be committed.
+    bool ClaimCommit(ProcessEffectSettings& scratch);
+    // After a run of the effects that ended before its commit: true when it counts as
+    // completed (an effect declined), false when a stop ended it.
+    bool EndWithoutCommit(const ProcessEffectSettings& scratch);
+    // Sends and forgets the held reports; a throwing handler is logged at ERROR.
+    void SendHeldReports(ProcessEffectSettings& scratch);
     // The effects of the step's list, run in order on working (committed by ProcessTry).
     bool ProcessEffects(SettingsCore& step, const std::map<std::string, int>& priorities,
                         SP<Proc::IDataVideo>& working, ProcessEffectSettings& scratch);
@@ -558,8 +601,9 @@ private:
     bool ProcessEffectRemoveBackground(const SP<IEffectSettings>& effect, SettingsCore& step,
                                        IDataVideoList& frames, ProcessEffectSettings& scratch);
     // The background image of settings, limited in size as they ask; a file that cannot be
-    // loaded is reported once as "OPEN" and raised as the loader's exception.
-    SP<Proc::IDataVideo> LoadBackgroundImage(const BackgroundSettings& settings);
+    // loaded is reported once as "OPEN" (held in scratch) and raised as the loader's exception.
+    SP<Proc::IDataVideo> LoadBackgroundImage(const BackgroundSettings& settings,
+                                             ProcessEffectSettings& scratch);
     // Runs the removal on (picture, selection, background) and answers the cut-out; a step
     // with no selection, and no selection where its package was applied, raises code 1.
     SP<Proc::IDataVideo> CutOut(const SP<IEffectSettings>& effect, SettingsCore& step,
@@ -591,7 +635,7 @@ private:
 
     // The history's writer gate (see the rule at the top), built before the store and the
     // threads that use it, so it outlives them.
-    CoreUtil::HistoryGate historyGate;
+    mutable CoreUtil::HistoryGate historyGate;
     // The history and what the session file records of the opened file (DaxenIO.cpp).
     SP<IDaxenUndo> undo;
     // What GetTransactionManager hands the host: its transactions hold the gate while open.
@@ -620,8 +664,12 @@ private:
     // The current tool and stroke (DaxenPaint.cpp).
     SP<IDaxenBrush> brush;
     std::unique_ptr<IDaxenPainter> painter;
-    // guards painter: an effect paint may run it on the apply threads; re-entrant, since the
-    // painter's events may reach a handler that renders.
+    // The settings the stroke in progress was started with: the host may choose the next tool
+    // (PaintInit) before the stroke ends.
+    SP<const ISettingsPainter> strokeSettings;
+    // guards painter, strokeSettings and the writes of painterSettings and paintMask: an effect
+    // paint may run the painter on the apply threads, and the painter may choose the tool from
+    // there; re-entrant, since the painter's events may reach a handler that renders.
     mutable std::recursive_mutex painterMutex;
     std::vector<std::string> trackedPaintEvents;
     std::shared_ptr<ICacheInfo> paintCache;
@@ -632,6 +680,10 @@ private:
     // The opened file's metadata and the session's save settings (DaxenIO.cpp, DaxenSave.cpp).
     MetadataSettings metadataSettings;
     SettingsSave saveSettings;
+    // The file name of the reports made off the host's thread: saveSettings' as the host last
+    // started an application or a stroke, since the host edits SaveSettings() at will.
+    std::string reportFileName;
+    mutable std::mutex reportMutex; // guards reportFileName
 
     // Caches and helpers; they hold the undo member itself, so they follow a new store.
     CoreUtil::PreviewCache previewCache;
@@ -642,6 +694,8 @@ private:
     std::atomic<IDrawable*> drawable{nullptr};
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> processing{false};
+    // Raised when the teardown begins: no application starts, and running work is stopped.
+    std::atomic<bool> closing{false};
     ApplySlot* stopPromise = nullptr;
     std::mutex stopPromiseMutex; // guards stopPromise and every resolution of its slot
     std::list<ApplyThread> applyThreads;

@@ -91,8 +91,17 @@ void DaxenImpl::CropShapesAfterReset(const Conf::FrameInfo& before)
         return;
     const ROI crop((before.width - after.width) / 2, (before.height - after.height) / 2,
                    after.width, after.height);
+    // Stored as every shape is, with the current tool's stamp.
     for (const ShapeInfo& item : undo->GetShapeActiveItems(ShapeType::ALL))
-        undo->SetShape(item.Crop(before, crop), nullptr);
+        SetShape(item.Crop(before, crop), nullptr);
+}
+
+ToolsId DaxenImpl::CurrentToolCopy() const
+{
+    IUndoManager* const manager = undo->GetUndoManager();
+    ToolsId tool(manager->GetCurrentToolID());
+    tool.SetPreserveToolIdOnUndo(manager->GetPreserveToolIdOnUndo());
+    return tool;
 }
 
 bool DaxenImpl::IsUndoEnabled() const
