@@ -30,12 +30,15 @@ using Mode = EffectScript::Mode;
 
 constexpr int NO_POINT = Daxen::IDaxenDrawerPainter::MAX_POS;
 
-// Another thread that commits steps through the engine, as an application or a painter worker
-// does, until it is told to end: each step has a long effect list, so that copying one takes
-// a while, and alternates between two picture sizes, each with a selection of its size.
+// Another thread that commits through the engine, as an application or a painter worker does,
+// until it is told to end: it replaces the current step again and again, so that a record read
+// by reference goes at once. Each step has a long effect list, so that copying one takes a
+// while, and a picture of every byte shown wholly selected; the steps alternate between two
+// sizes.
 class Committer {
 public:
-    explicit Committer(Daxen::IDaxen& engine) : m_engine(engine)
+    explicit Committer(Daxen::IDaxen& engine, std::uint8_t shown = 255)
+        : m_engine(engine), m_shown(shown)
     {
         for (int i = 0; i < 30; ++i)
             m_step.effects.effects.push_back(
@@ -61,13 +64,14 @@ private:
             Daxen::MaskInfo info;
             info.right = std::uint32_t(width);
             info.bottom = std::uint32_t(height);
-            m_engine.Add(m_step, FilledFrame(PIX_FMT_BGRA, width, height, 200),
-                         FilledFrame(PIX_FMT_GRAY8, width, height, 0), info);
+            m_engine.Set(m_step, FilledFrame(PIX_FMT_BGRA, width, height, m_shown),
+                         FilledFrame(PIX_FMT_GRAY8, width, height, 255), info);
             ++m_commits;
         }
     }
 
     Daxen::IDaxen& m_engine;
+    const std::uint8_t m_shown;
     Daxen::SettingsCore m_step;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_commits{0};
@@ -184,17 +188,23 @@ TEST_F(DaxenConcurrentReads, TheMaskQueriesReadAPictureAndAMaskOfOneSize)
         {{Point(2, 2, false), Point(38, 2, false), Point(38, 28, false), Point(2, 28, false)},
          false}};
     engine->SetShape(Daxen::ShapeInfo(lasso), nullptr);
+    // Each picture makes its query read every pixel and answer false: one shown everywhere and
+    // wholly selected has no unpainted pixel, one hidden everywhere no visible pixel in the
+    // lasso.
     const struct Query {
         const char* name;
-        std::function<void()> ask;
+        std::uint8_t shown;
+        std::function<bool()> ask;
     } queries[] = {
-        {"the unpainted area", [&] { (void)engine->HasNonPaintedArea({}); }},
-        {"the lasso's visible area", [&] { (void)engine->HasLassoSelectedArea(true); }},
+        {"the unpainted area", 255, [&] { return engine->HasNonPaintedArea({}); }},
+        {"the lasso's visible area", 0, [&] { return engine->HasLassoSelectedArea(true); }},
     };
     for (const Query& q : queries) {
         SCOPED_TRACE(q.name);
-        Committer committer(*engine);
-        WhileCommitting(committer, 300, q.ask);
+        Committer committer(*engine, q.shown);
+        int wrong = 0;
+        WhileCommitting(committer, 300, [&] { wrong += q.ask() ? 1 : 0; });
+        EXPECT_EQ(wrong, 0) << "answers from a picture and a mask of two steps";
     }
 }
 
