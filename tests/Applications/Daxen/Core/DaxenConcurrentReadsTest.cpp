@@ -80,10 +80,12 @@ private:
 
 class DaxenConcurrentReads : public ApplyTest {
 protected:
-    // Runs read until the committer has made commits steps beside it.
+    // Runs read from the committer's first step on, until it has made commits more.
     static void WhileCommitting(Committer& committer, int commits,
                                 const std::function<void()>& read)
     {
+        while (committer.Commits() == 0)
+            std::this_thread::yield();
         const int until = committer.Commits() + commits;
         while (committer.Commits() < until)
             read();
