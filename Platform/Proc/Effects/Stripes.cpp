@@ -30,8 +30,12 @@ bool ForEachStripe(int count, int rows, const StopPoll& stop,
 
 int SeparableStripeRows(const cv::Mat& src, const cv::Mat& kx, const cv::Mat& ky)
 {
-    return StripeRows(double(src.cols) * src.channels() * double(kx.total() + ky.total()), 1,
-                      src.rows);
+    // A stripe's column pass takes the reach's rows above and below it in again: enough rows a
+    // stripe keep that to a quarter of its taps.
+    const double taps = double(kx.total() + ky.total());
+    const double reach = double(ky.total() / 2);
+    const int leastRows = taps > 8.0 ? int(std::ceil(2.0 * reach / (taps / 4.0 - 1.0))) : 1;
+    return StripeRows(double(src.cols) * src.channels() * taps, leastRows, src.rows);
 }
 
 bool SeparableFilterInStripes(const cv::Mat& src, cv::Mat& dst, const cv::Mat& kx,

@@ -27,7 +27,8 @@ int StripeRows(double costPerRow, int minRows, int rows);
 bool ForEachStripe(int count, int rows, const StopPoll& stop,
                    const std::function<void(int first, int last)>& body);
 
-// The rows of a stripe of SeparableFilterInStripes over src with kx and ky.
+// The rows of a stripe of SeparableFilterInStripes over src with kx and ky: about STRIPE_WORK,
+// and enough that the rows its column pass reads again stay a small part of its work.
 int SeparableStripeRows(const cv::Mat& src, const cv::Mat& kx, const cv::Mat& ky);
 
 // dst (allocated as src) := the separable filter of src with kx along the rows and ky along the
