@@ -13,20 +13,40 @@
 //   background frame write;
 // - each effect application (DaxenThreads.cpp) runs on a control thread and an interruptible
 //   worker. The worker applies the effects, commits the step (the history's drawer events),
-//   reports its failure (HandleThrowEvent) and sends the statistics; it calls the host's
-//   progress controller (Notify 1 and every progress slot an effect calls). The control
-//   thread delivers the closing DrawerEventFrame and Notify of the outcome. A synchronous
-//   request joins its control thread before it returns; a detached one leaves it to the
-//   engine, whose teardown asks it to stop and joins it. Every thread entry catches whatever
-//   a handler throws and logs it at ERROR.
+//   reports its failures (HandleThrowEvent, once it has given the history gate back) and sends
+//   the statistics; it calls the host's progress controller (Notify 1 and every progress slot
+//   an effect calls). The control thread delivers the closing DrawerEventFrame and Notify of
+//   the outcome. A synchronous request joins its control thread before it returns, unless the
+//   calling thread holds the history gate itself (its own transaction): it would wait for
+//   itself, so such a request runs detached and starts once the hold ends. A detached
+//   application is left to the engine, whose teardown asks it to stop and joins it. Every
+//   thread entry catches whatever a handler throws and logs it at ERROR.
 // - the painter worker (painterJobs, started by the first job) runs the refine brush's matting
 //   and commits it under the writer gate, one stroke after another; it reports a failure with
 //   a frame event and HandleThrowEvent, and teardown runs what is queued and joins it.
+// - the stroke's painter may run workers of its own (package previews, the effect blender's
+//   alloy); they call the engine's synchronous ApplyEffect and its frame callbacks there, and
+//   the painter joins them when it is destroyed.
 // Every other event (the ThrowEvents of failed host commands, the drawer events of host
-// commands, statistics events) reaches its handlers on the host's thread. A report of the save
-// or swap worker carries no picture parameters: the file name and the picture size are host
-// state. The host's progress controller may call Stop on any thread; the engine is registered
-// with that one controller only, and leaves it when it is replaced and in teardown.
+// commands, statistics events) reaches its handlers on the host's thread. The save settings
+// are host state: a report made off the host's thread names the file as the save settings did
+// when the host started the application or the stroke it belongs to (reportFileName), and a
+// report of the save or swap worker carries no picture parameters. The host's progress
+// controller may call Stop on any thread; the engine is registered with that one controller
+// only, and leaves it when it is replaced and in teardown.
+//
+// What the host hears of an application is what the history holds. The application's first
+// commit of any kind (ClaimCommit) resolves its outcome as finished, so a stop that comes
+// later is too late; a stop that comes first is the outcome, and nothing of the application is
+// committed. Storing a stop raises the stop flag at once; the control thread clears it when it
+// closes the application, so later previews and synchronous applications are not stopped.
+//
+// Teardown, in this order: no application starts any more and CheckForStop answers true; the
+// transactions the host left open are committed and their holds given back; the detached
+// applications are stopped and joined (one that waited for the gate ends without running); the
+// stroke's painter is destroyed, outside painterMutex, joining its workers, and whatever they
+// started is stopped in turn; the painter worker runs what is queued and is joined; then the
+// members go in reverse order of declaration.
 //
 // The one rule for the history: the undo store (undo) and the two caches (previewCache,
 // maskContoursCache) are reached from the host's thread and from the engine's threads at once.
@@ -37,33 +57,60 @@
 // 2. Changes of the history are serialised by one writer gate (historyGate, re-entrant by
 //    thread). An application holds it from its transaction start to its commit; host commands
 //    that change the history (undo, redo, reset, add, set, mask changes, paint commits, the
-//    custom frame, shape changes, cut, paste, shape and foreground application) hold it for the
-//    command, so they wait for a running application and then act on its committed step; a
-//    transaction the host opens (GetTransactionManager) holds it until the host closes it. On
-//    the thread that holds the gate, such commands pass at once: a handler of the
-//    application's events may undo on it.
+//    custom frame, shape changes, cut, paste, shape and foreground application, the debug
+//    console's mask reset) hold it for the command, so they wait for a running application and
+//    then act on its committed step; a transaction the host opens (GetTransactionManager) holds
+//    it until the host closes it. On the thread that holds the gate, such commands pass at once:
+//    a handler of the application's events may undo on it.
 // 3. Reads do not take the gate: each read is consistent on its own, a sequence of reads is
-//    not. Reads that answer the store's own records by reference (GetSettings, GetMaskInfo,
-//    GetCurrentTool) stay valid until the next change; another thread than the writer copies
-//    them (IDaxenUndo::CopySettings, CopyMaskInfo).
-// 4. No deadlock: the store's lock and the caches' mutexes are innermost (nothing is waited
-//    for under them, no handler runs under them), and the gate is waited for with none of them
-//    held. The one cycle left, a host handler that waits for the gate inside a delivery the
-//    holder needs too, is closed twice: the store delivers drawer events without the handler
-//    list's delivery lock, and an application raises its core events (failures, the closing
-//    event) only once it has released the gate. A handler on an engine thread must not wait
-//    for the host's thread, which may be waiting for the gate.
+//    not; a query that needs the picture and the mask of one step (HasNonPaintedArea) reads
+//    them again under the gate when a commit came between. The store's GetSettings and
+//    GetMaskInfo and the undo manager's GetCurrentTool answer the store's own records, valid
+//    until the next change: the engine's code copies them (CopySettings, CopyMaskInfo,
+//    CurrentToolCopy) wherever another thread may be writing, that is everywhere but under the
+//    gate. The host-facing getters that answer references:
+//    - GetSettings and GetMaskInfo: the store's records. A host keeps such a reference only
+//      while nothing else changes the history: no detached application runs (before its start
+//      or after its closing event) and no painter worker commits, or inside its own
+//      transaction; it copies what it keeps longer.
+//    - GetCurrentTool: the undo manager's record, changed by SetCurrentTool only: valid until
+//      the host's next SetCurrentTool.
+//    - GetPaintSettings and GetBrush: the engine's members, valid until the next PaintInit (a
+//      painter's effect paint may call it on the apply threads) or SetBrush.
+//    - GetDebugInfo and the IO engine's GetSaveSettings, SaveSettings, GetMetadataSettings,
+//      GetOriginalFileName, GetSessionID and GetFormatCodec: the host's own state, for its
+//      thread.
+// 4. No deadlock. Locks are taken in this order, outermost first, and none is waited for while
+//    a later one is held: painterMutex (stroke commands on the host's thread, an effect paint on
+//    the apply threads), historyGate, the package painters' busy gate and run lock (their
+//    commits under the gate, their preview runs), videoMutex (a render; it only tries
+//    painterMutex, never waits for it), the painters' data mutexes, and innermost the store's
+//    lock and the caches' mutexes. The gate is never waited for under any of the later ones.
+//    Core and statistics events are delivered under their list's delivery lock, held while
+//    the handlers run; an engine thread raises none while it holds the gate, so a host handler
+//    on the host's thread may wait for the gate. Drawer events, the store's and the engine's
+//    own (SendDrawerEvent: closing, temporary and foreground frames, a failed stroke's frame,
+//    the reset of a loaded session), go to a snapshot of the handlers without the list's
+//    delivery lock: a drawer handler may be called on several threads at once, and from any of
+//    them may call the engine, a synchronous ApplyEffect included. The leaf mutexes, under which
+//    nothing is waited for: stopPromiseMutex, applyThreadsMutex, progressMutex, fatalMutex,
+//    reportMutex, cachedStatisticsMutex, the handler lists' registration mutexes, frameOut's
+//    mutex, the blenders factory's cache mutex and the save worker's encoder mutex. A handler
+//    on an engine thread must not wait for the host's thread, which may be waiting for the gate.
 // 5. A handler on an engine thread must not drop the host's last reference to the engine: the
 //    teardown would run on the thread that is delivering, under the engine it destroys. The
 //    teardown logs such a release at ERROR.
 // Shared between threads besides: the handler lists (each with its own mutexes), the fatal
 // state (fatalException written once under fatalMutex before fatalError is published),
-// frameOut (its own mutex), the render counter (atomic), the stop and processing flags
-// (atomic), the result slot (stopPromiseMutex), the inner progress controller (progressMutex),
-// the control threads of detached applications (applyThreadsMutex) and the painter of the
-// stroke (painterMutex: an effect paint may run it on the apply threads; rendering skips a
-// painter that is busy there rather than wait for it). Everything else belongs to the host's
-// thread.
+// frameOut (its own mutex), the render counter and the application count (atomic), the stop,
+// processing and closing flags (atomic), the progress position and maximum (atomic, written by
+// whichever thread runs an effect), the result slot (stopPromiseMutex), the inner progress
+// controller (progressMutex), the control threads of detached applications
+// (applyThreadsMutex), the cached statistics (cachedStatisticsMutex), reportFileName
+// (reportMutex), the processing effects (colorspaceConverter, blendSourceConverter and
+// imageBlender run on the worker under the gate only) and the painter of the stroke
+// (painterMutex: an effect paint may run it on the apply threads; rendering skips a painter
+// that is busy there rather than wait for it). Everything else belongs to the host's thread.
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/MetadataSettings.h"
@@ -701,14 +748,17 @@ private:
     std::list<ApplyThread> applyThreads;
     std::mutex applyThreadsMutex;     // guards applyThreads
     mutable std::mutex progressMutex; // guards progressController
-    std::recursive_mutex videoMutex;  // guards defaultBlender and defaultBlenderInitializer
+    // Held for a whole render: guards defaultBlender and defaultBlenderInitializer, and so one
+    // render at a time; recursive, since a handler of a render's failure report may render.
+    std::recursive_mutex videoMutex;
 
     // The fatal state (DaxenHistory.cpp): set once, never cleared.
     std::atomic<bool> fatalError{false};
     boost::exception_ptr fatalException;
     std::mutex fatalMutex; // guards the one write of fatalException and the flag
-    std::int64_t progressMaximum = 0;
-    std::int64_t progressValue = 0;
+    // Written by every effect run's progress slots, on whichever thread runs it.
+    std::atomic<std::int64_t> progressMaximum{0};
+    std::atomic<std::int64_t> progressValue{0};
     std::int32_t debugValue = 0;
 
     // The host's own state, stored with the session under "UISettings".
@@ -717,6 +767,7 @@ private:
 
     std::unique_ptr<CoreUtil::SaveThreadManager> saveThreadManager;
     CachedStatistics cachedStatistics;
+    mutable std::mutex cachedStatisticsMutex; // guards cachedStatistics
     bool sessionLoaded = false;
     bool resizedOnLoading = false;
     CoreUtil::CustomFrameSetter customFrameSetter;

@@ -465,9 +465,13 @@ IDaxenDrawer::ShapeFrameList DaxenImpl::ApplyEffect(IDataVideoList& frames, Sett
 
 void DaxenImpl::SendApplyStatistics(const SettingsCore& step, bool completed)
 {
+    const auto keep = [this](CachedStatistics kept) {
+        const std::lock_guard<std::mutex> lock(cachedStatisticsMutex);
+        cachedStatistics = std::move(kept);
+    };
     try {
         const StatisticSettings& statistic = step.effects.statistic;
-        cachedStatistics = CachedStatistics();
+        keep(CachedStatistics());
         const std::string suffix = completed ? IStatisticsEventHandler::SUFFIX_APPLIED
                                              : IStatisticsEventHandler::SUFFIX_CANCELED;
         std::string event = CreateSendStatApplyEffectEventName(statistic.name, suffix);
@@ -480,7 +484,7 @@ void DaxenImpl::SendApplyStatistics(const SettingsCore& step, bool completed)
         if (name != statistic.name)
             event = CreateSendStatApplyEffectEventName(name, suffix);
         if (!statistic.sendNow) {
-            cachedStatistics = CachedStatistics(event, params);
+            keep(CachedStatistics(event, params));
             return;
         }
         StatisticsHandlers().PerformForEachEventHandler([&](IStatisticsEventHandler& handler) {
@@ -491,12 +495,13 @@ void DaxenImpl::SendApplyStatistics(const SettingsCore& step, bool completed)
         });
     } catch (const std::exception& error) {
         LOG(WARNING) << error.what() << boost::diagnostic_information(error);
-        cachedStatistics = CachedStatistics();
+        keep(CachedStatistics());
     }
 }
 
 IDaxenDrawer::CachedStatistics DaxenImpl::GetCachedStatistics() const
 {
+    const std::lock_guard<std::mutex> lock(cachedStatisticsMutex);
     return cachedStatistics;
 }
 

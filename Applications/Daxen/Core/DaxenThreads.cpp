@@ -315,20 +315,20 @@ void DaxenImpl::Notify(NotifyEvent event)
 
 void DaxenImpl::SetMaximum(long long n)
 {
-    progressValue = 0;
-    progressMaximum = n;
+    progressValue.store(0);
+    progressMaximum.store(n);
     InnerProgress()->SetMaximum(n);
 }
 
 void DaxenImpl::SetProgress(long long n)
 {
-    progressValue = n;
+    progressValue.store(n);
     InnerProgress()->SetProgress(n);
 }
 
 void DaxenImpl::IncProgress(long long n)
 {
-    progressValue += n;
+    progressValue.fetch_add(n);
     InnerProgress()->IncProgress(n);
 }
 
