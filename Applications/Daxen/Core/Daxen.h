@@ -65,10 +65,10 @@
 // 3. Reads do not take the gate: each read is consistent on its own, a sequence of reads is
 //    not; a query that needs the picture and the mask of one step (HasNonPaintedArea) reads
 //    them again under the gate when a commit came between. The store's GetSettings and
-//    GetMaskInfo and the undo manager's GetCurrentTool answer the store's own records, valid
-//    until the next change: the engine's code copies them (CopySettings, CopyMaskInfo,
-//    CurrentToolCopy) wherever another thread may be writing, that is everywhere but under the
-//    gate. The host-facing getters that answer references:
+//    GetMaskInfo answer the store's own records, valid until the next change: the engine's code
+//    copies them (CopySettings, CopyMaskInfo) wherever another thread may be writing, that is
+//    everywhere but under the gate. The undo manager's GetCurrentTool answers its own record,
+//    whose getters take the store's lock. The host-facing getters that answer references:
 //    - GetSettings and GetMaskInfo: the store's records. A host keeps such a reference only
 //      while nothing else changes the history: no detached application runs (before its start
 //      or after its closing event) and no painter worker commits, or inside its own
@@ -117,7 +117,6 @@
 #include "Applications/Daxen/CoreSettings/SettingsBrush.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
-#include "Applications/Daxen/CoreSettings/ShapeInfo/ToolsId.h"
 #include "Applications/Daxen/CoreUtil/CoreEvents.h"
 #include "Applications/Daxen/CoreUtil/CustomFrameSetter.h"
 #include "Applications/Daxen/CoreUtil/DaxenFrameOut.h"
@@ -498,9 +497,6 @@ private:
     void SetFatalError(const boost::exception_ptr& exception);
     // Reports the current step's geometry change after a reset to the active shapes.
     void CropShapesAfterReset(const Conf::FrameInfo& before);
-    // A copy of the undo manager's current tool, for threads that read it while the host may
-    // change it.
-    ToolsId CurrentToolCopy() const;
 
     // --- Debug console (DaxenDebug.cpp) ---
     void ButtonClick(const std::string& name) override;

@@ -177,8 +177,7 @@ bool DaxenImpl::ProcessHeld(const SettingsCore& prepared,
     SP<Proc::IDataVideo> working = stored->Copy(Proc::IDataVideo::COPY_CLONE);
 
     SettingsCore step(prepared);
-    // A copy: the host may choose another tool meanwhile.
-    step.effects.package.SetCurrentTool(CurrentToolCopy());
+    step.effects.package.SetCurrentTool(GetCurrentTool());
     step.effects.package.packageIndex = source;
 
     // One transaction, closed on every way out: steps added before a failure stay.

@@ -96,14 +96,6 @@ void DaxenImpl::CropShapesAfterReset(const Conf::FrameInfo& before)
         SetShape(item.Crop(before, crop), nullptr);
 }
 
-ToolsId DaxenImpl::CurrentToolCopy() const
-{
-    IUndoManager* const manager = undo->GetUndoManager();
-    ToolsId tool(manager->GetCurrentToolID());
-    tool.SetPreserveToolIdOnUndo(manager->GetPreserveToolIdOnUndo());
-    return tool;
-}
-
 bool DaxenImpl::IsUndoEnabled() const
 {
     return undo->IsUndoEnabled();

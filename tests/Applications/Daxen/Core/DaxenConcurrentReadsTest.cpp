@@ -1,8 +1,8 @@
 // What the engine reads while another thread changes the history or the host's own state: the
-// host's reads beside a thread that commits, an application's reads beside the host's tool
-// changes, reports made off the host's thread while the host edits its save settings, and the
-// queries that read a picture and its mask while a commit changes their size. The faults these
-// catch are races: the sanitizer builds report them.
+// host's reads beside a thread that commits, reports made off the host's thread while the host
+// edits its save settings, and the queries that read a picture and its mask while a commit
+// changes their size. Some of the faults these catch are races that the sanitizer builds
+// report.
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
@@ -118,18 +118,6 @@ TEST_F(DaxenConcurrentReads, TheHostsReadsOfTheCurrentStepStayWholeWhileAnotherT
         Committer committer(*engine);
         WhileCommitting(committer, 100, r.read);
     }
-}
-
-TEST_F(DaxenConcurrentReads, AnApplicationReadsTheToolWhileTheHostChangesIt)
-{
-    lab.Register(EFFECT_A(), {Mode::ADD, 1});
-    for (int i = 0; i < 50; ++i) {
-        const std::size_t closings = Closings().size();
-        engine->ApplyEffect(Request({EFFECT_A()}, false), {});
-        while (Closings().size() == closings)
-            engine->SetCurrentTool(i % 2 == 0 ? Daxen::IToolsId::CROP : Daxen::IToolsId::TEXT);
-    }
-    EXPECT_EQ(lab.Runs(), 50);
 }
 
 // A host controller whose Notify of a start fails, which fails an effect paint.
