@@ -99,17 +99,20 @@ public:
                 if (description.IsPlanar() && (mask & (1 << plane)) == 0)
                     continue;
                 cv::Mat target = PlaneMat(result->GetPlane(plane));
-                cv::Mat work = target.clone();
-                cv::Mat next(work.size(), work.type());
+                // Each pass reads the last one's result (the frame's own plane, only read, at
+                // first); the last pass of a whole plane writes the result's at once.
+                const bool whole = description.IsPlanar() || (mask & 0xF) == 0xF;
+                cv::Mat work = PlaneMat(frame->GetPlane(plane));
                 for (int i = 0; i < iterations; ++i) {
+                    cv::Mat next = i + 1 == iterations && whole
+                                       ? target
+                                       : cv::Mat(target.size(), target.type());
                     if (CheckForStop() || !BlurOnce(work, next, kernel, devX, devY))
                         return;
-                    cv::swap(work, next);
+                    work = next;
                 }
-                if (description.IsPlanar() || (mask & 0xF) == 0xF) {
-                    work.copyTo(target);
+                if (whole)
                     continue;
-                }
                 std::vector<int> pairs;
                 for (int byte = 0; byte < target.channels(); ++byte)
                     if (mask & (1 << byte)) {
@@ -163,8 +166,18 @@ private:
         };
         const cv::Mat kx = taps(devX);
         const cv::Mat ky = taps(sigmaY);
-        return SeparableFilterInStripes(from, to, kx, ky, cv::BORDER_REPLICATE,
-                                        SeparableStripeRows(from, kx, ky), stop);
+        const int rows = SeparableStripeRows(from, kx, ky);
+        const int reach = ky.rows / 2;
+        // A kernel short beside its stripe: cv::GaussianBlur itself over each stripe widened by
+        // the kernel's reach gives the whole plane's result, for the few rows taken twice.
+        if (rows >= 8 * reach) {
+            const cv::Size size(kx.rows, ky.rows);
+            return NeighbourhoodFilterInStripes(
+                from, to, reach, rows, stop, [&](const cv::Mat& in, cv::Mat& out) {
+                    cv::GaussianBlur(in, out, size, devX, sigmaY, cv::BORDER_REPLICATE);
+                });
+        }
+        return SeparableFilterInStripes(from, to, kx, ky, cv::BORDER_REPLICATE, rows, stop);
     }
 };
 

@@ -15,8 +15,10 @@ namespace Effects {
 // True once the effect is asked to stop; called on the effect's thread, before each stripe.
 using StopPoll = std::function<bool()>;
 
-// The work one stripe is made of, in multiply-adds: a few tens of milliseconds.
-constexpr double STRIPE_WORK = 64.0 * 1024 * 1024;
+// The work one stripe is made of, in multiply-adds: about a tenth of a second on one core, less
+// where OpenCV spreads a stripe over its threads; a stripe short of that would cost the filters
+// their own threading.
+constexpr double STRIPE_WORK = 512.0 * 1024 * 1024;
 
 // Rows per stripe for a filter that costs costPerRow multiply-adds an output row: about
 // STRIPE_WORK, at least minRows (and 1), at most rows.

@@ -184,9 +184,9 @@ TEST(EffectStop, AStopInsideOneLongPassIsHeardBetweenItsStripes)
         {"a Gaussian of a long kernel", [=] { return Own(gaussian); },
          [] { return PatternFrame(PIX_FMT_GRAY8, 2000, 300); }, nullptr},
         {"a median of a wide window", [=] { return Own(median); },
-         [] { return PatternFrame(PIX_FMT_GRAY8, 2000, 1000); }, nullptr},
+         [] { return PatternFrame(PIX_FMT_GRAY8, 2000, 6000); }, nullptr},
         {"a dilation of a large square", [=] { return Own(dilate); },
-         [] { return PatternFrame(PIX_FMT_GRAY8, 2000, 1000); }, nullptr},
+         [] { return PatternFrame(PIX_FMT_GRAY8, 2000, 6000); }, nullptr},
         {"an enlargement", [=] { return Own(enlarge); },
          [] { return PatternFrame(PIX_FMT_BGRA, 1000, 1000); }, nullptr},
     };
