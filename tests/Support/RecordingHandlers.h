@@ -96,6 +96,8 @@ class RecordingDrawerHandler : public Daxen::IDrawerEventHandler {
 public:
     // Runs before each frame event is recorded; it may throw to test a failing handler.
     std::function<void(const DrawerEventFrame&)> onFrame;
+    // Runs at each temporary-frame event, before it is counted.
+    std::function<void(const DrawerEventFrameTemporary&)> onTemporary;
 
     void HandleUndo(const DrawerEventUndo&) override { Count(); }
     void HandleFrame(const DrawerEventFrame& event) override
@@ -107,7 +109,12 @@ public:
         ++m_events;
     }
     void HandleChangeToSave(const DrawerEventChangeToSave&) override { Count(); }
-    void HandleFrameTemporary(const DrawerEventFrameTemporary&) override { Count(); }
+    void HandleFrameTemporary(const DrawerEventFrameTemporary& event) override
+    {
+        if (onTemporary)
+            onTemporary(event);
+        Count();
+    }
     void HandleForeground(const DrawerEventForeground&) override { Count(); }
     void HandleToolIdChange(const DrawerEventToolIdChange&) override { Count(); }
     void HandleChangeShapeItem(const DrawerEventShapeItem&) override { Count(); }

@@ -90,6 +90,7 @@ DaxenImpl::DaxenImpl(const IDaxen::Initializer& initializer)
     frameDownloader->SetSettings(Proc::SettingsFrameDownloader());
     saveSettings.fileName = initializer.filePath.utf8string();
     saveSettings.fileExtension = ExtensionWithoutDots(initializer.filePath);
+    reportFileName = saveSettings.fileName;
 
     LoadSession(initializer);
 
@@ -101,7 +102,22 @@ DaxenImpl::DaxenImpl(const IDaxen::Initializer& initializer)
 
 DaxenImpl::~DaxenImpl()
 {
+    // From here on no application starts, and the work still running hears a stop.
+    closing.store(true);
+    // A transaction the host left open holds the history every waiter needs: it is closed.
+    hostTransactions.CloseAll();
     // A detached application still reaches every member: it is stopped and joined first.
+    StopApplications();
+    // The stroke's painter and its workers, which call into the engine, go before anything
+    // they reach, outside the painter mutex a worker may wait for; whatever they started
+    // meanwhile is stopped in turn.
+    std::unique_ptr<IDaxenPainter> stroke;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+        stroke = std::move(painter);
+        strokeSettings.reset();
+    }
+    stroke.reset();
     StopApplications();
     // The painters' queued commits still land, before the caches leave the history.
     painterJobs.Shutdown();

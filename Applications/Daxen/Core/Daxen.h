@@ -13,20 +13,40 @@
 //   background frame write;
 // - each effect application (DaxenThreads.cpp) runs on a control thread and an interruptible
 //   worker. The worker applies the effects, commits the step (the history's drawer events),
-//   reports its failure (HandleThrowEvent) and sends the statistics; it calls the host's
-//   progress controller (Notify 1 and every progress slot an effect calls). The control
-//   thread delivers the closing DrawerEventFrame and Notify of the outcome. A synchronous
-//   request joins its control thread before it returns; a detached one leaves it to the
-//   engine, whose teardown asks it to stop and joins it. Every thread entry catches whatever
-//   a handler throws and logs it at ERROR.
+//   reports its failures (HandleThrowEvent, once it has given the history gate back) and sends
+//   the statistics; it calls the host's progress controller (Notify 1 and every progress slot
+//   an effect calls). The control thread delivers the closing DrawerEventFrame and Notify of
+//   the outcome. A synchronous request joins its control thread before it returns, unless the
+//   calling thread holds the history gate itself (its own transaction): it would wait for
+//   itself, so such a request runs detached and starts once the hold ends. A detached
+//   application is left to the engine, whose teardown asks it to stop and joins it. Every
+//   thread entry catches whatever a handler throws and logs it at ERROR.
 // - the painter worker (painterJobs, started by the first job) runs the refine brush's matting
 //   and commits it under the writer gate, one stroke after another; it reports a failure with
 //   a frame event and HandleThrowEvent, and teardown runs what is queued and joins it.
+// - the stroke's painter may run workers of its own (package previews, the effect blender's
+//   alloy); they call the engine's synchronous ApplyEffect and its frame callbacks there, and
+//   the painter joins them when it is destroyed.
 // Every other event (the ThrowEvents of failed host commands, the drawer events of host
-// commands, statistics events) reaches its handlers on the host's thread. A report of the save
-// or swap worker carries no picture parameters: the file name and the picture size are host
-// state. The host's progress controller may call Stop on any thread; the engine is registered
-// with that one controller only, and leaves it when it is replaced and in teardown.
+// commands, statistics events) reaches its handlers on the host's thread. The save settings
+// are host state: a report made off the host's thread names the file as the save settings did
+// when the host started the application or the stroke it belongs to (reportFileName), and a
+// report of the save or swap worker carries no picture parameters. The host's progress
+// controller may call Stop on any thread; the engine is registered with that one controller
+// only, and leaves it when it is replaced and in teardown.
+//
+// What the host hears of an application is what the history holds. The application's first
+// commit of any kind (ClaimCommit) resolves its outcome as finished, so a stop that comes
+// later is too late; a stop that comes first is the outcome, and nothing of the application is
+// committed. Storing a stop raises the stop flag at once; the control thread clears it when it
+// closes the application, so later previews and synchronous applications are not stopped.
+//
+// Teardown, in this order: no application starts any more and CheckForStop answers true; the
+// transactions the host left open are committed and their holds given back; the detached
+// applications are stopped and joined (one that waited for the gate ends without running); the
+// stroke's painter is destroyed, outside painterMutex, joining its workers, and whatever they
+// started is stopped in turn; the painter worker runs what is queued and is joined; then the
+// members go in reverse order of declaration.
 //
 // The one rule for the history: the undo store (undo) and the two caches (previewCache,
 // maskContoursCache) are reached from the host's thread and from the engine's threads at once.
@@ -37,33 +57,60 @@
 // 2. Changes of the history are serialised by one writer gate (historyGate, re-entrant by
 //    thread). An application holds it from its transaction start to its commit; host commands
 //    that change the history (undo, redo, reset, add, set, mask changes, paint commits, the
-//    custom frame, shape changes, cut, paste, shape and foreground application) hold it for the
-//    command, so they wait for a running application and then act on its committed step; a
-//    transaction the host opens (GetTransactionManager) holds it until the host closes it. On
-//    the thread that holds the gate, such commands pass at once: a handler of the
-//    application's events may undo on it.
+//    custom frame, shape changes, cut, paste, shape and foreground application, the debug
+//    console's mask reset) hold it for the command, so they wait for a running application and
+//    then act on its committed step; a transaction the host opens (GetTransactionManager) holds
+//    it until the host closes it. On the thread that holds the gate, such commands pass at once:
+//    a handler of the application's events may undo on it.
 // 3. Reads do not take the gate: each read is consistent on its own, a sequence of reads is
-//    not. Reads that answer the store's own records by reference (GetSettings, GetMaskInfo,
-//    GetCurrentTool) stay valid until the next change; another thread than the writer copies
-//    them (IDaxenUndo::CopySettings, CopyMaskInfo).
-// 4. No deadlock: the store's lock and the caches' mutexes are innermost (nothing is waited
-//    for under them, no handler runs under them), and the gate is waited for with none of them
-//    held. The one cycle left, a host handler that waits for the gate inside a delivery the
-//    holder needs too, is closed twice: the store delivers drawer events without the handler
-//    list's delivery lock, and an application raises its core events (failures, the closing
-//    event) only once it has released the gate. A handler on an engine thread must not wait
-//    for the host's thread, which may be waiting for the gate.
+//    not; a query that needs the picture and the mask of one step (HasNonPaintedArea) reads
+//    them again under the gate when a commit came between. The store's GetSettings and
+//    GetMaskInfo answer the store's own records, valid until the next change: the engine's code
+//    copies them (CopySettings, CopyMaskInfo) wherever another thread may be writing, that is
+//    everywhere but under the gate. The undo manager's GetCurrentTool answers its own record,
+//    whose getters take the store's lock. The host-facing getters that answer references:
+//    - GetSettings and GetMaskInfo: the store's records. A host keeps such a reference only
+//      while nothing else changes the history: no detached application runs (before its start
+//      or after its closing event) and no painter worker commits, or inside its own
+//      transaction; it copies what it keeps longer.
+//    - GetCurrentTool: the undo manager's record, changed by SetCurrentTool only: valid until
+//      the host's next SetCurrentTool.
+//    - GetPaintSettings and GetBrush: the engine's members, valid until the next PaintInit (a
+//      painter's effect paint may call it on the apply threads) or SetBrush.
+//    - GetDebugInfo and the IO engine's GetSaveSettings, SaveSettings, GetMetadataSettings,
+//      GetOriginalFileName, GetSessionID and GetFormatCodec: the host's own state, for its
+//      thread.
+// 4. No deadlock. Locks are taken in this order, outermost first, and none is waited for while
+//    a later one is held: painterMutex (stroke commands on the host's thread, an effect paint on
+//    the apply threads), historyGate, the package painters' busy gate and run lock (their
+//    commits under the gate, their preview runs), videoMutex (a render; it only tries
+//    painterMutex, never waits for it), the painters' data mutexes, and innermost the store's
+//    lock and the caches' mutexes. The gate is never waited for under any of the later ones.
+//    Core and statistics events are delivered under their list's delivery lock, held while
+//    the handlers run; an engine thread raises none while it holds the gate, so a host handler
+//    on the host's thread may wait for the gate. Drawer events, the store's and the engine's
+//    own (SendDrawerEvent: closing, temporary and foreground frames, a failed stroke's frame,
+//    the reset of a loaded session), go to a snapshot of the handlers without the list's
+//    delivery lock: a drawer handler may be called on several threads at once, and from any of
+//    them may call the engine, a synchronous ApplyEffect included. The leaf mutexes, under which
+//    nothing is waited for: stopPromiseMutex, applyThreadsMutex, progressMutex, fatalMutex,
+//    reportMutex, cachedStatisticsMutex, the handler lists' registration mutexes, frameOut's
+//    mutex, the blenders factory's cache mutex and the save worker's encoder mutex. A handler
+//    on an engine thread must not wait for the host's thread, which may be waiting for the gate.
 // 5. A handler on an engine thread must not drop the host's last reference to the engine: the
 //    teardown would run on the thread that is delivering, under the engine it destroys. The
 //    teardown logs such a release at ERROR.
 // Shared between threads besides: the handler lists (each with its own mutexes), the fatal
 // state (fatalException written once under fatalMutex before fatalError is published),
-// frameOut (its own mutex), the render counter (atomic), the stop and processing flags
-// (atomic), the result slot (stopPromiseMutex), the inner progress controller (progressMutex),
-// the control threads of detached applications (applyThreadsMutex) and the painter of the
-// stroke (painterMutex: an effect paint may run it on the apply threads; rendering skips a
-// painter that is busy there rather than wait for it). Everything else belongs to the host's
-// thread.
+// frameOut (its own mutex), the render counter and the application count (atomic), the stop,
+// processing and closing flags (atomic), the progress position and maximum (atomic, written by
+// whichever thread runs an effect), the result slot (stopPromiseMutex), the inner progress
+// controller (progressMutex), the control threads of detached applications
+// (applyThreadsMutex), the cached statistics (cachedStatisticsMutex), reportFileName
+// (reportMutex), the processing effects (colorspaceConverter, blendSourceConverter and
+// imageBlender run on the worker under the gate only) and the painter of the stroke
+// (painterMutex: an effect paint may run it on the apply threads; rendering skips a painter
+// that is busy there rather than wait for it). Everything else belongs to the host's thread.
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/MetadataSettings.h"
@@ -305,6 +352,12 @@ public:
     void ReportPaintFailure(const std::string& text, const StatisticSettings* tool);
     // The finished stroke's statistics event, at most once per engine and tool.
     void SendPaintStatistics();
+    // Ends the stroke without saving it: the painter (joining its workers) and its cache go.
+    // Under painterMutex.
+    void DropStroke();
+    // The current picture and mask as one step has them: a commit that comes between the two
+    // reads (another size) makes them read again under the history gate.
+    std::pair<SP<Proc::IDataVideo>, SP<Proc::IDataVideo>> PictureAndMask() const;
     // The painters' frame callbacks: one temporary-frame or foreground event of the converted
     // frame to every drawer handler, on the calling thread.
     void PerformForEachEventHandlerHandleFrame(const SP<Proc::IDataVideo>& frame);
@@ -403,6 +456,13 @@ private:
     // block. A handler's exception reaches the caller.
     void ThrowEventForCurrent(const std::string& action) const;
     void ThrowEventForCurrent(const std::string& action, const Params& params) const;
+    // Delivers one of the engine's own drawer events (an application's closing event, the
+    // painters' frames, a failed stroke's frame, the reset of a loaded session) as the undo
+    // store delivers its own: to a snapshot of the drawer handlers, without the list's delivery
+    // lock, so that a handler may wait for another engine thread that delivers too.
+    void SendDrawerEvent(const std::function<void(IDrawerEventHandler&)>& call) const;
+    // On the host's thread: the file name that reports made off it carry from now on.
+    void TakeReportFileName();
     // The callbacks the undo store and the save worker report through.
     ErrorCallback UndoErrorCallback();
     ErrorCallback SaveErrorCallback();
@@ -492,8 +552,10 @@ private:
     void ApplyCtrl(const boost::function<void()>& body);
     // Blocks until the slot's first outcome, then empties the result slot.
     NotifyEvent WaitForProcessImpl(std::future<NotifyEvent>& outcome);
-    // Stores value in the waiting application's slot, if any and not resolved yet.
-    void SetStopPromise(NotifyEvent value);
+    // Stores value in the waiting application's slot, if any and not resolved yet; true when
+    // it was stored. A stored stop raises the stop flag at once, so that the worker never
+    // commits after the host heard "stopped".
+    bool SetStopPromise(NotifyEvent value);
     // The closing DrawerEventFrame and Notify(outcome); a throwing handler is logged.
     void CloseApplication(NotifyEvent outcome);
     // Asks a running application to stop and joins every control thread (teardown).
@@ -505,7 +567,8 @@ private:
     SP<Core::IProgressController> RunProgress();
 
     // The engine as the effects' progress controller: only 3 and 4 reach the host by Notify;
-    // the progress slots keep the position and forward.
+    // the progress slots keep the position and forward. CheckForStop answers the stop of the
+    // waiting application, and is raised for good once the teardown begins.
     void Notify(NotifyEvent event) override;
     void SetMaximum(long long n) override;
     void SetProgress(long long n) override;
@@ -513,6 +576,12 @@ private:
     bool CheckForStop() const override;
 
     // --- Applying one editing step (DaxenApplyEffect.cpp) ---
+    // A ThrowEvent kept for later.
+    struct HeldReport {
+        boost::exception_ptr exception;
+        std::string action;
+        Params params;
+    };
     // The scratch record of one application, handed to every effect handler.
     struct ProcessEffectSettings {
         SP<Proc::IDataVideo> mask;
@@ -521,6 +590,10 @@ private:
         ShapeFrameList shapes;
         // Whether the current mask was read for the mask-aware effects of this application.
         bool maskFetched = false;
+        // Set by the application's first commit (ClaimCommit): from then on it finishes.
+        bool committing = false;
+        // Core events of the application, sent once it has given the history gate back.
+        std::vector<HeldReport> heldReports;
     };
     using ProcessEffectHandler = bool (DaxenImpl::*)(const SP<IEffectSettings>&, SettingsCore&,
                                                      IDataVideoList&, ProcessEffectSettings&);
@@ -533,8 +606,21 @@ private:
 
     // The worker body: lets nothing out.
     void ProcessImpl(const SettingsCore& step, const std::map<std::string, int>& priorities);
-    // True when completed (committed, reused or declined), false when stopped.
+    // True when completed (committed, reused or declined), false when stopped. The held reports
+    // of the run are sent once the history gate is given back, also when it throws.
     bool ProcessTry(const SettingsCore& step, const std::map<std::string, int>& priorities);
+    // The part of ProcessTry under the history gate.
+    bool ProcessHeld(const SettingsCore& step, const std::map<std::string, int>& priorities,
+                     ProcessEffectSettings& scratch);
+    // The application's first commit of any kind: true once the outcome is "finished", so a
+    // later stop no longer changes what the host hears; false when a stop (or the teardown)
+    // came first, which then is the outcome and nothing may be committed.
+    bool ClaimCommit(ProcessEffectSettings& scratch);
+    // After a run of the effects that ended before its commit: true when it counts as
+    // completed (an effect declined), false when a stop ended it.
+    bool EndWithoutCommit(const ProcessEffectSettings& scratch);
+    // Sends and forgets the held reports; a throwing handler is logged at ERROR.
+    void SendHeldReports(ProcessEffectSettings& scratch);
     // The effects of the step's list, run in order on working (committed by ProcessTry).
     bool ProcessEffects(SettingsCore& step, const std::map<std::string, int>& priorities,
                         SP<Proc::IDataVideo>& working, ProcessEffectSettings& scratch);
@@ -557,8 +643,9 @@ private:
     bool ProcessEffectRemoveBackground(const SP<IEffectSettings>& effect, SettingsCore& step,
                                        IDataVideoList& frames, ProcessEffectSettings& scratch);
     // The background image of settings, limited in size as they ask; a file that cannot be
-    // loaded is reported once as "OPEN" and raised as the loader's exception.
-    SP<Proc::IDataVideo> LoadBackgroundImage(const BackgroundSettings& settings);
+    // loaded is reported once as "OPEN" (held in scratch) and raised as the loader's exception.
+    SP<Proc::IDataVideo> LoadBackgroundImage(const BackgroundSettings& settings,
+                                             ProcessEffectSettings& scratch);
     // Runs the removal on (picture, selection, background) and answers the cut-out; a step
     // with no selection, and no selection where its package was applied, raises code 1.
     SP<Proc::IDataVideo> CutOut(const SP<IEffectSettings>& effect, SettingsCore& step,
@@ -590,7 +677,7 @@ private:
 
     // The history's writer gate (see the rule at the top), built before the store and the
     // threads that use it, so it outlives them.
-    CoreUtil::HistoryGate historyGate;
+    mutable CoreUtil::HistoryGate historyGate;
     // The history and what the session file records of the opened file (DaxenIO.cpp).
     SP<IDaxenUndo> undo;
     // What GetTransactionManager hands the host: its transactions hold the gate while open.
@@ -619,8 +706,12 @@ private:
     // The current tool and stroke (DaxenPaint.cpp).
     SP<IDaxenBrush> brush;
     std::unique_ptr<IDaxenPainter> painter;
-    // guards painter: an effect paint may run it on the apply threads; re-entrant, since the
-    // painter's events may reach a handler that renders.
+    // The settings the stroke in progress was started with: the host may choose the next tool
+    // (PaintInit) before the stroke ends.
+    SP<const ISettingsPainter> strokeSettings;
+    // guards painter, strokeSettings and the writes of painterSettings and paintMask: an effect
+    // paint may run the painter on the apply threads, and the painter may choose the tool from
+    // there; re-entrant, since the painter's events may reach a handler that renders.
     mutable std::recursive_mutex painterMutex;
     std::vector<std::string> trackedPaintEvents;
     std::shared_ptr<ICacheInfo> paintCache;
@@ -631,6 +722,10 @@ private:
     // The opened file's metadata and the session's save settings (DaxenIO.cpp, DaxenSave.cpp).
     MetadataSettings metadataSettings;
     SettingsSave saveSettings;
+    // The file name of the reports made off the host's thread: saveSettings' as the host last
+    // started an application or a stroke, since the host edits SaveSettings() at will.
+    std::string reportFileName;
+    mutable std::mutex reportMutex; // guards reportFileName
 
     // Caches and helpers; they hold the undo member itself, so they follow a new store.
     CoreUtil::PreviewCache previewCache;
@@ -641,19 +736,24 @@ private:
     std::atomic<IDrawable*> drawable{nullptr};
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> processing{false};
+    // Raised when the teardown begins: no application starts, and running work is stopped.
+    std::atomic<bool> closing{false};
     ApplySlot* stopPromise = nullptr;
     std::mutex stopPromiseMutex; // guards stopPromise and every resolution of its slot
     std::list<ApplyThread> applyThreads;
     std::mutex applyThreadsMutex;     // guards applyThreads
     mutable std::mutex progressMutex; // guards progressController
-    std::recursive_mutex videoMutex;  // guards defaultBlender and defaultBlenderInitializer
+    // Held for a whole render: guards defaultBlender and defaultBlenderInitializer, and so one
+    // render at a time; recursive, since a handler of a render's failure report may render.
+    std::recursive_mutex videoMutex;
 
     // The fatal state (DaxenHistory.cpp): set once, never cleared.
     std::atomic<bool> fatalError{false};
     boost::exception_ptr fatalException;
     std::mutex fatalMutex; // guards the one write of fatalException and the flag
-    std::int64_t progressMaximum = 0;
-    std::int64_t progressValue = 0;
+    // Written by every effect run's progress slots, on whichever thread runs it.
+    std::atomic<std::int64_t> progressMaximum{0};
+    std::atomic<std::int64_t> progressValue{0};
     std::int32_t debugValue = 0;
 
     // The host's own state, stored with the session under "UISettings".
@@ -662,6 +762,7 @@ private:
 
     std::unique_ptr<CoreUtil::SaveThreadManager> saveThreadManager;
     CachedStatistics cachedStatistics;
+    mutable std::mutex cachedStatisticsMutex; // guards cachedStatistics
     bool sessionLoaded = false;
     bool resizedOnLoading = false;
     CoreUtil::CustomFrameSetter customFrameSetter;

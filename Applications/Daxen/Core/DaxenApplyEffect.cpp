@@ -13,6 +13,7 @@
 #include "Applications/Daxen/Interfaces/StatisticsVocabulary.h"
 #include "Platform/Core/CoreManager.h"
 #include "Platform/Core/Exception.h"
+#include "Platform/Core/ScopedFunctionCall.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Proc/ImplNames.h"
 #include "Platform/Quessa/ImageLoaderException.h"
@@ -140,9 +141,34 @@ void DaxenImpl::ReportApplyFailure(const boost::exception_ptr& failure, const Se
 bool DaxenImpl::ProcessTry(const SettingsCore& prepared,
                            const std::map<std::string, int>& priorities)
 {
-    // The history stays as this application reads it until its step is committed: host
-    // commands that change it wait here, and then act on the committed step.
-    const CoreUtil::HistoryGate::Hold writer(historyGate);
+    ProcessEffectSettings scratch;
+    bool completed = false;
+    std::exception_ptr failure;
+    try {
+        // The history stays as this application reads it until its step is committed: host
+        // commands that change it wait here, and then act on the committed step.
+        const CoreUtil::HistoryGate::Hold writer(historyGate);
+        completed = ProcessHeld(prepared, priorities, scratch);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Core events wait for the gate's release: a host handler on the host's thread may wait
+    // for the gate inside the delivery these would wait for.
+    SendHeldReports(scratch);
+    if (failure)
+        std::rethrow_exception(failure);
+    return completed;
+}
+
+bool DaxenImpl::ProcessHeld(const SettingsCore& prepared,
+                            const std::map<std::string, int>& priorities,
+                            ProcessEffectSettings& scratch)
+{
+    // Asked to stop while it waited for the gate (the teardown, or the host): nothing runs.
+    if (CheckForStop()) {
+        SetStopPromise(Core::IProgressController::Stopped);
+        return false;
+    }
     const std::uint32_t requested = prepared.effects.package.packageIndex;
     const Index source = requested == 0xFFFFFFFFu ? undo->GetCurrentIndex() : requested;
     const SP<Proc::IDataVideo> stored = undo->GetVideo(source);
@@ -150,7 +176,6 @@ bool DaxenImpl::ProcessTry(const SettingsCore& prepared,
         DAXEN_THROW(DaxenException("no frame at history step " + std::to_string(source)));
     SP<Proc::IDataVideo> working = stored->Copy(Proc::IDataVideo::COPY_CLONE);
 
-    ProcessEffectSettings scratch;
     SettingsCore step(prepared);
     step.effects.package.SetCurrentTool(GetCurrentTool());
     step.effects.package.packageIndex = source;
@@ -164,12 +189,10 @@ bool DaxenImpl::ProcessTry(const SettingsCore& prepared,
         const bool oneInputOnly = std::all_of(
             step.effects.effects.begin(), step.effects.effects.end(),
             [](const SP<IEffectSettings>& effect) { return effect->GetInputType() == 0; });
-        if (oneInputOnly && BlendSource(step)) {
-            SetStopPromise(Core::IProgressController::Finished);
-            completed = true;
-        } else {
+        if (oneInputOnly && undo->GetSameSettingsIndex(step.effects) != 0xFFFFFFFFu)
+            completed = ClaimCommit(scratch) && BlendSource(step);
+        else
             completed = ProcessEffects(step, priorities, working, scratch);
-        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -177,6 +200,51 @@ bool DaxenImpl::ProcessTry(const SettingsCore& prepared,
     if (failure)
         std::rethrow_exception(failure);
     return completed;
+}
+
+bool DaxenImpl::ClaimCommit(ProcessEffectSettings& scratch)
+{
+    if (scratch.committing)
+        return true;
+    const std::lock_guard<std::mutex> lock(stopPromiseMutex);
+    if (!stopPromise || stopPromise->resolved)
+        return false;
+    stopPromise->resolved = true;
+    if (closing.load()) {
+        stopRequested.store(true);
+        stopPromise->promise.set_value(Core::IProgressController::Stopped);
+        return false;
+    }
+    stopPromise->promise.set_value(Core::IProgressController::Finished);
+    scratch.committing = true;
+    return true;
+}
+
+bool DaxenImpl::EndWithoutCommit(const ProcessEffectSettings& scratch)
+{
+    if (scratch.committing)
+        return true;
+    if (closing.load()) {
+        SetStopPromise(Core::IProgressController::Stopped);
+        return false;
+    }
+    // False when a stop was stored first.
+    return SetStopPromise(Core::IProgressController::Finished);
+}
+
+void DaxenImpl::SendHeldReports(ProcessEffectSettings& scratch)
+{
+    std::vector<HeldReport> reports;
+    reports.swap(scratch.heldReports);
+    for (const HeldReport& report : reports) {
+        try {
+            CoreUtil::SendThrowEvent(CoreHandlers(), report.exception, report.action,
+                                     report.params);
+        } catch (...) {
+            LOG(ERROR) << "A core handler failed on the report of an effect application: "
+                       << boost::current_exception_diagnostic_information();
+        }
+    }
 }
 
 bool DaxenImpl::ProcessEffects(SettingsCore& step, const std::map<std::string, int>& priorities,
@@ -201,30 +269,34 @@ bool DaxenImpl::ProcessEffects(SettingsCore& step, const std::map<std::string, i
     bool lastPushed = false;
     for (const SP<IEffectSettings>& effect : effects) {
         IDataVideoList frames{working};
-        if (!ProcessEffect(effect, step, frames, scratch)) {
-            SetStopPromise(Core::IProgressController::Finished);
-            return !stopRequested.load();
-        }
+        if (!ProcessEffect(effect, step, frames, scratch))
+            return EndWithoutCommit(scratch);
         working = frames[0];
         const HelperSettings& helper = effect->GetHelperSettings();
         undoSet = undoSet || helper.undoSet;
         asMask = Has(helper.applyMode, HelperSettings::APPLY_AS_MASK);
         lastPushed = Has(helper.applyMode, HelperSettings::APPLY_PUSH_INTERMEDIATE);
         if (lastPushed) {
+            if (!ClaimCommit(scratch))
+                return false;
             colorspaceConverter->Process(working);
             ++counter;
             step.effects.package.effectIndex = counter;
             undo->Add(step, working, scratch.mask, MaskInfo());
         }
     }
-    if (stopRequested.load())
-        return false;
     // An empty list has no result of its own: the unchanged picture is not committed again.
-    if (working && !effects.empty())
+    const bool result = working && !effects.empty();
+    if (!result && scratch.shapes.empty())
+        return EndWithoutCommit(scratch);
+    // A stop that came before this point is what the host hears, and then nothing is
+    // committed; one that comes after it is too late.
+    if (!ClaimCommit(scratch))
+        return false;
+    if (result)
         CommitResult(step, blendSource, working, scratch, undoSet, asMask, lastPushed, counter);
     for (const auto& shape : scratch.shapes)
         SetShape(shape.first, shape.second);
-    SetStopPromise(Core::IProgressController::Finished);
     return true;
 }
 
@@ -345,7 +417,7 @@ bool DaxenImpl::ProcessEffectImpl(const SP<IEffectSettings>& effect, SettingsCor
             scratch.mask = maskFrames[0];
         }
     }
-    if (stopRequested.load()) {
+    if (CheckForStop()) {
         LOG(INFO) << classId << ": cancelled";
         return false;
     }
@@ -362,9 +434,11 @@ bool DaxenImpl::ProcessEffectImpl(const SP<IEffectSettings>& effect, SettingsCor
 IDaxenDrawer::ShapeFrameList DaxenImpl::ApplyEffect(IDataVideoList& frames, SettingsCore& settings,
                                                     ApplyEffectMode mode)
 {
+    ProcessEffectSettings scratch;
+    scratch.processShape = false;
+    // This call holds no gate: what it holds back is sent when it ends.
+    const Core::ScopedFunctionCall reports([this, &scratch] { SendHeldReports(scratch); });
     try {
-        ProcessEffectSettings scratch;
-        scratch.processShape = false;
         // A copy of the list: an effect may not change the caller's list under the loop.
         const IEffectSettings::List effects = settings.effects.effects;
         for (const SP<IEffectSettings>& effect : effects)
@@ -378,6 +452,8 @@ IDaxenDrawer::ShapeFrameList DaxenImpl::ApplyEffect(IDataVideoList& frames, Sett
         return scratch.shapes;
     } catch (...) {
         const boost::exception_ptr failure = boost::current_exception();
+        // What the run reported comes before its failure.
+        SendHeldReports(scratch);
         ThrowApplyEffect(CoreHandlers(), failure, GetCurrentToolID(), settings.effects,
                          GetProgramErrorParams());
         throw;
@@ -388,9 +464,13 @@ IDaxenDrawer::ShapeFrameList DaxenImpl::ApplyEffect(IDataVideoList& frames, Sett
 
 void DaxenImpl::SendApplyStatistics(const SettingsCore& step, bool completed)
 {
+    const auto keep = [this](CachedStatistics kept) {
+        const std::lock_guard<std::mutex> lock(cachedStatisticsMutex);
+        cachedStatistics = std::move(kept);
+    };
     try {
         const StatisticSettings& statistic = step.effects.statistic;
-        cachedStatistics = CachedStatistics();
+        keep(CachedStatistics());
         const std::string suffix = completed ? IStatisticsEventHandler::SUFFIX_APPLIED
                                              : IStatisticsEventHandler::SUFFIX_CANCELED;
         std::string event = CreateSendStatApplyEffectEventName(statistic.name, suffix);
@@ -403,7 +483,7 @@ void DaxenImpl::SendApplyStatistics(const SettingsCore& step, bool completed)
         if (name != statistic.name)
             event = CreateSendStatApplyEffectEventName(name, suffix);
         if (!statistic.sendNow) {
-            cachedStatistics = CachedStatistics(event, params);
+            keep(CachedStatistics(event, params));
             return;
         }
         StatisticsHandlers().PerformForEachEventHandler([&](IStatisticsEventHandler& handler) {
@@ -414,12 +494,13 @@ void DaxenImpl::SendApplyStatistics(const SettingsCore& step, bool completed)
         });
     } catch (const std::exception& error) {
         LOG(WARNING) << error.what() << boost::diagnostic_information(error);
-        cachedStatistics = CachedStatistics();
+        keep(CachedStatistics());
     }
 }
 
 IDaxenDrawer::CachedStatistics DaxenImpl::GetCachedStatistics() const
 {
+    const std::lock_guard<std::mutex> lock(cachedStatisticsMutex);
     return cachedStatistics;
 }
 

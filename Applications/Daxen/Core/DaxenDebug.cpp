@@ -16,8 +16,13 @@ void DaxenImpl::DebugImpl(const std::function<void(const std::string&)>& action,
 
 void DaxenImpl::ButtonClick(const std::string& name)
 {
-    DebugImpl([this](const std::string&) { undo->ResetMask(static_cast<Index>(debugValue)); },
-              name);
+    DebugImpl(
+        [this](const std::string&) {
+            // A change of the history, as every other: it waits for a running application.
+            const CoreUtil::HistoryGate::Hold writer(historyGate);
+            undo->ResetMask(static_cast<Index>(debugValue));
+        },
+        name);
 }
 
 void DaxenImpl::ButtonPress(const std::string& name)

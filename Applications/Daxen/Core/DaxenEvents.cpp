@@ -1,6 +1,8 @@
 // The host's handler lists and the core events the engine raises.
 #include "Applications/Daxen/Core/Daxen.h"
 
+#include "Applications/Daxen/Undo/DrawerEventForwarder.h"
+
 #include <thread>
 
 namespace Kelvor {
@@ -39,6 +41,17 @@ void DaxenImpl::ThrowEventForCurrent(const std::string& action) const
 void DaxenImpl::ThrowEventForCurrent(const std::string& action, const Params& params) const
 {
     CoreUtil::SendCurrentThrowEvent(CoreHandlers(), action, params);
+}
+
+void DaxenImpl::SendDrawerEvent(const std::function<void(IDrawerEventHandler&)>& call) const
+{
+    ForEachDrawerHandler(*undo, call);
+}
+
+void DaxenImpl::TakeReportFileName()
+{
+    const std::lock_guard<std::mutex> lock(reportMutex);
+    reportFileName = saveSettings.fileName;
 }
 
 // The undo store reports background frame writes ("SAVE") from its swap worker, where the

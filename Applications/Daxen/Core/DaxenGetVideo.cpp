@@ -3,6 +3,8 @@
 // into a frame the history holds: every frame that is changed in place is a deep copy first.
 #include "Applications/Daxen/Core/Daxen.h"
 
+#include "Applications/Daxen/Core/Blender/BlenderCreators.h"
+
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreUtil/AlphaPlane.h"
@@ -102,7 +104,10 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoImpl(bool withMask)
             infoEx.painterSettings->GetCurrentToolID() != GetCurrentToolID())
             return picture;
         if (defaultBlenderInitializer != infoEx.blender) {
-            defaultBlender = blendersFactory->CreateBlender(infoEx.blender);
+            // A kind of mask no blender draws shows without its selection, as no failure.
+            defaultBlender = Blender::NamesBlender(infoEx.blender)
+                                 ? blendersFactory->CreateBlender(infoEx.blender)
+                                 : nullptr;
             defaultBlenderInitializer = infoEx.blender;
         }
         // No blender for this kind of mask: the selection is not drawn.
@@ -274,7 +279,7 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoRenderable()
 
 bool DaxenImpl::IsVideoRenderable() const
 {
-    return !undo->GetMask(CURRENT_STEP) && !undo->GetSettings(CURRENT_STEP).background;
+    return !undo->GetMask(CURRENT_STEP) && !undo->CopySettings(CURRENT_STEP).background;
 }
 
 SP<Proc::IDataVideo> DaxenImpl::GetVideoPreview(const SP<const Proc::IDataVideo>& frame,

@@ -91,8 +91,9 @@ void DaxenImpl::CropShapesAfterReset(const Conf::FrameInfo& before)
         return;
     const ROI crop((before.width - after.width) / 2, (before.height - after.height) / 2,
                    after.width, after.height);
+    // Stored as every shape is, with the current tool's stamp.
     for (const ShapeInfo& item : undo->GetShapeActiveItems(ShapeType::ALL))
-        undo->SetShape(item.Crop(before, crop), nullptr);
+        SetShape(item.Crop(before, crop), nullptr);
 }
 
 bool DaxenImpl::IsUndoEnabled() const

@@ -96,8 +96,7 @@ void DaxenImpl::SetSessionLoaded()
 {
     sessionLoaded = true;
     const IDrawerEventHandler::DrawerEventFrame event(IDrawerEventHandler::REASON_RESET_TO_INDEX);
-    undo->PerformForEachEventHandler(
-        [&event](IDrawerEventHandler& handler) { handler.HandleFrame(event); });
+    SendDrawerEvent([&event](IDrawerEventHandler& handler) { handler.HandleFrame(event); });
 }
 
 bool DaxenImpl::WasResizedOnLoading() const

@@ -3,6 +3,8 @@
 // on the apply threads while the host's thread goes on.
 #include "Applications/Daxen/Core/Daxen.h"
 
+#include "Applications/Daxen/Core/Blender/BlenderCreators.h"
+
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
 #include "Applications/Daxen/CoreUtil/AlphaPlane.h"
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
@@ -14,6 +16,8 @@
 #include "Applications/Daxen/Helpers/StatisticsHelper.h"
 #include "Applications/Daxen/Painters/Impl.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
+#include "Platform/Core/ScopedFunctionCall.h"
+#include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Proc/PixFmtDescription.h"
 
@@ -92,6 +96,7 @@ const SP<IDaxenBrush>& DaxenImpl::GetBrush() const
 
 void DaxenImpl::PaintInit(const SP<const ISettingsPainter>& settings, SP<Proc::IDataVideo> mask)
 {
+    const std::lock_guard<std::recursive_mutex> lock(painterMutex);
     // A starting mask of another size or kind would send the painters past its rows and past
     // the picture's; it is refused, and the tool and mask held stay as they were.
     if (mask && !IsPictureMask(*mask, undo->GetVideoInfo(CURRENT_STEP)))
@@ -115,32 +120,36 @@ const SP<const ISettingsPainter>& DaxenImpl::GetPaintSettings() const
 IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
 {
     try {
+        const std::lock_guard<std::recursive_mutex> lock(painterMutex);
         if (!painterSettings)
             DAXEN_THROW(DaxenException("Painter was not initialized yet"));
         if (!brush)
             DAXEN_THROW(DaxenException("No brush is set"));
-        const std::lock_guard<std::recursive_mutex> lock(painterMutex);
         if (painter) {
-            {
-                const StrokeApplicationWait wait(*this);
-                const CoreUtil::HistoryGate::Hold writer(historyGate);
-                painter->Save(false);
-            }
-            painter.reset();
-            paintCache.reset();
+            // The stroke left open ends here, saved or not: one whose save fails is not kept
+            // to fail every later start.
+            const Core::ScopedFunctionCall drop([this] { DropStroke(); });
+            const StrokeApplicationWait wait(*this);
+            const CoreUtil::HistoryGate::Hold writer(historyGate);
+            painter->Save(false);
         }
         // A stroke must not take back the host's stop of a running application.
         if (!processing.load())
             stopRequested.store(false);
+        TakeReportFileName();
         const bool noStartPoint = IsNoPoint(x, y);
         const IDaxenPainter::Initializer init{
             painterSettings,    brush,      undo,         *this,       blendersFactory, paintMask,
             progressController, paintCache, noStartPoint, &painterJobs};
         painter.reset(Painters::DaxenPainterImpl::Create(init));
+        strokeSettings = painterSettings;
+        // A stroke that failed to start is no stroke: a later stop must not save it.
+        Core::ScopedFunctionCall dropUnstarted([this] { DropStroke(); });
         painter->Start(x, y);
         paintMask = nullptr;
         PaintPatch patch = noStartPoint ? PaintPatch() : painter->PaintXY(x, y);
         patch.video = frameOut.Process(patch.video);
+        dropUnstarted.Release();
         return patch;
     } catch (...) {
         ReportPaintFailure("PaintStart error",
@@ -166,9 +175,11 @@ void DaxenImpl::Paint(const EffectsSettings& effects, bool flag)
             const std::lock_guard<std::recursive_mutex> lock(painterMutex);
             if (!painter)
                 return;
-            if (!effects.effects.empty() &&
-                effects.effects.front()->GetEffectSettings().GetClassId() ==
-                    Proc::SettingsEffectRemoveBackground::CLASS_ID) {
+            // A null first entry asks the painter for a reset: it is the painter's to take.
+            const SP<IEffectSettings> first =
+                effects.effects.empty() ? nullptr : effects.effects.front();
+            if (first && first->GetEffectSettings().GetClassId() ==
+                             Proc::SettingsEffectRemoveBackground::CLASS_ID) {
                 painter->PaintEffect(
                     effects,
                     [this](SP<Proc::IDataVideo> frame) {
@@ -195,7 +206,13 @@ void DaxenImpl::Paint(const EffectsSettings& effects, bool flag)
 void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag)
 {
     const bool onHostThread = std::this_thread::get_id() == hostThread;
+    std::string tool;
     try {
+        {
+            const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+            if (strokeSettings)
+                tool = strokeSettings->GetStatisticSettings().name;
+        }
         if (!effects.synchronous)
             InnerProgress()->Notify(NotifyEvent(1));
         const std::lock_guard<std::recursive_mutex> lock(painterMutex);
@@ -215,8 +232,7 @@ void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag)
             throw;
         SetStopPromise(NotifyEvent(4));
         try {
-            ThrowEventForCurrent(painterSettings ? painterSettings->GetStatisticSettings().name
-                                                 : std::string());
+            ThrowEventForCurrent(tool);
         } catch (...) {
             LOG(ERROR) << "A core handler failed on the error of an effect paint: "
                        << boost::current_exception_diagnostic_information();
@@ -250,18 +266,24 @@ bool DaxenImpl::PaintStop(int x, int y, bool save)
         ReportPaintFailure("PaintStop error", &painter->GetStatisticSettings());
         stopped = false;
     }
-    painter.reset();
-    paintCache.reset();
+    DropStroke();
     return stopped;
+}
+
+void DaxenImpl::DropStroke()
+{
+    painter.reset();
+    strokeSettings.reset();
+    paintCache.reset();
 }
 
 void DaxenImpl::PaintStopWithoutSaving(bool keepDisplay)
 {
     {
+        // Frames cached for the abandoned stroke would stand for the picture of a later one, so
+        // the cache goes with the stroke.
         const std::lock_guard<std::recursive_mutex> lock(painterMutex);
-        painter.reset();
-        // Frames cached for the abandoned stroke would stand for the picture of a later one.
-        paintCache.reset();
+        DropStroke();
     }
     if (!keepDisplay)
         PerformForEachEventHandlerHandleFrame(undo->GetVideo(CURRENT_STEP));
@@ -297,8 +319,7 @@ void DaxenImpl::ReportPaintFailure(const std::string& text, const StatisticSetti
         const IDrawerEventHandler::DrawerEventFrame event(
             IDrawerEventHandler::REASON_CHANGE,
             IDrawerEventHandler::DrawerEvent(PAINT_SOURCE, __LINE__));
-        undo->PerformForEachEventHandler(
-            [&event](IDrawerEventHandler& handler) { handler.HandleFrame(event); });
+        SendDrawerEvent([&event](IDrawerEventHandler& handler) { handler.HandleFrame(event); });
         std::string action = tool ? tool->name : std::string();
         Params params = GetProgramErrorParams();
         // The tool's parameters only add to the report; failing to build them loses the
@@ -330,7 +351,7 @@ void DaxenImpl::SendPaintStatistics()
     Params parameters = statistic.params;
     parameters.emplace(IStatisticsEventHandler::KEY_TAB_NAME,
                        IToolsId::GetToolName(GetCurrentToolID()));
-    parameters.emplace(IStatisticsEventHandler::KEY_TOOL_NAME, painterSettings->GetClassId());
+    parameters.emplace(IStatisticsEventHandler::KEY_TOOL_NAME, strokeSettings->GetClassId());
     const std::string tool = parameters[IStatisticsEventHandler::KEY_TOOL_NAME];
     if (!Helpers::StatisticsHelper::CheckPaintTool(tool))
         return;
@@ -351,7 +372,7 @@ void DaxenImpl::PerformForEachEventHandlerHandleFrame(const SP<Proc::IDataVideo>
 {
     const IDrawerEventHandler::DrawerEventFrameTemporary event(
         frameOut.Process(frame), IDrawerEventHandler::DrawerEvent(PAINT_SOURCE, __LINE__));
-    undo->PerformForEachEventHandler(
+    SendDrawerEvent(
         [&event](IDrawerEventHandler& handler) { handler.HandleFrameTemporary(event); });
 }
 
@@ -359,8 +380,7 @@ void DaxenImpl::PerformForEachEventHandlerHandleForeground(const SP<Proc::IDataV
 {
     const IDrawerEventHandler::DrawerEventForeground event(
         frameOut.Process(frame), IDrawerEventHandler::DrawerEvent(PAINT_SOURCE, __LINE__));
-    undo->PerformForEachEventHandler(
-        [&event](IDrawerEventHandler& handler) { handler.HandleForeground(event); });
+    SendDrawerEvent([&event](IDrawerEventHandler& handler) { handler.HandleForeground(event); });
 }
 
 // --- Masks without a painter ---
@@ -369,14 +389,15 @@ void DaxenImpl::Paint(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo
 {
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     const Conf::FrameInfo picture = undo->GetVideoInfo(CURRENT_STEP);
-    // A mask of another size or kind, or a rectangle past the picture, would send the blenders
-    // and the mask history out of range.
+    // A mask of another size or kind, a rectangle past the picture, or a kind of mask no
+    // blender draws, would send the blenders and the mask history out of range.
     const bool fits = mask && mask->GetPixelFormat() == PIX_FMT_GRAY8 &&
                       mask->GetFrameInfo().width == picture.width &&
                       mask->GetFrameInfo().height == picture.height &&
                       maskInfo.left <= maskInfo.right && maskInfo.top <= maskInfo.bottom &&
                       maskInfo.right <= std::uint32_t(picture.width) &&
-                      maskInfo.bottom <= std::uint32_t(picture.height);
+                      maskInfo.bottom <= std::uint32_t(picture.height) &&
+                      Blender::NamesBlender(maskInfo.infoEx.blender);
     if (!fits)
         DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE));
     undo->AddMask(mask, maskInfo);
@@ -393,18 +414,35 @@ bool DaxenImpl::HasPaintedArea(const std::vector<unsigned char>& ids) const
     return undo->GetMaskPixelCount(ids) != 0;
 }
 
+std::pair<SP<Proc::IDataVideo>, SP<Proc::IDataVideo>> DaxenImpl::PictureAndMask() const
+{
+    const auto read = [this] {
+        return std::make_pair(undo->GetVideo(CURRENT_STEP), undo->GetMask(CURRENT_STEP));
+    };
+    auto step = read();
+    const auto differ = [&step] {
+        const Conf::FrameInfo& picture = step.first->GetFrameInfo();
+        const Conf::FrameInfo& mask = step.second->GetFrameInfo();
+        return picture.width != mask.width || picture.height != mask.height;
+    };
+    if (step.second && differ()) {
+        const CoreUtil::HistoryGate::Hold writer(historyGate);
+        step = read();
+    }
+    return step;
+}
+
 bool DaxenImpl::HasNonPaintedArea(const std::vector<unsigned char>& ids) const
 {
     if (fatalError.load(std::memory_order_acquire))
         return false;
-    const SP<Proc::IDataVideo> pictureAlpha =
-        CoreUtil::AlphaPlane(undo->GetVideo(CURRENT_STEP), timer.get());
+    const auto [picture, mask] = PictureAndMask();
+    const SP<Proc::IDataVideo> pictureAlpha = CoreUtil::AlphaPlane(picture, timer.get());
     if (!pictureAlpha) {
         const Conf::FrameInfo info = undo->GetVideoInfo(CURRENT_STEP);
         return undo->GetMaskPixelCount(ids) <
                std::uint64_t(info.width) * std::uint64_t(info.height);
     }
-    const SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT_STEP);
     const Proc::ConstPlaneView shown =
         static_cast<const Proc::IDataVideo&>(*pictureAlpha).GetPlane(0);
     bool listed[256] = {};
@@ -431,11 +469,14 @@ bool DaxenImpl::HasLassoSelectedArea(bool visibleOnly) const
     const std::vector<ShapeInfo> lassos = undo->GetShapeActiveItems(ShapeType::LASSO);
     if (lassos.empty())
         return false;
-    SP<Proc::IDataVideo> lasso = CreateEmptyMask();
+    // The lasso is drawn at the size of the picture read, whatever a commit makes it meanwhile.
+    const SP<Proc::IDataVideo> picture = undo->GetVideo(CURRENT_STEP);
+    SP<Proc::IDataVideo> lasso = Proc::DataVideoFF::Create(PIX_FMT_GRAY8, picture->GetFrameInfo());
+    lasso->FillPlane(0, 0);
     Proc::CropInfo bounds;
     CoreUtil::PaintLasso(lassos.front(), lasso, bounds, true);
     const SP<Proc::IDataVideo> pictureAlpha =
-        visibleOnly ? CoreUtil::AlphaPlane(undo->GetVideo(CURRENT_STEP), timer.get()) : nullptr;
+        visibleOnly ? CoreUtil::AlphaPlane(picture, timer.get()) : nullptr;
     const Proc::ConstPlaneView inside = static_cast<const Proc::IDataVideo&>(*lasso).GetPlane(0);
     for (std::int32_t y = 0; y < inside.GetHeight(); ++y) {
         const std::uint8_t* row = inside.GetData() + std::int64_t(y) * inside.GetPitch();

@@ -72,7 +72,7 @@ bool DaxenImpl::ProcessEffectRemoveBackground(const SP<IEffectSettings>& effect,
         const BackgroundSettings& settings = *step.background;
         const Conf::FrameInfo size = GetVideoInfo(CURRENT_STEP);
         if (!settings.fileName.empty()) {
-            background = LoadBackgroundImage(settings);
+            background = LoadBackgroundImage(settings, scratch);
             fileBackground = true;
             newFileBackground = true;
         } else {
@@ -83,6 +83,9 @@ bool DaxenImpl::ProcessEffectRemoveBackground(const SP<IEffectSettings>& effect,
         }
         const Conf::FrameInfo backgroundInfo = background->GetFrameInfo();
         if (!SameFrameInfo(backgroundInfo, size)) {
+            // The items are committed here: in an application that is its first commit.
+            if (scratch.processShape && !ClaimCommit(scratch))
+                return false;
             const ROI roi(static_cast<std::int32_t>((size.width - backgroundInfo.width) / 2),
                           static_cast<std::int32_t>((size.height - backgroundInfo.height) / 2),
                           static_cast<std::int32_t>(backgroundInfo.width),
@@ -120,7 +123,8 @@ bool DaxenImpl::ProcessEffectRemoveBackground(const SP<IEffectSettings>& effect,
     return true;
 }
 
-SP<Proc::IDataVideo> DaxenImpl::LoadBackgroundImage(const BackgroundSettings& settings)
+SP<Proc::IDataVideo> DaxenImpl::LoadBackgroundImage(const BackgroundSettings& settings,
+                                                    ProcessEffectSettings& scratch)
 {
     SP<Proc::IDataVideo> image;
     try {
@@ -131,8 +135,9 @@ SP<Proc::IDataVideo> DaxenImpl::LoadBackgroundImage(const BackgroundSettings& se
             if (!own->GetDescription().empty())
                 description = own->GetDescription();
         const OpenExceptionGrelvin open(DAXEN_ERROR_OPEN, description);
-        CoreUtil::SendThrowEvent(CoreHandlers(), boost::copy_exception(AddStack(open)),
-                                 CoreAction::OPEN, {{"FILE_NAME", settings.fileName}});
+        scratch.heldReports.push_back({boost::copy_exception(AddStack(open)),
+                                       CoreAction::OPEN,
+                                       {{"FILE_NAME", settings.fileName}}});
         // The pipeline ends an application silently on the loader's exception: the report
         // above is the one the host gets. A file the storage refuses before decoding fails the
         // same way.
@@ -200,7 +205,7 @@ void DaxenImpl::StoreForeground(const IEffectSettings& effect,
     if (announce) {
         const IDrawerEventHandler::DrawerEventForeground event(frameOut.Process(foreground),
                                                                IDrawerEventHandler::DrawerEvent());
-        undo->PerformForEachEventHandler(
+        SendDrawerEvent(
             [&event](IDrawerEventHandler& handler) { handler.HandleForeground(event); });
     }
 }

@@ -170,16 +170,17 @@ ICoreEventHandler::SavedEvent DaxenImpl::Save(const SP<const Proc::IDataVideo>& 
                                               const SettingsSave& settings) const
 {
     if (settings.IsEncodeMode()) {
-        const SettingsCore& step = undo->GetSettings(0xFFFFFFFF);
+        // Copies: a detached application may replace the current step meanwhile.
+        const PassThroughSettings passThrough = undo->CopySettings(CURRENT_STEP).passThrough;
         const SP<Conf::IFormatCodecVideo> codec = GetEncodingSettings(settings);
         ICoreEventHandler::SavedEvent event =
-            saveThreadManager->Save(frame, settings, step.passThrough, codec->GetDescription());
+            saveThreadManager->Save(frame, settings, passThrough, codec->GetDescription());
         // The header names the resolution rounded to whole dots per inch, whether or not
         // metadata is embedded (the metadata path alone would cut the fraction).
         SP<IBlob>& data = event.blob;
-        if (data && data->GetSize() > 0 && step.passThrough.resolution > 0) {
-            const int dpi = static_cast<int>(std::llround(
-                std::min(step.passThrough.resolution, static_cast<double>(INT32_MAX))));
+        if (data && data->GetSize() > 0 && passThrough.resolution > 0) {
+            const int dpi = static_cast<int>(
+                std::llround(std::min(passThrough.resolution, static_cast<double>(INT32_MAX))));
             const std::unique_ptr<Helpers::FormatHelper> header =
                 Helpers::FormatHelper::Create(settings.codecId, data);
             header->SetResolution({dpi, dpi});
@@ -195,7 +196,7 @@ ICoreEventHandler::SavedEvent DaxenImpl::Save(const SP<const Proc::IDataVideo>& 
 SP<IDaxenUndo> DaxenImpl::FlattenedHistory() const
 {
     const SP<IDaxenUndo> flat = IDaxenUndo::Create(tempDir, frameNameGenerator);
-    const SettingsCore& current = undo->GetSettings(0xFFFFFFFF);
+    const SettingsCore current = undo->CopySettings(CURRENT_STEP);
     SettingsCore first;
     first.passThrough = current.passThrough;
     first.effects.package.packageName = IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_RESET;
@@ -225,7 +226,7 @@ SP<IDaxenUndo> DaxenImpl::FlattenedHistory() const
         const Index custom =
             shown ? undo->GetCustomFrameIndex(shown->settingsName) : Index(0xFFFFFFFF);
         if (custom != 0xFFFFFFFF)
-            flat->Add(undo->GetSettings(custom), undo->GetVideo(custom), nullptr, MaskInfo());
+            flat->Add(undo->CopySettings(custom), undo->GetVideo(custom), nullptr, MaskInfo());
     }
     try {
         for (const auto& shape : shapes)
@@ -260,7 +261,7 @@ void DaxenImpl::GetEncodingSettingsSetEncode(const SP<Conf::IFormatCodecVideo>& 
     Core::Property& properties = codec->GetProperties();
     properties[Conf::IFormatCodecVideo::TAG_MIN_LIMIT_WIDTH].SetInt64(1);
     properties[Conf::IFormatCodecVideo::TAG_MIN_LIMIT_HEIGHT].SetInt64(1);
-    const double resolution = undo->GetSettings(0xFFFFFFFF).passThrough.resolution;
+    const double resolution = undo->CopySettings(CURRENT_STEP).passThrough.resolution;
     if (resolution > 0)
         properties[Conf::IFormatCodecVideo::TAG_DPI].SetString(DpiText(resolution));
     for (const SP<Quessa::IFormatSettings>& format : settings.formatSettings)

@@ -62,7 +62,8 @@ private:
 void DaxenImpl::ApplyEffect(const SettingsCore& request,
                             const std::map<std::string, int>& priorities)
 {
-    const SettingsCore prepared = PrepareFrameInfo(undo->GetSettings(0xFFFFFFFF), request);
+    // A copy: a detached application may replace the current step meanwhile.
+    const SettingsCore prepared = PrepareFrameInfo(undo->CopySettings(CURRENT_STEP), request);
     MoveApplyToThread(boost::bind(&DaxenImpl::ProcessImpl, this, prepared, priorities),
                       request.effects);
 }
@@ -70,14 +71,14 @@ void DaxenImpl::ApplyEffect(const SettingsCore& request,
 void DaxenImpl::ApplyEffect(const EffectsSettings& request,
                             const std::map<std::string, int>& priorities)
 {
-    const SettingsCore prepared = PrepareFrameInfo(undo->GetSettings(0xFFFFFFFF), request);
+    const SettingsCore prepared = PrepareFrameInfo(undo->CopySettings(CURRENT_STEP), request);
     MoveApplyToThread(boost::bind(&DaxenImpl::ProcessImpl, this, prepared, priorities), request);
 }
 
 bool DaxenImpl::ApplyStrokeEffect(const EffectsSettings& request,
                                   const std::map<std::string, int>& priorities)
 {
-    const SettingsCore prepared = PrepareFrameInfo(undo->GetSettings(0xFFFFFFFF), request);
+    const SettingsCore prepared = PrepareFrameInfo(undo->CopySettings(CURRENT_STEP), request);
     const boost::function<void()> body =
         boost::bind(&DaxenImpl::ProcessImpl, this, prepared, priorities);
     if (!request.synchronous || !historyGate.IsHeldByThisThread())
@@ -116,9 +117,11 @@ bool DaxenImpl::MoveApplyToThread(const boost::function<void()>& body,
                                   const EffectsSettings& request, ApplyThread* handBack)
 {
     undo->CheckForSize();
-    if (processing.exchange(true))
+    if (closing.load() || processing.exchange(true))
         return false;
     stopRequested.store(false);
+    if (std::this_thread::get_id() == hostThread)
+        TakeReportFileName();
 
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread control;
@@ -141,7 +144,9 @@ bool DaxenImpl::MoveApplyToThread(const boost::function<void()>& body,
         *handBack = {std::move(control), std::move(done)};
         return true;
     }
-    if (request.synchronous) {
+    // The worker waits for the history gate: a caller that holds it (its own transaction)
+    // would wait for itself. Its request runs detached, once the hold ends.
+    if (request.synchronous && !historyGate.IsHeldByThisThread()) {
         control.join();
         return true;
     }
@@ -195,8 +200,8 @@ void DaxenImpl::ApplyCtrl(const boost::function<void()>& body)
         stopPromise = nullptr;
     }
 
+    // The stored stop has raised the stop flag already (SetStopPromise).
     if (outcome == Core::IProgressController::Stopped) {
-        stopRequested.store(true);
         bool ended = !worker.joinable();
         for (int wait = 0; wait < STOP_WAITS && !ended; ++wait)
             ended = worker.try_join_for(boost::chrono::milliseconds(STOP_WAIT_MS));
@@ -205,6 +210,8 @@ void DaxenImpl::ApplyCtrl(const boost::function<void()>& body)
     }
     if (worker.joinable())
         worker.join();
+    // The stop was this application's: previews and later runs are not stopped by it.
+    stopRequested.store(false);
     processing.store(false);
     CloseApplication(outcome);
 }
@@ -217,23 +224,25 @@ DaxenImpl::NotifyEvent DaxenImpl::WaitForProcessImpl(std::future<NotifyEvent>& o
     return value;
 }
 
-void DaxenImpl::SetStopPromise(NotifyEvent value)
+bool DaxenImpl::SetStopPromise(NotifyEvent value)
 {
     const std::lock_guard<std::mutex> lock(stopPromiseMutex);
     if (!stopPromise || stopPromise->resolved)
-        return;
+        return false;
     stopPromise->resolved = true;
+    if (value == Core::IProgressController::Stopped)
+        stopRequested.store(true);
     stopPromise->promise.set_value(value);
+    return true;
 }
 
 void DaxenImpl::CloseApplication(NotifyEvent outcome)
 {
     try {
-        const IDrawerEventHandler::DrawerEventFrame closing(
+        const IDrawerEventHandler::DrawerEventFrame event(
             ClosingReason(outcome),
             IDrawerEventHandler::DrawerEvent(THREADS_SOURCE, CLOSING_EVENT_LINE));
-        undo->PerformForEachEventHandler(
-            [&closing](IDrawerEventHandler& handler) { handler.HandleFrame(closing); });
+        SendDrawerEvent([&event](IDrawerEventHandler& handler) { handler.HandleFrame(event); });
     } catch (...) {
         LOG(ERROR) << "A drawer handler failed on the closing event of an effect application: "
                    << boost::current_exception_diagnostic_information();
@@ -306,26 +315,26 @@ void DaxenImpl::Notify(NotifyEvent event)
 
 void DaxenImpl::SetMaximum(long long n)
 {
-    progressValue = 0;
-    progressMaximum = n;
+    progressValue.store(0);
+    progressMaximum.store(n);
     InnerProgress()->SetMaximum(n);
 }
 
 void DaxenImpl::SetProgress(long long n)
 {
-    progressValue = n;
+    progressValue.store(n);
     InnerProgress()->SetProgress(n);
 }
 
 void DaxenImpl::IncProgress(long long n)
 {
-    progressValue += n;
+    progressValue.fetch_add(n);
     InnerProgress()->IncProgress(n);
 }
 
 bool DaxenImpl::CheckForStop() const
 {
-    return stopRequested.load();
+    return stopRequested.load() || closing.load();
 }
 
 } // namespace Daxen

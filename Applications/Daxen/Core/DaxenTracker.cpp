@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -155,7 +156,8 @@ void DaxenImpl::FillSaveStatParams(Params& params) const
     bool found[std::size(SAVE_STEP_FLAGS)] = {};
     const unsigned current = undo->GetCurrentIndex();
     for (unsigned step = 0; step <= current; ++step) {
-        const std::string& name = undo->GetSettings(step).effects.statistic.name;
+        // A copy: a detached application may replace the step meanwhile.
+        const std::string name = undo->CopySettings(step).effects.statistic.name;
         for (std::size_t row = 0; row < std::size(SAVE_STEP_FLAGS); ++row)
             found[row] = found[row] || name == *SAVE_STEP_FLAGS[row].statisticsName;
     }
@@ -175,7 +177,14 @@ IDaxenTracker::Params DaxenImpl::GetProgramErrorParams() const
         if (!undo)
             DAXEN_THROW(DaxenException("no history"));
         const Conf::FrameInfo info = undo->GetVideoInfo(CURRENT_STEP);
-        params[IStatisticsEventHandler::KEY_FILE_NAME] = saveSettings.fileName;
+        // The save settings are the host's to edit on its thread; elsewhere the name of the
+        // work's start is taken.
+        if (std::this_thread::get_id() == hostThread) {
+            params[IStatisticsEventHandler::KEY_FILE_NAME] = saveSettings.fileName;
+        } else {
+            const std::lock_guard<std::mutex> lock(reportMutex);
+            params[IStatisticsEventHandler::KEY_FILE_NAME] = reportFileName;
+        }
         params[IStatisticsEventHandler::KEY_WIDTH] =
             std::to_string(static_cast<std::uint32_t>(info.width));
         params[IStatisticsEventHandler::KEY_HEIGHT] =

@@ -2,6 +2,9 @@
 
 #include "Platform/Core/ScopedFunctionCall.h"
 
+#include <boost/exception/diagnostic_information.hpp>
+#include <glog/logging.h>
+
 #include <utility>
 
 namespace Kelvor {
@@ -54,6 +57,24 @@ void GatedTransactions::UnregisterHandler(IDrawerEventHandler* handler)
 bool GatedTransactions::IsTransactionStarted() const
 {
     return Store().IsTransactionStarted();
+}
+
+void GatedTransactions::CloseAll() noexcept
+{
+    for (;;) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_holds.empty())
+                return;
+        }
+        try {
+            Store().TransactionCommit();
+        } catch (...) {
+            LOG(ERROR) << "A transaction the host left open could not be closed: "
+                       << boost::current_exception_diagnostic_information();
+        }
+        ReleaseOne();
+    }
 }
 
 void GatedTransactions::ReleaseOne() noexcept

@@ -40,6 +40,10 @@ public:
     void RegisterHandler(IDrawerEventHandler* handler) override;
     void UnregisterHandler(IDrawerEventHandler* handler) override;
     bool IsTransactionStarted() const override;
+    // For the engine's teardown: commits every transaction still open through this manager
+    // and gives back its holds, so that nothing waits for a host that no longer closes them.
+    // A failed commit is logged at ERROR; the hold is given back all the same.
+    void CloseAll() noexcept;
 
 private:
     IUndoTransactionManager& Store() const;

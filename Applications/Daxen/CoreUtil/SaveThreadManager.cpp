@@ -151,6 +151,9 @@ private:
     }
 
     Core::PerformanceTimer& m_timer;
+    // Held exactly while an encoder's or a writer's statistics are read, by the image jobs on
+    // the worker and by synchronous saves on their callers' threads; nothing is waited for
+    // under it.
     std::mutex m_encoderMutex;
     mutable std::unique_ptr<SaveParams> m_pending;
     SavedCallback m_callback;

@@ -5,6 +5,7 @@
 #include "Platform/Proc/Effects/EffectBase.h"
 #include "Platform/Proc/Effects/Effects.h"
 #include "Platform/Proc/Effects/FrameAccess.h"
+#include "Platform/Proc/Effects/Stripes.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -20,7 +21,8 @@ namespace {
 
 // Operation 1 erodes, 2 dilates, 3 opens, 4 closes, 5 takes the gradient, 6 the top hat and
 // 7 the black hat; 0 changes nothing. Kernel 0 is a square, 1 a cross, 2 an ellipse, each
-// 2 x Size + 1 pixels across, applied Iterations times (at least once).
+// 2 x Size + 1 pixels across, applied Iterations times (at least once). Each plane is worked in
+// stripes of rows, a stop heard between them.
 class Morphology final : public OneInputEffectT<SettingsEffectMorphology> {
 public:
     void Process(SP<IDataVideo>& frame) override
@@ -45,14 +47,25 @@ public:
             const cv::Mat kernel =
                 cv::getStructuringElement(shapes[kernelKind], cv::Size(2 * size + 1, 2 * size + 1));
             const int iterations = std::max(1, m_settings.GetIterations());
+            // Opening, closing and the hats take two passes of the kernel, the others one: a
+            // pixel's result depends on the rows this far from it.
+            const int passes = operation == 1 || operation == 2 || operation == 5 ? 1 : 2;
+            const int reach = size * iterations * passes;
             const SP<IDataVideo> result = frame->Copy(IDataVideo::COPY_DEEP);
             for (int plane = 0; plane < description.planes; ++plane) {
-                if (CheckForStop())
-                    return;
+                const cv::Mat from = PlaneMat(frame->GetPlane(plane));
                 cv::Mat to = PlaneMat(result->GetPlane(plane));
-                // The default border counts as neither inside nor outside the shapes.
-                cv::morphologyEx(PlaneMat(frame->GetPlane(plane)), to, operations[operation - 1],
-                                 kernel, cv::Point(-1, -1), iterations);
+                const double costPerRow =
+                    double(from.cols) * from.channels() * double(kernel.rows) * iterations * passes;
+                const int rows = StripeRows(costPerRow, 2 * reach, from.rows);
+                const auto morph = [&](const cv::Mat& in, cv::Mat& out) {
+                    // The default border counts as neither inside nor outside the shapes.
+                    cv::morphologyEx(in, out, operations[operation - 1], kernel, cv::Point(-1, -1),
+                                     iterations);
+                };
+                if (!NeighbourhoodFilterInStripes(
+                        from, to, reach, rows, [this] { return CheckForStop(); }, morph))
+                    return;
             }
             frame = result;
         });
@@ -64,7 +77,8 @@ public:
 // deviation above BOX_GAUSS_MIN_DEVIATION is blurred by BoxGaussBlur, whose cost does not grow
 // with it. Iterations repeats the blur, 0 changes nothing. PlanesMask selects what is blurred:
 // bit i is plane i of a planar format, byte i of each pixel of a packed one. PixelFormat only
-// records the format the settings were made for; the blur works in the frame's own.
+// records the format the settings were made for; the blur works in the frame's own. Each pass
+// runs in stripes of rows, a stop heard between them, so a long kernel stops as soon.
 class Blur final : public OneInputEffectT<SettingsEffectBlur> {
 public:
     void Process(SP<IDataVideo>& frame) override
@@ -85,15 +99,20 @@ public:
                 if (description.IsPlanar() && (mask & (1 << plane)) == 0)
                     continue;
                 cv::Mat target = PlaneMat(result->GetPlane(plane));
-                cv::Mat work = target.clone();
+                // Each pass reads the last one's result (the frame's own plane, only read, at
+                // first); the last pass of a whole plane writes the result's at once.
+                const bool whole = description.IsPlanar() || (mask & 0xF) == 0xF;
+                cv::Mat work = PlaneMat(frame->GetPlane(plane));
                 for (int i = 0; i < iterations; ++i) {
-                    if (CheckForStop() || !BlurOnce(work, kernel, devX, devY))
+                    cv::Mat next = i + 1 == iterations && whole
+                                       ? target
+                                       : cv::Mat(target.size(), target.type());
+                    if (CheckForStop() || !BlurOnce(work, next, kernel, devX, devY))
                         return;
+                    work = next;
                 }
-                if (description.IsPlanar() || (mask & 0xF) == 0xF) {
-                    work.copyTo(target);
+                if (whole)
                     continue;
-                }
                 std::vector<int> pairs;
                 for (int byte = 0; byte < target.channels(); ++byte)
                     if (mask & (1 << byte)) {
@@ -108,28 +127,57 @@ public:
     }
 
 private:
-    // False when a stop was asked for during the blur; work is then partly blurred.
-    bool BlurOnce(cv::Mat& work, int kernel, double devX, double devY) const
+    // to := from blurred once; false when a stop was asked for during the blur.
+    bool BlurOnce(const cv::Mat& from, cv::Mat& to, int kernel, double devX, double devY) const
     {
+        const StopPoll stop = [this] { return CheckForStop(); };
         const auto algorithm = static_cast<std::uint32_t>(m_settings.GetAlgorithm());
         // A window that covers three deviations on each side.
         const int derived = 2 * int(std::ceil(3.0 * std::max(devX, devY))) + 1;
         const int window = kernel > 1 ? kernel : std::max(3, derived);
+        const double pixels = double(from.cols) * from.channels();
         if (algorithm == 0) {
-            cv::blur(work, work, cv::Size(window, window), cv::Point(-1, -1), cv::BORDER_REPLICATE);
-        } else if (algorithm == 2) {
-            // Median windows above 5 exist for one-byte pixels only.
-            const int median = work.channels() == 1 ? window : std::min(window, 5);
-            cv::medianBlur(work.clone(), work, median);
-        } else if (kernel <= 1 && std::max(devX, devY) > BOX_GAUSS_MIN_DEVIATION) {
-            // A deviation of 0 along y means the same as along x, as for cv::GaussianBlur.
-            return BoxGaussBlur(work, devX, devY > 0.0 ? devY : devX,
-                                [this] { return CheckForStop(); });
-        } else {
-            cv::GaussianBlur(work, work, cv::Size(kernel > 1 ? kernel : 0, kernel > 1 ? kernel : 0),
-                             devX, devY, cv::BORDER_REPLICATE);
+            const int rows = StripeRows(pixels * 4.0, 2 * (window / 2), from.rows);
+            return NeighbourhoodFilterInStripes(
+                from, to, window / 2, rows, stop, [window](const cv::Mat& in, cv::Mat& out) {
+                    cv::blur(in, out, cv::Size(window, window), cv::Point(-1, -1),
+                             cv::BORDER_REPLICATE);
+                });
         }
-        return true;
+        if (algorithm == 2) {
+            // Median windows above 5 exist for one-byte pixels only.
+            const int median = from.channels() == 1 ? window : std::min(window, 5);
+            const int rows = StripeRows(pixels * median, 2 * (median / 2), from.rows);
+            return NeighbourhoodFilterInStripes(
+                from, to, median / 2, rows, stop,
+                [median](const cv::Mat& in, cv::Mat& out) { cv::medianBlur(in, out, median); });
+        }
+        if (kernel <= 1 && std::max(devX, devY) > BOX_GAUSS_MIN_DEVIATION) {
+            // A deviation of 0 along y means the same as along x, as for cv::GaussianBlur.
+            from.copyTo(to);
+            return BoxGaussBlur(to, devX, devY > 0.0 ? devY : devX, stop);
+        }
+        // The taps cv::GaussianBlur takes for one-byte pixels; a deviation of 0 along y is that
+        // along x.
+        const double sigmaY = devY > 0.0 ? devY : devX;
+        const auto taps = [kernel](double sigma) {
+            const int size = kernel > 1 ? kernel : (cvRound(sigma * 6.0 + 1.0) | 1);
+            return cv::getGaussianKernel(size, sigma, CV_32F);
+        };
+        const cv::Mat kx = taps(devX);
+        const cv::Mat ky = taps(sigmaY);
+        const int rows = SeparableStripeRows(from, kx, ky);
+        const int reach = ky.rows / 2;
+        // A kernel short beside its stripe: cv::GaussianBlur itself over each stripe widened by
+        // the kernel's reach gives the whole plane's result, for the few rows taken twice.
+        if (rows >= 8 * reach) {
+            const cv::Size size(kx.rows, ky.rows);
+            return NeighbourhoodFilterInStripes(
+                from, to, reach, rows, stop, [&](const cv::Mat& in, cv::Mat& out) {
+                    cv::GaussianBlur(in, out, size, devX, sigmaY, cv::BORDER_REPLICATE);
+                });
+        }
+        return SeparableFilterInStripes(from, to, kx, ky, cv::BORDER_REPLICATE, rows, stop);
     }
 };
 

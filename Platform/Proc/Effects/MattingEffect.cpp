@@ -8,6 +8,7 @@
 #include "Platform/Proc/Effects/FrameAccess.h"
 
 #include <opencv2/alphamat.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/ximgproc/edge_filter.hpp>
 
@@ -29,6 +30,28 @@ constexpr double EPS = 1e-3;
 // Each pass puts the known pixels back, so the estimate spreads inward from both sides.
 constexpr int PASSES = 4;
 
+#if defined(__SANITIZE_THREAD__)
+#define DAXEN_MATTING_ON_ONE_THREAD 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define DAXEN_MATTING_ON_ONE_THREAD 1
+#endif
+#endif
+
+// Under ThreadSanitizer OpenCV works on the calling thread from the first matting on: its thread
+// pool hands the matting's results back through synchronisation the sanitizer does not see, and
+// suppressing what it then reports would hide races of the engine's own as well.
+void MattingThreads()
+{
+#if defined(DAXEN_MATTING_ON_ONE_THREAD)
+    static const bool single = [] {
+        cv::setNumThreads(0);
+        return true;
+    }();
+    (void)single;
+#endif
+}
+
 // Inputs, all of one size: the previous mask (one byte, its alpha is the starting estimate of
 // the unknown pixels), the trimap (one byte: 128 unknown, any other value known and kept) and
 // the picture (plane 0 is the guide: its first three bytes, or its one byte). The result is a
@@ -46,6 +69,7 @@ private:
     SP<IDataVideo> Run(const DataVideoList& inputs) const
     {
         CheckInputFrames(inputs, 3, {0, 1}, "the mask and the trimap must be one byte per pixel");
+        MattingThreads();
         const Conf::FrameInfo& info = inputs[1]->GetFrameInfo();
 
         const cv::Mat previous = PlaneMat(static_cast<const IDataVideo&>(*inputs[0]).GetPlane(0));

@@ -3,6 +3,7 @@
 #include "Platform/Proc/Effects/EffectBase.h"
 #include "Platform/Proc/Effects/Effects.h"
 #include "Platform/Proc/Effects/FrameAccess.h"
+#include "Platform/Proc/Effects/Stripes.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -194,6 +195,28 @@ int Interpolation(std::uint32_t method, const cv::Size& from, const cv::Size& to
     }
 }
 
+// to := from resized with the interpolation, in two passes that each run in stripes with a stop
+// heard between them: along the rows (stripes of rows), then along the columns (stripes of
+// columns). The interpolation is separable, so this is the one-pass resize but for the rounding
+// of the pass between (within one level). False when stopped, to then partly written.
+bool ResizeInStripes(const cv::Mat& from, cv::Mat& to, int interpolation, const StopPoll& stop)
+{
+    // About the taps of the widest kernel (eight, of Lanczos) per output value.
+    constexpr double TAPS = 8.0;
+    cv::Mat across(from.rows, to.cols, from.type());
+    const int rows = StripeRows(double(to.cols) * from.channels() * TAPS, 1, from.rows);
+    if (!ForEachStripe(from.rows, rows, stop, [&](int first, int last) {
+            cv::Mat out = across.rowRange(first, last);
+            cv::resize(from.rowRange(first, last), out, out.size(), 0, 0, interpolation);
+        }))
+        return false;
+    const int columns = StripeRows(double(to.rows) * from.channels() * TAPS, 1, to.cols);
+    return ForEachStripe(to.cols, columns, stop, [&](int first, int last) {
+        cv::Mat out = to.colRange(first, last);
+        cv::resize(across.colRange(first, last), out, out.size(), 0, 0, interpolation);
+    });
+}
+
 class Resizer final : public OneInputEffectT<SettingsResizer> {
 public:
     void Process(SP<IDataVideo>& frame) override
@@ -220,8 +243,9 @@ public:
                     PlaneRect(description, plane, plan.content) &
                     cv::Rect(cv::Point(),
                              PlaneSize(description, plane, plan.output.width, plan.output.height)));
-                cv::resize(from, to, to.size(), 0, 0,
-                           Interpolation(method, from.size(), to.size()));
+                if (!ResizeInStripes(from, to, Interpolation(method, from.size(), to.size()),
+                                     [this] { return CheckForStop(); }))
+                    return;
             }
             result->SetStart(frame->GetStart());
             result->SetDuration(frame->GetDuration());

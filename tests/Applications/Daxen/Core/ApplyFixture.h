@@ -48,12 +48,14 @@ inline const std::string& EFFECT_C()
 
 struct EffectScript {
     enum class Mode {
-        ADD,            // adds delta to every byte, reporting progress on the way
-        GATE,           // waits at the lab's gate, then adds
-        POLL,           // polls CheckForStop every 5 ms until it is asked to stop
-        INTERRUPT_ONLY, // never polls: sleeps at interruption points until interrupted
-        THROW,          // raises std::runtime_error
-        MAKE_MASK,      // replaces the frame by an 8-bit plane of 255 of the same size
+        ADD,             // adds delta to every byte, reporting progress on the way
+        GATE,            // waits at the lab's gate, then adds
+        POLL,            // polls CheckForStop every 5 ms until it is asked to stop
+        INTERRUPT_ONLY,  // never polls: sleeps at interruption points until interrupted
+        THROW,           // raises std::runtime_error
+        MAKE_MASK,       // replaces the frame by an 8-bit plane of 255 of the same size
+        POLL_THEN_THROW, // polls as POLL, then raises std::runtime_error
+        ADD_POLLED,      // polls once, as a built-in effect does, and adds unless asked to stop
     };
     Mode mode = Mode::ADD;
     int delta = 1;
@@ -120,6 +122,14 @@ private:
             case EffectScript::Mode::POLL:
                 while (!m_progress->CheckForStop() && std::chrono::steady_clock::now() < deadline)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                break;
+            case EffectScript::Mode::POLL_THEN_THROW:
+                while (!m_progress->CheckForStop() && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                throw std::runtime_error("the recorded effect failed after its wait");
+            case EffectScript::Mode::ADD_POLLED:
+                if (!m_progress->CheckForStop())
+                    Add(*frame, script.delta);
                 break;
             case EffectScript::Mode::INTERRUPT_ONLY:
                 while (std::chrono::steady_clock::now() < deadline)

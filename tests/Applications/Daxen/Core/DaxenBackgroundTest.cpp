@@ -3,12 +3,15 @@
 #include "Applications/Daxen/CoreSettings/BackgroundSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/RemoveBackgroundSettings.h"
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/CoreSettings/SettingsSave.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ForegroundInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/TextInfo.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IDaxenBackground.h"
+#include "Applications/Daxen/Interfaces/IDaxenIO.h"
 #include "Platform/Core/CoreManager.h"
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
+#include "tests/Support/Bounded.h"
 #include "tests/Support/Frames.h"
 
 #include <gtest/gtest.h>
@@ -425,3 +428,72 @@ TEST_F(Background, ABackgroundPathNamedByAStoredSessionIsNeverOpenedOnDisk)
     }
     EXPECT_EQ(PixelOf(engine->GetVideoPure(), 0, 0), Proc::Color(0, 90, 0, 255));
 }
+
+namespace {
+
+// A host handler on the host's thread that undoes, which waits for the history, while the
+// removal of an application that holds it reports to the host: the report must not wait for
+// the delivery the host's thread is in.
+class BackgroundReports : public Background {
+protected:
+    // A detached removal on the current step that waits at the lab's gate before it runs.
+    void StartRemoval(const SP<BackgroundSettings>& background)
+    {
+        lab.Register(EFFECT_A(), {EffectScript::Mode::GATE, 0});
+        SettingsCore request;
+        request.effects.effects.push_back(IEffectSettings::CreateEffectSettings(EFFECT_A()));
+        request.effects.effects.push_back(MakeSP<RemoveBackgroundSettings>());
+        request.effects.synchronous = false;
+        request.background = background;
+        engine->ApplyEffect(request, {});
+        ASSERT_TRUE(lab.gate.WaitForArrivals(1));
+    }
+    void LetItGoAndUndo()
+    {
+        lab.gate.Open();
+        engine->Undo();
+    }
+};
+
+TEST_F(BackgroundReports, AnUnloadableBackgroundsReportWaitsForNoHostDelivery)
+{
+    Select();
+    const SP<BackgroundSettings> missing = MakeSP<BackgroundSettings>();
+    missing->fileName = (m_dir.Path() / "missing.png").utf8string();
+    StartRemoval(missing);
+    std::atomic<bool> undone{false};
+    core.onThrow = [&](const ICoreEventHandler::ThrowEvent& event) {
+        if (event.action == "SAVE" && !undone.exchange(true))
+            LetItGoAndUndo();
+    };
+    SettingsSave failing;
+    failing.fileName = (m_dir.Path() / "out.png").utf8string();
+    failing.codecId = "no such codec";
+    FinishesWithin("a host core handler that undoes during the removal",
+                   [&] { EXPECT_NE(engine->GetIOEngine().Save(failing), 0); });
+    EXPECT_TRUE(undone.load());
+    ASSERT_TRUE(WaitForClosings(1));
+    EXPECT_EQ(Closings()[0].reason, IDrawerEventHandler::REASON_APPLY_FAILED);
+    EXPECT_EQ(core.Actions(), (std::vector<std::string>{"SAVE", "OPEN"}));
+    core.onThrow = nullptr;
+}
+
+TEST_F(BackgroundReports, TheCutOutsForegroundEventWaitsForNoHostDelivery)
+{
+    Select();
+    StartRemoval(nullptr);
+    std::atomic<bool> undone{false};
+    drawer.onTemporary = [&](const IDrawerEventHandler::DrawerEventFrameTemporary&) {
+        if (!undone.exchange(true))
+            LetItGoAndUndo();
+    };
+    FinishesWithin("a host drawer handler that undoes during the removal",
+                   [&] { engine->PaintStopWithoutSaving(false); });
+    EXPECT_TRUE(undone.load());
+    ASSERT_TRUE(WaitForClosings(1));
+    EXPECT_EQ(Closings()[0].reason, IDrawerEventHandler::REASON_CHANGE);
+    EXPECT_EQ(cutOut.Runs().size(), 1u);
+    drawer.onTemporary = nullptr;
+}
+
+} // namespace

@@ -3,10 +3,14 @@
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/Interfaces/IDebug.h"
+#include "tests/Applications/Daxen/Core/ApplyFixture.h"
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
 #include "tests/Support/Frames.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 
 using namespace Kelvor;
 using namespace Kelvor::Daxen;
@@ -83,6 +87,27 @@ TEST_F(DaxenDebug, AFailingControlIsOneEventWithoutANameAndReturns)
         << thrown.front().description;
     EXPECT_EQ(debug.GetDebugInfo(), 99);
     EXPECT_EQ(engine->GetCurrentIndex(), 0u);
+}
+
+TEST_F(DaxenDebug, TheButtonWaitsForARunningApplicationAndResetsItsStep)
+{
+    EffectLab lab;
+    lab.Register(EFFECT_A(), {EffectScript::Mode::GATE, 1});
+    engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT),
+                FilledFrame(PIX_FMT_GRAY8, WIDTH, HEIGHT, 255), MaskInfo());
+    EffectsSettings request;
+    request.effects.push_back(IEffectSettings::CreateEffectSettings(EFFECT_A()));
+    request.synchronous = false;
+    engine->ApplyEffect(request, {});
+    ASSERT_TRUE(lab.gate.WaitForArrivals(1));
+
+    auto clicked = std::async(std::launch::async, [&] { debug.ButtonClick("button"); });
+    EXPECT_EQ(clicked.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+        << "the reset went ahead of the running application";
+    lab.gate.Open();
+    ASSERT_EQ(clicked.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(core.ThrowEvents().empty());
+    EXPECT_EQ(engine->GetCurrentIndex(), 2u);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace Kelvor {
@@ -350,6 +351,26 @@ TEST_F(DaxenEdgeRemove, AStrokeWithoutAPointOnAnotherPackageIsInert)
     EXPECT_EQ(engine->GetCurrentIndex(), start);
     EXPECT_TRUE(edgeRemove.Runs().empty());
     EXPECT_TRUE(core.ThrowEvents().empty());
+}
+
+TEST_F(DaxenEdgeRemove, ALeftoverStrokeWhoseSaveFailsIsDroppedAndTheNextStartWorks)
+{
+    engine->PaintInit(EdgeTool(40), nullptr);
+    engine->PaintStart(10, 15);
+    engine->Paint(16, 15);
+    // From here on the stroke's blend with the source cannot be made: every save of it fails.
+    const Proc::ScopedEffectRegistration failingBlend = Proc::ScopedEffectRegistration::Two(
+        Proc::SettingsEffectImageBlender::CLASS_ID, Proc::ImplNames::DEFAULT,
+        [](const Proc::EffectArgument&) -> SP<Proc::ITwoInputEffectVideo> {
+            throw std::runtime_error("no blend");
+        });
+
+    // The next start saves the stroke left open first.
+    engine->PaintInit(EdgeTool(), nullptr);
+    EXPECT_ANY_THROW(engine->PaintStart(10, 20));
+    EXPECT_NO_THROW(engine->PaintStart(10, 20)) << "the stroke whose save failed was kept";
+    engine->Paint(16, 20);
+    EXPECT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
 }
 
 } // namespace

@@ -481,6 +481,27 @@ TEST_F(DaxenEffectsPackage, ASecondFaceStrokeRestoresOnlyItsFaceAndKeepsTheStore
     }
 }
 
+TEST_F(DaxenEffectsPackage, ARequestWhoseFirstEntryIsNullResetsThePackage)
+{
+    const unsigned under = engine->GetCurrentIndex();
+    const std::uint8_t before = HistoryByte(3, 3);
+    engine->PaintInit(PackageTool<Daxen::SettingsPainterEffectsPackageOneInput>(), nullptr);
+    engine->PaintStart(0, 0);
+    engine->Paint(Request({EFFECT_A()}), false);
+    ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+
+    engine->PaintInit(PackageTool<Daxen::SettingsPainterEffectsPackageOneInput>(), nullptr);
+    engine->PaintStart(0, 0);
+    Daxen::EffectsSettings request = Request({EFFECT_B()});
+    request.effects.insert(request.effects.begin(), nullptr);
+    engine->Paint(request, false);
+    EXPECT_EQ(previews.Previews().size(), 1u) << "a reset shows no preview";
+    ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+
+    ASSERT_EQ(engine->GetCurrentIndex(), under + 2);
+    EXPECT_EQ(HistoryByte(3, 3), before) << "the reset package repeats the step under it";
+}
+
 } // namespace
 } // namespace Testing
 } // namespace Kelvor

@@ -449,4 +449,23 @@ TEST_F(DaxenHistory, TheWalkBackThroughResetStepsEndsOnACircle)
     EXPECT_EQ(engine->GetSettingsNoResetIndex(1), 1u);
 }
 
+TEST_F(DaxenHistory, TheShapesAResetMovesAreStoredAsTheCurrentToolsLikeEveryShape)
+{
+    const SP<IDaxen> engine = Create(MakeInitializer(""));
+    AddStep(*engine, 140, 80, 1);
+    AddStep(*engine, WIDTH, HEIGHT, 2);
+    engine->SetCurrentTool(IToolsId::CROP);
+    engine->SetShape(OffCentreRectangle(), nullptr);
+    engine->SetCurrentTool(IToolsId::TEXT);
+
+    ResetSettings settings;
+    settings.index = 1;
+    engine->Reset(settings);
+
+    EXPECT_EQ(engine->GetVideoInfo(0xFFFFFFFF), Conf::FrameInfo(140, 80));
+    const std::vector<ShapeInfo> moved = engine->GetShapeActiveItems(ShapeType::ALL);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved.front()->GetCurrentToolID(), IToolsId::TEXT);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainter.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterFace.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainterSelSmoothRemoveBackground.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
 #include "tests/Support/LogCapture.h"
@@ -395,6 +396,86 @@ TEST_F(DaxenPaint, AFailureIsReportedUnderTheToolsStatisticsName)
     engine->PaintInit(tool, nullptr);
     EXPECT_THROW(engine->PaintStart(10, 10), Daxen::DaxenException);
     EXPECT_EQ(core.Actions(), std::vector<std::string>{"EraseStroke"});
+}
+
+// --- The stroke's own tool and a failed start ---
+
+TEST_F(DaxenPaint, AToolChangedDuringAStrokeLeavesTheStrokeItsOwn)
+{
+    const SP<SettingsPainterSelBrush> tool = Tool<SettingsPainterSelBrush>();
+    Daxen::StatisticSettings statistic("BrushStroke", {});
+    statistic.group = "Selection";
+    tool->SetStatisticSettings(statistic);
+    const struct Case {
+        const char* name;
+        SP<const Daxen::ISettingsPainter> next;
+    } cases[] = {
+        {"no tool", nullptr},
+        {"another tool", Tool<Daxen::SettingsPainterSelEraser>()},
+    };
+    for (const Case& c : cases) {
+        Open();
+        const std::size_t sent = statistics.Events().size();
+        engine->PaintInit(tool, nullptr);
+        engine->PaintStart(10, 10);
+        engine->PaintInit(c.next, nullptr);
+        EXPECT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false)) << c.name;
+        EXPECT_EQ(Mask().at<std::uint8_t>(10, 10), INDEX) << c.name;
+        const auto events = statistics.Events();
+        ASSERT_EQ(events.size(), sent + 1) << c.name;
+        EXPECT_EQ(events.back().params.at(Daxen::IStatisticsEventHandler::KEY_TOOL_NAME),
+                  SettingsPainterSelBrush::CLASS_ID)
+            << c.name;
+    }
+}
+
+TEST_F(DaxenPaint, AFailedStartLeavesNoStrokeBehind)
+{
+    // The smooth background-removal tool refuses at its start a selection of another tool.
+    const SP<Proc::IDataVideo> mask = engine->CreateEmptyMask();
+    mask->FillPlane(0, INDEX);
+    Daxen::MaskInfo info;
+    info.right = WIDTH;
+    info.bottom = HEIGHT;
+    info.infoEx = Daxen::MaskInfo::MaskInfoEx(Tool<SettingsPainterSelBrush>(),
+                                              Daxen::Blender::IBlender::Initializer::Palette());
+    engine->Paint(mask, info);
+    const unsigned steps = engine->GetCurrentMaskIndex();
+    engine->PaintInit(Tool<Daxen::SettingsPainterSelSmoothRemoveBackgroundSelect>(), nullptr);
+    EXPECT_ANY_THROW(engine->PaintStart(NO_POINT, NO_POINT));
+
+    EXPECT_FALSE(engine->IsPaintStopSlow());
+    EXPECT_FALSE(engine->PaintStop(NO_POINT, NO_POINT, true)) << "no stroke to end";
+    EXPECT_EQ(engine->GetCurrentMaskIndex(), steps) << "the half-started stroke was saved";
+}
+
+TEST_F(DaxenPaint, AMaskWithoutABlenderIsRefusedAndOneInTheHistoryDrawsNoSelection)
+{
+    const SP<SettingsPainterSelBrush> tool = Tool<SettingsPainterSelBrush>();
+    tool->SetCurrentTool(engine->GetCurrentToolID());
+    const SP<Proc::IDataVideo> mask = engine->CreateEmptyMask();
+    mask->FillPlane(0, INDEX);
+    Daxen::MaskInfo info;
+    info.right = WIDTH;
+    info.bottom = HEIGHT;
+    info.infoEx = Daxen::MaskInfo::MaskInfoEx(
+        tool, Daxen::Blender::IBlender::Initializer(
+                  Daxen::Blender::IBlender::Initializer::MaskType(2), Proc::Color::Black(), false));
+    try {
+        engine->Paint(mask, info);
+        ADD_FAILURE() << "accepted";
+    } catch (const Daxen::DaxenException& error) {
+        const Daxen::DaxenError* code = boost::get_error_info<Daxen::TagDaxenErrorCode>(error);
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(*code, Daxen::DAXEN_ERROR_MASK_SIZE);
+    }
+    EXPECT_FALSE(engine->IsUndoEnabled());
+
+    // A step that holds one anyway, as a host's own step may: the picture shows without it.
+    engine->Add(Daxen::SettingsCore(), engine->GetVideoPure(), mask, info);
+    for (int render = 0; render < 2; ++render)
+        EXPECT_TRUE(engine->GetVideo()) << "render " << render;
+    EXPECT_TRUE(core.ThrowEvents().empty()) << core.ThrowEvents().front().description;
 }
 
 // --- Statistics of finished strokes ---

@@ -2,6 +2,7 @@
 // failures, teardown) and the smooth background-removal painter's commit and start rule.
 #include "Applications/Daxen/CoreSettings/ShapeInfo/LassoInfo.h"
 #include "Applications/Daxen/Interfaces/IDrawerEventHandler.h"
+#include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Painters/SelBrushRefineRemoveBackground.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelRemoveBackground.h"
@@ -10,6 +11,7 @@
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Proc/ImplNames.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
+#include "tests/Support/Bounded.h"
 #include "tests/Support/Gate.h"
 #include "tests/Support/RecordingHandlers.h"
 #include "tests/Support/WaitFor.h"
@@ -518,6 +520,19 @@ TEST_F(DaxenSmoothRemoveBackground, AMaskOfAnotherToolIsRefusedAtStartNamingTheT
         EXPECT_NE(core.ThrowEvents().back().description.find(tool->GetClassId()),
                   std::string::npos);
     }
+}
+
+TEST_F(DaxenRefine, AnEngineReleasedInsideAHostTransactionCommitsTheQueuedStroke)
+{
+    Segmented();
+    engine->GetTransactionManager().TransactionStart();
+    // The stroke's commit waits for the history the transaction holds.
+    Stroke(refine, {{OBJECT.x, 15}, {OBJECT.x + 1, 15}});
+    const int events = frames.Events();
+    FinishesWithin("releasing the engine with the host's transaction open",
+                   [&] { engine = nullptr; });
+    EXPECT_EQ(lab.Ended(), 1);
+    EXPECT_GT(frames.Events(), events) << "the stroke's commit was announced";
 }
 
 } // namespace

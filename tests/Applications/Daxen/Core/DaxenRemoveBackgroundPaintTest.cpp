@@ -12,6 +12,7 @@
 #include "Platform/Proc/ImplNames.h"
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
+#include "tests/Support/Bounded.h"
 #include "tests/Support/Gate.h"
 #include "tests/Support/WaitFor.h"
 
@@ -373,4 +374,14 @@ TEST_F(RemoveBackgroundPaint, ASegmentingStrokeInsideAHostTransactionEndsWhenItC
     transactions.TransactionCommit();
     EXPECT_TRUE(WaitFor([&] { return segmentation.Finished() == 1; }));
     EXPECT_TRUE(WaitFor([&] { return Mask().at<std::uint8_t>(2, 2) == FOUND; }));
+}
+
+TEST_F(RemoveBackgroundPaint, AnEngineReleasedInsideAHostTransactionStopsTheWaitingSegmentation)
+{
+    Marker(OBJECT, 5, 10, 15);
+    engine->GetTransactionManager().TransactionStart();
+    Marker(BACKGROUND, 30, 35, 15);
+    FinishesWithin("releasing the engine with the host's transaction open",
+                   [&] { engine.reset(); });
+    EXPECT_EQ(segmentation.Finished(), 0u) << "the teardown stops what has not run yet";
 }

@@ -2,7 +2,11 @@
 // outcomes, the stop by polling and by interrupt, failing host handlers on engine threads, a
 // synchronous application beside an asynchronous one, and an engine released while one runs.
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
+#include "Applications/Daxen/Interfaces/IDaxenIO.h"
+#include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Interfaces/PreviewPolicy.h"
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
+#include "tests/Support/Bounded.h"
 #include "tests/Support/Frames.h"
 #include "tests/Support/LogCapture.h"
 
@@ -20,6 +24,8 @@ namespace {
 
 using Mode = EffectScript::Mode;
 using Clock = std::chrono::steady_clock;
+
+constexpr unsigned CURRENT = 0xFFFFFFFFu;
 
 class DaxenThreads : public ApplyTest {};
 
@@ -205,6 +211,176 @@ TEST_F(DaxenThreads, ReleasingTheEngineStopsAndJoinsADetachedApplication)
     EXPECT_EQ(Closings()[0].reason, IDrawerEventHandler::REASON_APPLY_STOPPED);
     EXPECT_EQ(progress->Calls().back(), "Notify 3");
     EXPECT_LE(ThreadCount(), threadsBefore);
+}
+
+TEST_F(DaxenThreads, ASynchronousRequestInsideTheCallersOwnTransactionRunsOnceItCloses)
+{
+    lab.Register(EFFECT_A(), {Mode::ADD, 1});
+    IUndoTransactionManager& transactions = engine->GetTransactionManager();
+    FinishesWithin("a synchronous application inside the caller's transaction", [&] {
+        transactions.TransactionStart();
+        engine->ApplyEffect(Request({EFFECT_A()}, true), {});
+        EXPECT_EQ(engine->GetCurrentIndex(), 0u) << "the application joined the caller's step";
+        transactions.TransactionCommit();
+    });
+    ASSERT_TRUE(WaitForClosings(1));
+    EXPECT_EQ(Closings()[0].reason, IDrawerEventHandler::REASON_CHANGE);
+    EXPECT_EQ(lab.Runs(), 1);
+    EXPECT_EQ(engine->GetCurrentIndex(), 1u);
+}
+
+// The engine's own drawer events reach a handler that may ask for a synchronous application,
+// whose closing event comes from the control thread while the handler waits for it.
+TEST_F(DaxenThreads, ASynchronousRequestFromAHandlerOfTheEnginesOwnDrawerEventsEnds)
+{
+    lab.Register(EFFECT_A(), {Mode::ADD, 1});
+    IDaxen* const host = engine.get();
+    const auto apply = [host] { host->ApplyEffect(Request({EFFECT_A()}, true), {}); };
+    const struct Route {
+        const char* name;
+        bool temporary;
+        std::function<void()> raise;
+    } routes[] = {
+        {"the reset event of a loaded session", false,
+         [host] { host->GetIOEngine().SetSessionLoaded(); }},
+        {"the picture of a stroke ended without saving", true,
+         [host] { host->PaintStopWithoutSaving(false); }},
+        // No tool was chosen: the start fails with its frame event, then throws.
+        {"the frame event of a failed stroke start", false,
+         [host] { EXPECT_ANY_THROW(host->PaintStart(1, 1)); }},
+    };
+    int runs = 0;
+    for (const Route& route : routes) {
+        std::atomic<bool> asked{false};
+        drawer.onFrame = [&](const IDrawerEventHandler::DrawerEventFrame& event) {
+            if (!route.temporary && event.file != "Applications/Daxen/Core/DaxenThreads" &&
+                !asked.exchange(true))
+                apply();
+        };
+        drawer.onTemporary = [&](const IDrawerEventHandler::DrawerEventFrameTemporary&) {
+            if (route.temporary && !asked.exchange(true))
+                apply();
+        };
+        FinishesWithin(route.name, route.raise);
+        ++runs;
+        EXPECT_TRUE(asked.load()) << route.name;
+        EXPECT_EQ(lab.Runs(), runs) << route.name;
+        EXPECT_EQ(Closings().size(), std::size_t(runs)) << route.name;
+    }
+    drawer.onFrame = nullptr;
+    drawer.onTemporary = nullptr;
+}
+
+TEST_F(DaxenThreads, AfterAStoppedApplicationPreviewsAndFrameAppliesAreNotCancelled)
+{
+    lab.Register(EFFECT_A(), {Mode::POLL, 0});
+    lab.Register(EFFECT_B(), {Mode::ADD_POLLED, 10});
+    const Conf::FrameInfo size(WIDTH, HEIGHT);
+    const auto redOf = [](const SP<Proc::IDataVideo>& frame) {
+        return static_cast<const Proc::IDataVideo&>(*frame).GetPlane(0).GetOffsetPtr(0, 0)[1];
+    };
+    const std::uint8_t plain =
+        redOf(engine->GetVideoEffectPreview(EffectsSettings(), size, PreviewPolicy(), CURRENT));
+    engine->ApplyEffect(Request({EFFECT_A()}, false), {});
+    ASSERT_TRUE(WaitFor([&] { return lab.Started() == 1; }));
+    progress->RequestStop();
+    ASSERT_TRUE(WaitForClosings(1));
+    ASSERT_EQ(Closings()[0].reason, IDrawerEventHandler::REASON_APPLY_STOPPED);
+
+    for (int i = 0; i < 3; ++i) {
+        const SP<Proc::IDataVideo> preview =
+            engine->GetVideoEffectPreview(Request({EFFECT_B()}), size, PreviewPolicy(), CURRENT);
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(redOf(preview), std::uint8_t(plain + 10)) << "preview " << i;
+    }
+    IDaxenDrawer::IDataVideoList frames{FilledFrame(PIX_FMT_GRAY8, 8, 6, 10)};
+    SettingsCore step;
+    step.effects = Request({EFFECT_B()});
+    engine->ApplyEffect(frames, step, IDaxenDrawer::ApplyEffectMode::UNCONVERTED);
+    EXPECT_EQ(static_cast<const Proc::IDataVideo&>(*frames[0]).GetPlane(0).GetOffsetPtr(0, 0)[0],
+              20);
+}
+
+// The image blender replaced by one that asks the host's controller to stop while it blends,
+// that is while the worker commits an application's blended step.
+class StoppingBlender {
+public:
+    explicit StoppingBlender(std::function<void()> stop)
+        : m_stop(std::move(stop)),
+          m_registration(Proc::ScopedEffectRegistration::Two(
+              Proc::SettingsEffectImageBlender::CLASS_ID, Proc::ImplNames::DEFAULT,
+              [this](const Proc::EffectArgument&) { return MakeSP<Effect>(*this); }))
+    {
+    }
+    int Runs() const { return m_runs.load(); }
+
+private:
+    class Effect : public Proc::ITwoInputEffectVideo, public RefCountImpl {
+    public:
+        explicit Effect(StoppingBlender& owner) : m_owner(owner) {}
+        void SetSettings(const Proc::Settings& settings) override
+        {
+            m_settings = dynamic_cast<const Proc::SettingsEffectImageBlender&>(settings);
+        }
+        const Proc::Settings& GetSettings() const override { return m_settings; }
+        void SetProgressController(const SP<Core::IProgressController>&) override {}
+        Core::Property GetStatistics() const override { return {}; }
+        void Process(SP<Proc::IDataVideo>&, SP<const Proc::IDataVideo>) override
+        {
+            ++m_owner.m_runs;
+            m_owner.m_stop();
+        }
+
+    private:
+        StoppingBlender& m_owner;
+        Proc::SettingsEffectImageBlender m_settings;
+    };
+
+    const std::function<void()> m_stop;
+    std::atomic<int> m_runs{0};
+    Proc::ScopedEffectRegistration m_registration;
+};
+
+TEST_F(DaxenThreads, AStopDuringTheCommitIsHeardAsTheHistoryHasIt)
+{
+    lab.Register(EFFECT_A(), {Mode::ADD, 1});
+    StoppingBlender blender([this] { progress->RequestStop(); });
+    // The engine takes its image blender when it is made.
+    TearDown();
+    SetUp();
+    const struct Case {
+        const char* name;
+        std::int32_t blendSource;
+        bool again;
+    } cases[] = {
+        // A fresh application commits its pure result, then the blended one.
+        {"a blended application", 100, false},
+        // The same effects on the same source with another strength: the stored result is
+        // blended anew.
+        {"a re-blend of a stored result", 50, true},
+    };
+    const unsigned source = engine->GetCurrentIndex();
+    for (const Case& c : cases) {
+        progress = MakeSP<ProgressRecorder>();
+        engine->SetProgressController(progress);
+        const unsigned before = engine->GetCurrentIndex();
+        const int blends = blender.Runs();
+        EffectsSettings request = Request({EFFECT_A()}, false);
+        request.package.blendSource = c.blendSource;
+        if (c.again)
+            request.package.packageIndex = source;
+        const std::size_t closings = Closings().size();
+        engine->ApplyEffect(request, {});
+        ASSERT_TRUE(WaitForClosings(closings + 1)) << c.name;
+        ASSERT_EQ(blender.Runs(), blends + 1) << c.name;
+
+        const bool stopped = Closings().back().reason == IDrawerEventHandler::REASON_APPLY_STOPPED;
+        EXPECT_EQ(progress->Calls().back(), stopped ? "Notify 3" : "Notify 2") << c.name;
+        if (stopped)
+            EXPECT_EQ(engine->GetCurrentIndex(), before) << c.name << ": stopped, yet committed";
+        else
+            EXPECT_GT(engine->GetCurrentIndex(), before) << c.name << ": finished, yet empty";
+    }
 }
 
 } // namespace

@@ -144,3 +144,62 @@ TEST(EffectStop, AnInterruptOfItsBoostThreadEndsTheRunAndLeavesTheFrame)
         EXPECT_EQ(PixelsOf(frame), PixelsOf(c.frame()));
     }
 }
+
+namespace {
+
+// A controller whose stop comes at its second poll: the first lets a run begin.
+class StopAtSecondPoll : public Core::IProgressController, public RefCountImpl {
+public:
+    void Notify(NotifyEvent) override {}
+    void SetMaximum(long long) override {}
+    void SetProgress(long long) override {}
+    void IncProgress(long long) override {}
+    bool CheckForStop() const override { return ++m_polls >= 2; }
+    int Polls() const { return m_polls; }
+
+private:
+    mutable int m_polls = 0;
+};
+
+} // namespace
+
+// One pass of a long filter is a single library call unless it is cut into stripes: each of
+// these takes many stripes, and the stop at the second poll must end it with the frame as it
+// was.
+TEST(EffectStop, AStopInsideOneLongPassIsHeardBetweenItsStripes)
+{
+    SettingsEffectBlur gaussian(SettingsEffectBlur::Algorithm(1));
+    gaussian.SetKernelLength(1001);
+    SettingsEffectBlur median(SettingsEffectBlur::Algorithm(2));
+    median.SetKernelLength(101);
+    const SettingsEffectMorphology dilate(SettingsEffectMorphology::Operation(2), 50,
+                                          SettingsEffectMorphology::Kernel(0), 1);
+    SettingsResizer enlarge;
+    enlarge.SetFrameSizeMode(4);
+    enlarge.SetMode(SettingsResizer::ResizeMode(1));
+    enlarge.SetWidth(4000);
+    enlarge.SetHeight(4000);
+    enlarge.SetMethod(SettingsResizer::ResizeMethods(3));
+    const std::vector<Case> cases = {
+        {"a Gaussian of a long kernel", [=] { return Own(gaussian); },
+         [] { return PatternFrame(PIX_FMT_GRAY8, 2000, 300); }, nullptr},
+        {"a median of a wide window", [=] { return Own(median); },
+         [] { return PatternFrame(PIX_FMT_GRAY8, 2000, 6000); }, nullptr},
+        {"a dilation of a large square", [=] { return Own(dilate); },
+         [] { return PatternFrame(PIX_FMT_GRAY8, 2000, 6000); }, nullptr},
+        {"an enlargement", [=] { return Own(enlarge); },
+         [] { return PatternFrame(PIX_FMT_BGRA, 1000, 1000); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto effect = Create(*c.settings());
+        const auto progress = MakeSP<StopAtSecondPoll>();
+        effect->SetProgressController(progress);
+        const SP<IDataVideo> frame = c.frame();
+        SP<IDataVideo> result = frame;
+        effect->Process(result);
+        EXPECT_EQ(progress->Polls(), 2) << "the run went on past the stop";
+        EXPECT_EQ(result, frame);
+        EXPECT_EQ(PixelsOf(frame), PixelsOf(c.frame()));
+    }
+}

@@ -6,6 +6,7 @@
 #include "tests/Support/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 using namespace EffectTest;
 using namespace Kelvor::Proc;
@@ -117,4 +118,25 @@ TEST(Blur, AStoppedRunLeavesTheFrame)
     effect->Process(result);
     EXPECT_EQ(result, frame);
     EXPECT_EQ(PixelsOf(frame), PixelsOf(PatternFrame(PIX_FMT_RGB24, 6, 6)));
+}
+
+// A short kernel runs as OpenCV's own Gaussian over each stripe of rows: the stripes' seams do
+// not show, and the result is the whole plane's.
+TEST(Blur, AShortKernelInStripesIsTheWholePlanesGaussian)
+{
+    // Tall enough for several stripes.
+    const SP<IDataVideo> frame = PatternFrame(PIX_FMT_GRAY8, 2000, 12000);
+    SettingsEffectBlur settings(SettingsEffectBlur::Algorithm(1));
+    settings.SetDevX(4.0);
+    settings.SetDevY(4.0);
+    const SP<IDataVideo> blurred = RunOne(settings, frame);
+    const ConstPlaneView in = AsConst(frame).GetPlane(0);
+    const cv::Mat source(in.GetRows(), in.GetWidth(), CV_8UC1,
+                         const_cast<std::uint8_t*>(in.GetData()), std::size_t(in.GetPitch()));
+    cv::Mat expected;
+    cv::GaussianBlur(source, expected, cv::Size(), 4.0, 4.0, cv::BORDER_REPLICATE);
+    const ConstPlaneView out = AsConst(blurred).GetPlane(0);
+    const cv::Mat result(out.GetRows(), out.GetWidth(), CV_8UC1,
+                         const_cast<std::uint8_t*>(out.GetData()), std::size_t(out.GetPitch()));
+    EXPECT_EQ(cv::norm(result, expected, cv::NORM_INF), 0.0);
 }

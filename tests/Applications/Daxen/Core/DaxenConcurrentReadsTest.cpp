@@ -1,0 +1,203 @@
+// What the engine reads while another thread changes the history or the host's own state: the
+// host's reads beside a thread that commits, reports made off the host's thread while the host
+// edits its save settings, and the queries that read a picture and its mask while a commit
+// changes their size. Some of the faults these catch are races that the sanitizer builds
+// report.
+#include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/CoreSettings/SettingsCore.h"
+#include "Applications/Daxen/CoreSettings/SettingsSave.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/LassoInfo.h"
+#include "Applications/Daxen/Interfaces/IDaxenIO.h"
+#include "Applications/Daxen/Interfaces/IDaxenTracker.h"
+#include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
+#include "Platform/Conf/FormatCodecVideo.h"
+#include "tests/Applications/Daxen/Core/ApplyFixture.h"
+#include "tests/Applications/Daxen/Core/PaintFixture.h"
+#include "tests/Support/Frames.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace Kelvor {
+namespace Testing {
+namespace {
+
+using Mode = EffectScript::Mode;
+
+constexpr int NO_POINT = Daxen::IDaxenDrawerPainter::MAX_POS;
+
+// Another thread that commits through the engine, as an application or a painter worker does,
+// until it is told to end: it replaces the current step again and again, so that a record read
+// by reference goes at once. Each step has a long effect list, so that copying one takes a
+// while, and a picture of every byte shown wholly selected; the steps alternate between two
+// sizes.
+class Committer {
+public:
+    explicit Committer(Daxen::IDaxen& engine, std::uint8_t shown = 255)
+        : m_engine(engine), m_shown(shown)
+    {
+        for (int i = 0; i < 30; ++i)
+            m_step.effects.effects.push_back(
+                Daxen::IEffectSettings::CreateEffectSettings(EFFECT_A()));
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~Committer() { Stop(); }
+
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int Commits() const { return m_commits.load(); }
+
+private:
+    void Run()
+    {
+        for (int i = 0; !m_stop; ++i) {
+            const int width = i % 2 == 0 ? 20 : 40;
+            const int height = i % 2 == 0 ? 15 : 30;
+            Daxen::MaskInfo info;
+            info.right = std::uint32_t(width);
+            info.bottom = std::uint32_t(height);
+            m_engine.Set(m_step, FilledFrame(PIX_FMT_BGRA, width, height, m_shown),
+                         FilledFrame(PIX_FMT_GRAY8, width, height, 255), info);
+            ++m_commits;
+        }
+    }
+
+    Daxen::IDaxen& m_engine;
+    const std::uint8_t m_shown;
+    Daxen::SettingsCore m_step;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_commits{0};
+    std::thread m_thread;
+};
+
+class DaxenConcurrentReads : public ApplyTest {
+protected:
+    // Runs read from the committer's first step on, until it has made commits more.
+    static void WhileCommitting(Committer& committer, int commits,
+                                const std::function<void()>& read)
+    {
+        while (committer.Commits() == 0)
+            std::this_thread::yield();
+        const int until = committer.Commits() + commits;
+        while (committer.Commits() < until)
+            read();
+    }
+};
+
+TEST_F(DaxenConcurrentReads, TheHostsReadsOfTheCurrentStepStayWholeWhileAnotherThreadCommits)
+{
+    lab.Register(EFFECT_A(), {Mode::ADD, 1});
+    Daxen::SettingsSave save;
+    save.fileName = (m_dir.Path() / "saved.png").utf8string();
+    save.fileExtension = "png";
+    save.codecId = Conf::IFormatCodecVideo::CODEC_ID_PNG;
+    const struct Read {
+        const char* name;
+        std::function<void()> read;
+    } reads[] = {
+        // The request copies the current step before it is dropped or started.
+        {"a request", [&] { engine->ApplyEffect(Request({EFFECT_A()}, false), {}); }},
+        {"the renderable test", [&] { (void)engine->IsVideoRenderable(); }},
+        {"an image save", [&] { (void)engine->GetIOEngine().Save(save); }},
+        {"the save's statistics",
+         [&] {
+             Daxen::IDaxenTracker::Params params;
+             engine->GetTrackerEngine().FillSaveStatParams(params);
+         }},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.name);
+        Committer committer(*engine);
+        WhileCommitting(committer, 100, r.read);
+    }
+}
+
+// A host controller whose Notify of a start fails, which fails an effect paint.
+class FailingStartProgress : public ProgressRecorder {
+public:
+    void Notify(NotifyEvent event) override
+    {
+        if (event == Core::IProgressController::Started)
+            throw std::runtime_error("the host's controller failed");
+        ProgressRecorder::Notify(event);
+    }
+};
+
+TEST_F(DaxenConcurrentReads, AReportOffTheHostsThreadCarriesTheFileNameOfItsStart)
+{
+    lab.Register(EFFECT_A(), {Mode::THROW, 0});
+    Daxen::SettingsBrush brush;
+    brush.size = 3;
+    engine->SetBrush(brush);
+    engine->PaintInit(PaintTest::Tool<Daxen::SettingsPainterSelBrush>(), nullptr);
+    engine->PaintStart(10, 10);
+    Daxen::EffectsSettings paint;
+    paint.synchronous = false;
+    paint.package.packageName = Daxen::IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DEEP_ENHANCE;
+    const struct Route {
+        const char* name;
+        std::function<void()> start;
+    } routes[] = {
+        {"a failed application", [&] { engine->ApplyEffect(Request({EFFECT_A()}, false), {}); }},
+        {"a failed effect paint on the apply threads",
+         [&] {
+             engine->SetProgressController(MakeSP<FailingStartProgress>());
+             engine->Paint(paint, false);
+         }},
+    };
+    const std::string started = engine->GetIOEngine().GetSaveSettings().fileName;
+    for (const Route& route : routes) {
+        const std::size_t closings = Closings().size();
+        route.start();
+        // The host goes on editing its save settings while the report is made.
+        for (int i = 0; Closings().size() == closings; ++i)
+            engine->GetIOEngine().SaveSettings().fileName =
+                "a name long enough to live on the heap " + std::to_string(i);
+        engine->GetIOEngine().SaveSettings().fileName = started;
+    }
+    const auto thrown = core.ThrowEvents();
+    ASSERT_EQ(thrown.size(), 2u);
+    for (const auto& report : thrown)
+        EXPECT_EQ(report.params.at(Daxen::IStatisticsEventHandler::KEY_FILE_NAME), started);
+    EXPECT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+}
+
+TEST_F(DaxenConcurrentReads, TheMaskQueriesReadAPictureAndAMaskOfOneSize)
+{
+    using Daxen::LassoInfoDetails::Point;
+    Daxen::LassoInfo lasso(Daxen::IToolsId::NONE);
+    lasso.GetRenderingType().Lassos() = {
+        {{Point(2, 2, false), Point(38, 2, false), Point(38, 28, false), Point(2, 28, false)},
+         false}};
+    engine->SetShape(Daxen::ShapeInfo(lasso), nullptr);
+    // Each picture makes its query read every pixel and answer false: one shown everywhere and
+    // wholly selected has no unpainted pixel, one hidden everywhere no visible pixel in the
+    // lasso.
+    const struct Query {
+        const char* name;
+        std::uint8_t shown;
+        std::function<bool()> ask;
+    } queries[] = {
+        {"the unpainted area", 255, [&] { return engine->HasNonPaintedArea({}); }},
+        {"the lasso's visible area", 0, [&] { return engine->HasLassoSelectedArea(true); }},
+    };
+    for (const Query& q : queries) {
+        SCOPED_TRACE(q.name);
+        Committer committer(*engine, q.shown);
+        int wrong = 0;
+        WhileCommitting(committer, 300, [&] { wrong += q.ask() ? 1 : 0; });
+        EXPECT_EQ(wrong, 0) << "answers from a picture and a mask of two steps";
+    }
+}
+
+} // namespace
+} // namespace Testing
+} // namespace Kelvor
