@@ -1,9 +1,8 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
 
+#include "Applications/Daxen/CoreSettings/StoredRecord.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Foundation/StoredValue.h"
-#include "Platform/Core/PropertySerializer.h"
-#include "Platform/Quessa/SerializerProperty.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -74,20 +73,8 @@ void ShapeInfo::Deserialize(SP<const Quessa::ISerializer> serializer)
 
 void ShapeInfo::RequireStorable() const
 {
-    static const std::string KEY = "Item";
-    const ShapeInfoBase& item = Item();
-    try {
-        Core::Property written;
-        Quessa::SerializerProperty::Create(written)->WriteObject(KEY, *this);
-        const Core::Property read =
-            Core::PropertySerializer::FromText(Core::PropertySerializer::ToText(written, false));
-        ShapeInfo again;
-        Quessa::SerializerProperty::Create(read)->ReadObject(KEY, again);
-    } catch (const std::exception& error) {
-        DAXEN_THROW(DaxenException(
-            "a " + item.GetClassId() +
-            " item that could not be read back is not stored: " + DescriptionOf(error)));
-    }
+    ShapeInfo again;
+    RequireReadBack(*this, again, "a " + Item().GetClassId() + " item");
 }
 
 ShapeInfo ShapeInfo::Transpose(const Conf::FrameInfo& frame,

@@ -1,6 +1,10 @@
-// Values a host sets on shape items: each extreme value is either refused where the host sets
-// it (the setter, or the shape command that stores the item) or comes back whole from a saved
-// and resumed session. Nothing the engine stores may make its own reader drop the session.
+// Values a host sets on shape items and on the steps it adds: each extreme value is either
+// refused where the host sets it (the setter, or the command that stores it) or comes back whole
+// from a saved and resumed session. Nothing the engine stores may make its own reader drop the
+// session.
+#include "Applications/Daxen/CoreSettings/CustomFrameSettings.h"
+#include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ArrowInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/BalloonInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/BorderInfo.h"
@@ -17,8 +21,11 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/TextInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/TranscalableImageInfo.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Interfaces/IEffectSettings.h"
+#include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
 #include "tests/Applications/Daxen/StoredForm.h"
+#include "tests/Support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +244,82 @@ TEST_P(DaxenStoredValues, AnExtremeValueIsRefusedWhereSetOrResumedWhole)
 
 INSTANTIATE_TEST_SUITE_P(EveryShapeSetter, DaxenStoredValues, ::testing::ValuesIn(CASES),
                          [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A step the host adds, with one value of its settings changed.
+struct StepCase {
+    const char* name;
+    std::function<void(SettingsCore&, double)> set;
+    const std::vector<double>& values;
+};
+
+const std::vector<double> PIXEL_FORMATS = {-1.0, 9999.0};
+
+const StepCase STEP_CASES[] = {
+    {"Resolution", [](SettingsCore& s, double v) { s.passThrough.resolution = v; }, DOUBLES},
+    {"CustomFrameWidth",
+     [](SettingsCore& s, double v) {
+         s.customFrame = MakeSP<CustomFrameSettings>();
+         s.customFrame->frameInfo = Conf::FrameInfo(Int(v), 10, 1, 1);
+     },
+     INTS},
+    {"CustomFramePixelFormat",
+     [](SettingsCore& s, double v) {
+         s.customFrame = MakeSP<CustomFrameSettings>();
+         s.customFrame->pixFmt = static_cast<PixFmt>(Int(v));
+     },
+     PIXEL_FORMATS},
+    {"ApplyMode",
+     [](SettingsCore& s, double v) {
+         const SP<IEffectSettings> effect =
+             IEffectSettings::CreateEffectSettings(Proc::SettingsEffectSepia::CLASS_ID);
+         effect->HelperSetting().applyMode = static_cast<HelperSettings::ApplySettings>(Int(v));
+         s.effects.effects = {effect};
+     },
+     INTS},
+};
+
+// The stored form of the current step's settings, as text.
+std::string StoredStep(const IDaxen& engine)
+{
+    return Core::PropertySerializer::ToText(DaxenTest::Write(engine.GetSettings(0xFFFFFFFF)), true);
+}
+
+class DaxenStoredStepValues : public EngineTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(DaxenStoredStepValues, AnExtremeValueIsRefusedWhereAddedOrResumedWhole)
+{
+    const StepCase& test = GetParam();
+    for (const double value : test.values) {
+        SessionFile().remove();
+        std::string stored;
+        unsigned step = 0;
+        {
+            const SP<IDaxen> engine = Create();
+            SettingsCore settings;
+            test.set(settings, value);
+            try {
+                engine->Add(settings, PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 1), nullptr,
+                            MaskInfo());
+            } catch (const DaxenException&) {
+                EXPECT_EQ(engine->GetCurrentIndex(), 0u) << "a refused step is not added";
+                continue;
+            }
+            stored = StoredStep(*engine);
+            step = engine->GetCurrentIndex();
+            engine->GetIOEngine().SaveSession();
+        }
+        const SP<IDaxen> resumed = Create();
+        EXPECT_EQ(resumed->GetCurrentIndex(), step)
+            << "the session with " << test.name << " = " << value << " did not resume";
+        EXPECT_EQ(StoredStep(*resumed), stored) << test.name << " = " << value;
+    }
+    EXPECT_TRUE(core.ThrowEvents().empty()) << core.Actions().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStepValue, DaxenStoredStepValues, ::testing::ValuesIn(STEP_CASES),
+                         [](const ::testing::TestParamInfo<StepCase>& info) {
                              return std::string(info.param.name);
                          });
 
