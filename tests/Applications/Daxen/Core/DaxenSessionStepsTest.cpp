@@ -1,6 +1,7 @@
 // Every kind of step the engine makes comes back from a saved session: after each command that
 // adds a step, SaveSession and a resume in a new engine give the same history position, the
 // same settings, picture, mask, mask record and shapes of the current step.
+#include "Applications/Daxen/CoreSettings/CustomFrameSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/ResetSettings.h"
@@ -267,6 +268,13 @@ const StepCase CASES[] = {
      [](DaxenSessionSteps& t) {
          t.Engine()->Paste(ShapeInfo(*PixmapInfo::Create(IToolsId::COPYPASTE)),
                            PatternFrame(PIX_FMT_BGRA, 40, 30, 4));
+     }},
+    {"SetCustomFrame",
+     [](DaxenSessionSteps& t) {
+         t.Engine()->SetCustomFrame(
+             MakeSP<CustomFrameSettings>(PIX_FMT_BGRA, Conf::FrameInfo(16, 16, 1, 1),
+                                         Proc::Color(0, 0, 0, 255), "frame", ""),
+             {});
      }},
     {"ApplyShape",
      [](DaxenSessionSteps& t) {
