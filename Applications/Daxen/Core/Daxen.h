@@ -37,8 +37,9 @@
 // 2. Changes of the history are serialised by one writer gate (historyGate, re-entrant by
 //    thread). An application holds it from its transaction start to its commit; host commands
 //    that change the history (undo, redo, reset, add, set, mask changes, paint commits, the
-//    custom frame, shape changes, cut, paste, shape and foreground application) hold it for the
-//    command, so they wait for a running application and then act on its committed step; a
+//    custom frame, shape changes, cut, paste, shape and foreground application, and the saves
+//    of images and projects, which mark the step saved) hold it for the command, so they wait
+//    for a running application and then act on its committed step; a
 //    transaction the host opens (GetTransactionManager) holds it until the host closes it. On
 //    the thread that holds the gate, such commands pass at once: a handler of the
 //    application's events may undo on it.

@@ -65,6 +65,9 @@ int DaxenImpl::Save(const SettingsSave& settings)
 {
     ICoreEventHandler::SavedEvent written;
     try {
+        // A save reads the current step and marks it saved: it waits for a running
+        // application and saves the step that one commits.
+        const CoreUtil::HistoryGate::Hold writer(historyGate);
         if (!SaveImpl(settings, written))
             return 3;
     } catch (const IOExceptionGrelvin&) {
@@ -170,7 +173,8 @@ ICoreEventHandler::SavedEvent DaxenImpl::Save(const SP<const Proc::IDataVideo>& 
                                               const SettingsSave& settings) const
 {
     if (settings.IsEncodeMode()) {
-        const SettingsCore& step = undo->GetSettings(0xFFFFFFFF);
+        // A copy: the caller need not hold the history.
+        const SettingsCore step = undo->CopySettings(0xFFFFFFFF);
         const SP<Conf::IFormatCodecVideo> codec = GetEncodingSettings(settings);
         ICoreEventHandler::SavedEvent event =
             saveThreadManager->Save(frame, settings, step.passThrough, codec->GetDescription());
@@ -195,7 +199,7 @@ ICoreEventHandler::SavedEvent DaxenImpl::Save(const SP<const Proc::IDataVideo>& 
 SP<IDaxenUndo> DaxenImpl::FlattenedHistory() const
 {
     const SP<IDaxenUndo> flat = IDaxenUndo::Create(tempDir, frameNameGenerator);
-    const SettingsCore& current = undo->GetSettings(0xFFFFFFFF);
+    const SettingsCore current = undo->CopySettings(0xFFFFFFFF);
     SettingsCore first;
     first.passThrough = current.passThrough;
     first.effects.package.packageName = IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_RESET;
@@ -260,7 +264,7 @@ void DaxenImpl::GetEncodingSettingsSetEncode(const SP<Conf::IFormatCodecVideo>& 
     Core::Property& properties = codec->GetProperties();
     properties[Conf::IFormatCodecVideo::TAG_MIN_LIMIT_WIDTH].SetInt64(1);
     properties[Conf::IFormatCodecVideo::TAG_MIN_LIMIT_HEIGHT].SetInt64(1);
-    const double resolution = undo->GetSettings(0xFFFFFFFF).passThrough.resolution;
+    const double resolution = undo->CopySettings(0xFFFFFFFF).passThrough.resolution;
     if (resolution > 0)
         properties[Conf::IFormatCodecVideo::TAG_DPI].SetString(DpiText(resolution));
     for (const SP<Quessa::IFormatSettings>& format : settings.formatSettings)
