@@ -190,7 +190,7 @@ const Case CASES[] = {
     {"LassoPoint", Make<LassoInfo>(),
      [](ShapeInfoBase& s, double v) {
          LassoInfoDetails::Lasso lasso;
-         lasso.points = {{Int(v), -Int(v), true}, {0, Int(v), false}};
+         lasso.points = {{Int(v), ~Int(v), true}, {0, Int(v), false}};
          Rendering<LassoInfo>(s).Lassos() = {lasso};
      },
      INTS},
