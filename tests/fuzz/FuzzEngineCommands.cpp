@@ -683,9 +683,12 @@ private:
         const SP<StopController> controller = MakeSP<StopController>();
         if (stop)
             Guard("SetProgressController", [&] { m_engine->SetProgressController(controller); });
+        // Synchronous applications close with the same event, so the count starts from what
+        // has been seen.
+        const int seen = m_handlers->Closings();
         Guard(stop ? "ApplyEffect detached, stopped" : "ApplyEffect detached", [&] {
             m_engine->ApplyEffect(request, {});
-            ++m_expectedClosings;
+            m_expectedClosings = seen + 1;
         });
         if (stop) {
             controller->RequestStop();
@@ -921,6 +924,11 @@ private:
         const int thrown = m_handlers->Thrown();
         Guard("SaveSession", [&] { m_engine->GetIOEngine().SaveSession(); });
         const bool stored = m_handlers->Thrown() == thrown;
+        if (std::getenv("DAXEN_FUZZ_TRACE")) {
+            for (const auto& entry : std::filesystem::directory_iterator(m_dir / "temp"))
+                std::fprintf(stderr, "  saved beside the session: %s\n",
+                             entry.path().filename().c_str());
+        }
         Close();
         g_trace.push_back("resume");
         Open();
