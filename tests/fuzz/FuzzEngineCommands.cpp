@@ -56,6 +56,7 @@
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Quessa/FormatHelper.h"
 
+#include <boost/exception_ptr.hpp>
 #include <glog/logging.h>
 
 #include <atomic>
@@ -212,10 +213,13 @@ class Handlers : public ICoreEventHandler, public IDrawerEventHandler {
 public:
     void HandleThrowEvent(const ThrowEvent& event) override
     {
+        const std::string unnamed = UnnamedKind(event.exception);
         const std::lock_guard<std::mutex> lock(m_mutex);
         ++m_thrown;
         if (event.action == "FATAL_ERROR")
             m_fatal = true;
+        if (!unnamed.empty() && m_unnamed.empty())
+            m_unnamed = event.action + " reported " + unnamed;
     }
     void HandleSavedEvent(const SavedEvent&) override {}
 
@@ -244,6 +248,12 @@ public:
         const std::lock_guard<std::mutex> lock(m_mutex);
         return m_fatal;
     }
+    // The first reported exception of a kind no public header names, or empty.
+    std::string Unnamed() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_unnamed;
+    }
     int Closings() const
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -258,9 +268,27 @@ public:
 private:
     mutable std::mutex m_mutex; // guards the counts and the flag
     mutable std::condition_variable m_changed;
+    // A report is an exception the host may rethrow and handle by the kinds it knows.
+    static std::string UnnamedKind(const boost::exception_ptr& exception)
+    {
+        if (!exception)
+            return std::string();
+        try {
+            boost::rethrow_exception(exception);
+        } catch (const Exception&) {
+        } catch (const std::bad_cast&) {
+        } catch (const std::exception& error) {
+            return std::string(typeid(error).name()) + ": " + error.what();
+        } catch (...) {
+            return "an exception of no known kind";
+        }
+        return std::string();
+    }
+
     int m_thrown = 0;
     int m_closings = 0;
     bool m_fatal = false;
+    std::string m_unnamed;
 };
 
 // The host's progress controller: asks every application to stop once told to.
@@ -566,6 +594,9 @@ private:
         } catch (...) {
             Finding(name + " threw an exception of no known kind");
         }
+        const std::string unnamed = m_handlers->Unnamed();
+        if (!unnamed.empty())
+            Finding(unnamed);
     }
 
     void WaitForApplications()
