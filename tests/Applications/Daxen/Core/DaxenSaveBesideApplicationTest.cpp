@@ -43,8 +43,8 @@ TEST_P(DaxenSaveBesideApplication, WaitsForTheRunningApplicationAndSavesItsStep)
     engine->ApplyEffect(Request({EFFECT_A()}, false), {});
     ASSERT_TRUE(lab.gate.WaitForArrivals(1));
 
-    auto saved = std::async(std::launch::async,
-                            [&] { return engine->GetIOEngine().Save(request); });
+    auto saved =
+        std::async(std::launch::async, [&] { return engine->GetIOEngine().Save(request); });
     EXPECT_EQ(saved.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
         << "the save read the history while the application changed it";
     lab.gate.Open();
