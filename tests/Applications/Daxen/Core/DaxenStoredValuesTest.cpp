@@ -324,3 +324,33 @@ INSTANTIATE_TEST_SUITE_P(EveryStepValue, DaxenStoredStepValues, ::testing::Value
                          });
 
 } // namespace
+
+namespace {
+
+// The custom frame the host sets is stored with the step it makes, so the same holds for it.
+TEST_F(DaxenStoredStepValues, ACustomFrameOfANegativeSizeIsRefusedWhereSet)
+{
+    for (const PixFmt format : {PIX_FMT_BGRA, static_cast<PixFmt>(9999)}) {
+        for (const int width : {-1, 16}) {
+            SessionFile().remove();
+            std::string stored;
+            {
+                const SP<IDaxen> engine = Create();
+                const auto frame =
+                    MakeSP<CustomFrameSettings>(format, Conf::FrameInfo(width, 16, 1, 1),
+                                                Proc::Color(0, 0, 0, 255), "frame", "");
+                try {
+                    engine->SetCustomFrame(frame, {});
+                } catch (const DaxenException&) {
+                    EXPECT_FALSE(engine->IsUndoEnabled()) << "a refused frame adds no step";
+                    continue;
+                }
+                stored = StoredStep(*engine);
+                engine->GetIOEngine().SaveSession();
+            }
+            EXPECT_EQ(StoredStep(*Create()), stored) << "width " << width << ", format " << format;
+        }
+    }
+}
+
+} // namespace
