@@ -58,10 +58,11 @@
 //    thread). An application holds it from its transaction start to its commit; host commands
 //    that change the history (undo, redo, reset, add, set, mask changes, paint commits, the
 //    custom frame, shape changes, cut, paste, shape and foreground application, the debug
-//    console's mask reset) hold it for the command, so they wait for a running application and
-//    then act on its committed step; a transaction the host opens (GetTransactionManager) holds
-//    it until the host closes it. On the thread that holds the gate, such commands pass at once:
-//    a handler of the application's events may undo on it.
+//    console's mask reset, and the saves of images and projects, which mark the step saved)
+//    hold it for the command, so they wait for a running application and then act on its
+//    committed step; a transaction the host opens (GetTransactionManager) holds it until the
+//    host closes it. On the thread that holds the gate, such commands pass at once: a handler
+//    of the application's events may undo on it.
 // 3. Reads do not take the gate: each read is consistent on its own, a sequence of reads is
 //    not; a query that needs the picture and the mask of one step (HasNonPaintedArea) reads
 //    them again under the gate when a commit came between. The store's GetSettings and

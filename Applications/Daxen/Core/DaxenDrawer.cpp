@@ -3,7 +3,9 @@
 // the progress controller.
 #include "Applications/Daxen/Core/Daxen.h"
 
+#include "Applications/Daxen/CoreSettings/CustomFrameSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
+#include "Applications/Daxen/CoreSettings/StoredRecord.h"
 #include "Applications/Daxen/CoreUtil/ContourToFrame.h"
 #include "Applications/Daxen/CoreUtil/MaskContours.h"
 #include "Platform/Core/ProgressController.h"
@@ -152,6 +154,12 @@ bool DaxenImpl::HasChange() const
 void DaxenImpl::SetCustomFrame(const SP<CustomFrameSettings>& settings,
                                std::vector<ShapeInfo>&& shapes)
 {
+    // The frame's settings go into the step it makes: refused first when no session could
+    // read them back.
+    if (settings) {
+        CustomFrameSettings settingsBack;
+        RequireReadBack(*settings, settingsBack, "the custom frame's settings");
+    }
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     customFrameSetter.SetCustomFrame(settings, std::move(shapes));
     saveSettings.customFrameSet = true;

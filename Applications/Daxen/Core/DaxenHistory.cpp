@@ -3,7 +3,9 @@
 // undo store and its tool state.
 #include "Applications/Daxen/Core/Daxen.h"
 
+#include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/ResetSettings.h"
+#include "Applications/Daxen/CoreSettings/StoredRecord.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Undo/IUndoManager.h"
 
@@ -11,6 +13,20 @@
 
 namespace Kelvor {
 namespace Daxen {
+
+namespace {
+
+// A step the host built, refused before it is stored when a session holding it could not be
+// resumed.
+void RequireStorableStep(const SettingsCore& settings, const MaskInfo& maskInfo)
+{
+    SettingsCore settingsBack;
+    RequireReadBack(settings, settingsBack, "the step's settings");
+    MaskInfo maskInfoBack;
+    RequireReadBack(maskInfo, maskInfoBack, "the step's mask record");
+}
+
+} // namespace
 
 bool DaxenImpl::CheckFatalError()
 {
@@ -119,6 +135,7 @@ unsigned DaxenImpl::GetCoreSize() const
 void DaxenImpl::Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
                     const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
 {
+    RequireStorableStep(settings, maskInfo);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->Add(settings, frame, mask, maskInfo);
 }
@@ -126,6 +143,7 @@ void DaxenImpl::Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& fr
 void DaxenImpl::Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
                     const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
 {
+    RequireStorableStep(settings, maskInfo);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->Set(settings, frame, mask, maskInfo);
 }

@@ -36,9 +36,10 @@ const char* const PAINT_SOURCE = "Applications/Daxen/Core/DaxenPaint";
 
 using Params = std::map<std::string, std::string>;
 
+// Either coordinate at MAX_POS: the host gives no point, so no paint step is made for it.
 bool IsNoPoint(int x, int y)
 {
-    return x == IDaxenDrawerPainter::MAX_POS && y == IDaxenDrawerPainter::MAX_POS;
+    return x == IDaxenDrawerPainter::MAX_POS || y == IDaxenDrawerPainter::MAX_POS;
 }
 
 // One byte a pixel, the picture's size.
@@ -161,7 +162,7 @@ IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
 IDaxenDrawer::PaintPatch DaxenImpl::Paint(int x, int y)
 {
     const std::lock_guard<std::recursive_mutex> lock(painterMutex);
-    if (!painter)
+    if (!painter || IsNoPoint(x, y))
         return {};
     PaintPatch patch = painter->PaintXY(x, y);
     patch.video = frameOut.Process(patch.video);
@@ -551,8 +552,13 @@ Proc::Color DaxenImpl::Pipette(unsigned x, unsigned y) const
         std::find_if(std::begin(rows), std::end(rows), [&](const PipetteRow& candidate) {
             return candidate.format == picture->GetPixelFormat();
         });
-    if (row == std::end(rows))
-        throw std::bad_function_call();
+    if (row == std::end(rows)) {
+        const Proc::PixFmtDescription* format =
+            Proc::PixFmtDescription::Find(picture->GetPixelFormat());
+        DAXEN_THROW(DaxenException("the colour picker cannot read pixel format " +
+                                   std::string(format ? format->name : "unknown") + " (" +
+                                   std::to_string(picture->GetPixelFormat()) + ")"));
+    }
     const Proc::ConstPlaneView plane = static_cast<const Proc::IDataVideo&>(*picture).GetPlane(0);
     const std::uint8_t* pixel =
         plane.GetData() + std::int64_t(y) * plane.GetPitch() + std::int64_t(x) * row->bytes;

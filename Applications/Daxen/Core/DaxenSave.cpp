@@ -65,6 +65,9 @@ int DaxenImpl::Save(const SettingsSave& settings)
 {
     ICoreEventHandler::SavedEvent written;
     try {
+        // A save reads the current step and marks it saved: it waits for a running
+        // application and saves the step that one commits.
+        const CoreUtil::HistoryGate::Hold writer(historyGate);
         if (!SaveImpl(settings, written))
             return 3;
     } catch (const IOExceptionGrelvin&) {

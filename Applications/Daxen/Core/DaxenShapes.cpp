@@ -7,13 +7,16 @@ namespace Daxen {
 
 namespace {
 
-// A clone of shape's item, so the host's item is never the stored one, made by tool.
+// A clone of shape's item, so the host's item is never the stored one, made by tool. An item
+// whose stored form could not be read back is refused before anything is stored: a session
+// holding it could not be resumed.
 ShapeInfo StoredClone(const ShapeInfo& shape, IToolsId::Value tool)
 {
     if (!shape.GetImpl())
         return shape;
     ShapeInfo clone(*shape.GetImpl());
     clone->SetCurrentTool(tool);
+    clone.RequireStorable();
     return clone;
 }
 

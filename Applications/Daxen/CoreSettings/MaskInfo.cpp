@@ -42,7 +42,7 @@ void MaskInfo::MaskInfoEx::Deserialize(SP<const Quessa::ISerializer> serializer)
             serializer->GetChild(SAVE_PROPERTY_PAINTER)) {
         // The class id recorded with the node picks the class; an unknown one is refused.
         const SP<ISettingsPainter> created =
-            ISettingsPainter::CreatePainterSettings(painterNode->GetClassName());
+            ISettingsPainter::CreateMaskPainterSettings(painterNode->GetClassName());
         created->Deserialize(painterNode);
         readPainter = created;
     }

@@ -38,6 +38,9 @@ public:
     // unregistered id, "typePaintEmpty" and the empty id included, is a DaxenException whose
     // description quotes the id with its unprintable bytes escaped and its length cut.
     static Ptr CreatePainterSettings(const std::string& classId);
+    // The same, and also the base settings "typePaintEmpty", which a mask loaded from a file
+    // carries for its tool alone: the classes a stored mask record may name.
+    static Ptr CreateMaskPainterSettings(const std::string& classId);
 
 protected:
     ~ISettingsPainter() override = default;

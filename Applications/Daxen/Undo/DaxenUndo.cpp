@@ -686,6 +686,12 @@ bool DaxenUndo::ResetImpl(const ResetSettings& settings)
     const Index target = settings.index == INDEX_NONE ? 0 : settings.index;
     // Checked first: a reset to a step that does not exist changes nothing.
     const UndoItem& targetStep = Get(target);
+    // The reset step names the step it goes back to, which must come before it: an undone step
+    // is dropped by the very step that would name it, and no session could read that name back.
+    if (target > m_currentIndex)
+        DAXEN_THROW(DaxenException("a reset goes back to step " + std::to_string(target) +
+                                   ", which comes after the current step " +
+                                   std::to_string(m_currentIndex)));
     const bool saved = targetStep.GetMask()->IsSaved();
 
     if (target == m_currentIndex) {

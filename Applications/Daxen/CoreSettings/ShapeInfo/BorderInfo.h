@@ -3,6 +3,7 @@
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
 #include "Applications/Daxen/Foundation/Export.h"
 
 #include <cstdint>
@@ -45,11 +46,14 @@ public:
     // A value outside the nine shapes is a DaxenException, so the shape always has a name.
     void SetShape(BorderShapeType shape);
     double GetRadius() const { return m_radius; }
-    void SetRadius(double radius) { m_radius = radius; }
+    void SetRadius(double radius) { m_radius = RequireFinite(radius, "radius"); }
     double GetWidth() const { return m_width; }
-    void SetWidth(double width) { m_width = width; }
+    void SetWidth(double width) { m_width = RequireFinite(width, "width"); }
     double GetWidthExtra() const { return m_widthExtra; }
-    void SetWidthExtra(double widthExtra) { m_widthExtra = widthExtra; }
+    void SetWidthExtra(double widthExtra)
+    {
+        m_widthExtra = RequireFinite(widthExtra, "extra width");
+    }
 
 private:
     BorderShapeType m_shape = BorderShapeType::BorderSimple;

@@ -3,6 +3,7 @@
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
 #include "Applications/Daxen/Foundation/Export.h"
 
 #include <cstdint>
@@ -42,9 +43,9 @@ public:
     bool operator!=(const RenderingType& other) const { return !(*this == other); }
 
     double GetRadius() const { return m_radius; }
-    void SetRadius(double radius) { m_radius = radius; }
+    void SetRadius(double radius) { m_radius = RequireFinite(radius, "radius"); }
     double GetWidth() const { return m_width; }
-    void SetWidth(double width) { m_width = width; }
+    void SetWidth(double width) { m_width = RequireFinite(width, "width"); }
     const CollageGridInfo& GetGrid() const { return m_grid; }
     CollageGridInfo& Grid() { return m_grid; }
 

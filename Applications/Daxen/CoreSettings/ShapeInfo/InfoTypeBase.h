@@ -1,6 +1,7 @@
 // InfoTypeBase: the identity and bookkeeping of a shape item, stored without its defaults.
 #pragma once
 
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
 #include "Applications/Daxen/Foundation/Export.h"
 #include "Applications/Daxen/Interfaces/IToolsId.h"
 #include "Platform/Quessa/Serializer.h"
@@ -48,7 +49,7 @@ public:
     const std::string& GetPresetId() const { return m_presetId; }
     void SetPresetId(const std::string& presetId) { m_presetId = presetId; }
     double GetZValue() const { return m_zValue; }
-    void SetZValue(double zValue) { m_zValue = zValue; }
+    void SetZValue(double zValue) { m_zValue = RequireFinite(zValue, "z value"); }
     std::int32_t GetChangeType() const { return m_changeType; }
     void SetChangeType(std::int32_t changeType) { m_changeType = changeType; }
     // The saved mark itself; a shape item's IsSaved() lets its kind decide.

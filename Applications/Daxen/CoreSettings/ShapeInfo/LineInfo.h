@@ -4,6 +4,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeLineBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
 #include "Applications/Daxen/Foundation/Export.h"
 
 namespace Kelvor {
@@ -32,7 +33,7 @@ public:
 
     // Length as a fraction of the frame width.
     double GetLength() const { return m_length; }
-    void SetLength(double length) { m_length = length; }
+    void SetLength(double length) { m_length = RequireFinite(length, "length"); }
 
 private:
     double m_length = 0.25;

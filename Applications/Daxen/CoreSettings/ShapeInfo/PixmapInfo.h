@@ -5,6 +5,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeLineBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
 #include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/Color.h"
 
@@ -28,13 +29,19 @@ public:
     bool GetRoundingEnabled() const { return m_roundingEnabled; }
     void SetRoundingEnabled(bool enabled) { m_roundingEnabled = enabled; }
     double GetRoundingRadius() const { return m_roundingRadius; }
-    void SetRoundingRadius(double radius) { m_roundingRadius = radius; }
+    void SetRoundingRadius(double radius)
+    {
+        m_roundingRadius = RequireFinite(radius, "rounding radius");
+    }
     bool GetShadow() const { return m_shadow; }
     void SetShadow(bool shadow) { m_shadow = shadow; }
     const Proc::Color& GetShadowColor() const { return m_shadowColor; }
     void SetShadowColor(const Proc::Color& color) { m_shadowColor = color; }
     double GetShadowIntensity() const { return m_shadowIntensity; }
-    void SetShadowIntensity(double intensity) { m_shadowIntensity = intensity; }
+    void SetShadowIntensity(double intensity)
+    {
+        m_shadowIntensity = RequireFinite(intensity, "shadow intensity");
+    }
     std::int32_t GetShadowOffsetX() const { return m_shadowOffsetX; }
     void SetShadowOffsetX(std::int32_t offset) { m_shadowOffsetX = offset; }
     std::int32_t GetShadowOffsetY() const { return m_shadowOffsetY; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ROI.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
 #include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Conf/FrameInfo.h"
 #include "Platform/Proc/Geometry.h"
@@ -37,9 +38,9 @@ public:
     double GetY() const { return m_y; }
     double GetAngle() const { return m_angle; }
     bool IsDefault() const { return m_isDefault; }
-    void SetX(double x) { m_x = x; }
-    void SetY(double y) { m_y = y; }
-    void SetAngle(double angle) { m_angle = angle; }
+    void SetX(double x) { m_x = RequireFinite(x, "x position"); }
+    void SetY(double y) { m_y = RequireFinite(y, "y position"); }
+    void SetAngle(double angle) { m_angle = RequireFinite(angle, "rotation angle"); }
     void SetDefault(bool isDefault) { m_isDefault = isDefault; }
 
     // Back to the centre with angle 0; the is-default flag is kept.

@@ -6,6 +6,7 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeLineBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeRectangleBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
 #include "Applications/Daxen/Foundation/Export.h"
 
 namespace Kelvor {
@@ -31,7 +32,7 @@ public:
     bool operator!=(const RenderingType& other) const { return !(*this == other); }
 
     double GetRadius() const { return m_radius; }
-    void SetRadius(double radius) { m_radius = radius; }
+    void SetRadius(double radius) { m_radius = RequireFinite(radius, "radius"); }
 
 private:
     double m_radius = 0.0;

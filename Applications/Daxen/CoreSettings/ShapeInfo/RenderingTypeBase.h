@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/IRenderingType.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/XYType.h"
 #include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/Color.h"
@@ -64,7 +65,10 @@ public:
     const ProjectionType& GetProjection() const { return m_projection; }
     ProjectionType& Projection() { return m_projection; }
     double GetProjectionFactor() const { return m_projectionFactor; }
-    void SetProjectionFactor(double factor) { m_projectionFactor = factor; }
+    void SetProjectionFactor(double factor)
+    {
+        m_projectionFactor = RequireFinite(factor, "projection factor");
+    }
 
 private:
     Proc::Color m_color = DEFAULT_COLOR;

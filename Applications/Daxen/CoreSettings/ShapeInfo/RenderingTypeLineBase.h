@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/IRenderingType.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
 #include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Quessa/Serializer.h"
 
@@ -28,7 +29,10 @@ public:
     std::uint32_t GetThickness() const { return m_thickness; }
     void SetThickness(std::uint32_t thickness) { m_thickness = thickness; }
     double GetOutlineThickness() const { return m_outlineThickness; }
-    void SetOutlineThickness(double thickness) { m_outlineThickness = thickness; }
+    void SetOutlineThickness(double thickness)
+    {
+        m_outlineThickness = RequireFinite(thickness, "outline thickness");
+    }
     // Dash pattern: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot.
     std::int32_t GetStyle() const { return m_style; }
     void SetStyle(std::int32_t style) { m_style = style; }

@@ -59,9 +59,9 @@ public:
 
     // Width as a fraction of the frame width, height of the frame height.
     double GetWidth() const { return m_width; }
-    void SetWidth(double width) { m_width = width; }
+    void SetWidth(double width) { m_width = RequireFinite(width, "width"); }
     double GetHeight() const { return m_height; }
-    void SetHeight(double height) { m_height = height; }
+    void SetHeight(double height) { m_height = RequireFinite(height, "height"); }
 
 protected:
     // The box as ResizeImpl takes it, with the integer size the kind passes.

@@ -1,5 +1,6 @@
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
 
+#include "Applications/Daxen/CoreSettings/StoredRecord.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Foundation/StoredValue.h"
 
@@ -68,6 +69,12 @@ void ShapeInfo::Deserialize(SP<const Quessa::ISerializer> serializer)
     // Read before it is held, so that a failed read keeps the previous item.
     item->Deserialize(serializer);
     m_item = std::move(item);
+}
+
+void ShapeInfo::RequireStorable() const
+{
+    ShapeInfo again;
+    RequireReadBack(*this, again, "a " + Item().GetClassId() + " item");
 }
 
 ShapeInfo ShapeInfo::Transpose(const Conf::FrameInfo& frame,

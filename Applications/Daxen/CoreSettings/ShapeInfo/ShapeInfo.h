@@ -46,6 +46,10 @@ public:
     // Makes the kind named by the node's class name with tool NONE and reads it. An unknown
     // name, or any failure while reading, is thrown and leaves the handle as it was.
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;
+    // Writes the item in the session file's text form and reads it back into a fresh item:
+    // whatever that reader refuses is thrown, as its DaxenException, so that an item no
+    // session could resume is never stored. An empty handle is refused too.
+    void RequireStorable() const;
 
     // A handle to a transformed copy; this handle and its item are unchanged.
     ShapeInfo Transpose(const Conf::FrameInfo& frame,

@@ -25,6 +25,27 @@ double ReadStoredDouble(const Quessa::ISerializer& node, const std::string& key,
     return ReadChecked(node, key, current, false);
 }
 
+double RequireFinite(double value, const char* what)
+{
+    if (!std::isfinite(value))
+        DAXEN_THROW(DaxenException(std::string("a shape's ") + what +
+                                   " must be a finite number, not " + std::to_string(value)));
+    return value;
+}
+
+double RequireFiniteOrNaN(double value, const char* what)
+{
+    return std::isnan(value) ? value : RequireFinite(value, what);
+}
+
+std::int32_t RequireNotNegative(std::int32_t value, const char* what)
+{
+    if (value < 0)
+        DAXEN_THROW(DaxenException(std::string("a shape's ") + what +
+                                   " must not be negative, not " + std::to_string(value)));
+    return value;
+}
+
 double ReadStoredDoubleOrNaN(const Quessa::ISerializer& node, const std::string& key,
                              double current)
 {

@@ -5,6 +5,7 @@
 #include "Platform/Quessa/Serializer.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace Kelvor {
@@ -39,6 +40,14 @@ DAXEN_EXPORT double ReadStoredDouble(const Quessa::ISerializer& node, const std:
 // The same, but a stored NaN is kept: for values where NaN means "not set".
 DAXEN_EXPORT double ReadStoredDoubleOrNaN(const Quessa::ISerializer& node, const std::string& key,
                                           double current);
+
+// What the setters pass on: value itself when the readers above take it, else a DaxenException
+// naming what, so that no item holds a value its stored form could not give back.
+DAXEN_EXPORT double RequireFinite(double value, const char* what);
+// NaN, "not set", is taken as well; an infinity is not.
+DAXEN_EXPORT double RequireFiniteOrNaN(double value, const char* what);
+// A count or size that is stored as one and read back only when not negative.
+DAXEN_EXPORT std::int32_t RequireNotNegative(std::int32_t value, const char* what);
 
 } // namespace Daxen
 } // namespace Kelvor

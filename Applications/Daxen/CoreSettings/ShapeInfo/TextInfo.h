@@ -4,6 +4,7 @@
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
 #include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/Color.h"
 
@@ -40,18 +41,20 @@ public:
     static constexpr std::int32_t MIN_FONT_SIZE = 10;
 
     double GetOutlineSize() const { return m_outlineSize; }
-    void SetOutlineSize(double size) { m_outlineSize = size; }
+    void SetOutlineSize(double size) { m_outlineSize = RequireFinite(size, "outline size"); }
     std::int32_t GetOutlineStyle() const { return m_outlineStyle; }
     void SetOutlineStyle(std::int32_t style) { m_outlineStyle = style; }
     const std::vector<double>& GetOutlineDashPattern() const { return m_outlineDashPattern; }
     void SetOutlineDashPattern(const std::vector<double>& pattern)
     {
+        for (const double dash : pattern)
+            RequireFinite(dash, "dash length");
         m_outlineDashPattern = pattern;
     }
     const Proc::Color& GetBorderColor() const { return m_borderColor; }
     void SetBorderColor(const Proc::Color& color) { m_borderColor = color; }
     double GetBorderSize() const { return m_borderSize; }
-    void SetBorderSize(double size) { m_borderSize = size; }
+    void SetBorderSize(double size) { m_borderSize = RequireFinite(size, "border size"); }
     const Proc::Color& GetBackgroundColor() const { return m_backgroundColor; }
     void SetBackgroundColor(const Proc::Color& color) { m_backgroundColor = color; }
     const std::string& GetText() const { return m_text; }
@@ -61,15 +64,21 @@ public:
     const std::string& GetFont() const { return m_font; }
     void SetFont(const std::string& font) { m_font = font; }
     std::int32_t GetFontSize() const { return m_fontSize; }
-    void SetFontSize(std::int32_t size) { m_fontSize = size; }
+    void SetFontSize(std::int32_t size) { m_fontSize = RequireNotNegative(size, "font size"); }
     std::int32_t GetFontEffects() const { return m_fontEffects; }
     void SetFontEffects(std::int32_t effects) { m_fontEffects = effects; }
     double GetDirection() const { return m_direction; }
-    void SetDirection(double direction) { m_direction = direction; }
+    void SetDirection(double direction)
+    {
+        m_direction = RequireFinite(direction, "text direction");
+    }
     std::int32_t GetDeformation() const { return m_deformation; }
     void SetDeformation(std::int32_t deformation) { m_deformation = deformation; }
     double GetDeformationStrength() const { return m_deformationStrength; }
-    void SetDeformationStrength(double strength) { m_deformationStrength = strength; }
+    void SetDeformationStrength(double strength)
+    {
+        m_deformationStrength = RequireFinite(strength, "deformation strength");
+    }
     // The laid-out size in pixels of the current frame; set by the host, never stored.
     double GetPixelWidth() const { return m_pixelWidth; }
     void SetPixelWidth(double width) { m_pixelWidth = width; }

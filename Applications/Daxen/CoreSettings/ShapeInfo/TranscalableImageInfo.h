@@ -4,6 +4,7 @@
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/RenderingTypeBase.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfoT.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
 #include "Applications/Daxen/Foundation/Export.h"
 #include "Platform/Proc/Geometry.h"
 
@@ -28,11 +29,13 @@ public:
     bool operator!=(const RenderingType& other) const { return !(*this == other); }
 
     double GetImageScale() const { return m_imageScale; }
-    void SetImageScale(double scale) { m_imageScale = scale; }
+    void SetImageScale(double scale) { m_imageScale = RequireFinite(scale, "image scale"); }
     const Proc::Geometry::Point<double>& GetImageCenterPoint() const { return m_imageCenterPoint; }
+    // A NaN coordinate leaves the centre unset.
     void SetImageCenterPoint(const Proc::Geometry::Point<double>& centre)
     {
-        m_imageCenterPoint = centre;
+        m_imageCenterPoint = {RequireFiniteOrNaN(centre.X, "image centre"),
+                              RequireFiniteOrNaN(centre.Y, "image centre")};
     }
     std::uint32_t GetImageIndex() const { return m_imageIndex; }
     void SetImageIndex(std::uint32_t index) { m_imageIndex = index; }

@@ -25,8 +25,8 @@ public:
 
     double GetX() const { return m_x; }
     double GetY() const { return m_y; }
-    void SetX(double x) { m_x = x; }
-    void SetY(double y) { m_y = y; }
+    void SetX(double x) { m_x = RequireFinite(x, "x factor"); }
+    void SetY(double y) { m_y = RequireFinite(y, "y factor"); }
 
     // Both values within 1e-5 of the default.
     bool IsDefault() const

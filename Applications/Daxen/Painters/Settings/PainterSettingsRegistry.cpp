@@ -3,6 +3,7 @@
 #include "Applications/Daxen/Interfaces/ClassRegistry.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Painters/Settings/Catalogue.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainter.h"
 
 namespace Kelvor {
 namespace Daxen {
@@ -24,6 +25,13 @@ constexpr PainterRow g_painterRows[] = {
 ISettingsPainter::Ptr ISettingsPainter::CreatePainterSettings(const std::string& classId)
 {
     return ClassRegistry<PainterRow>::Of<g_painterRows>().Get(classId, "Painter Setting").create();
+}
+
+ISettingsPainter::Ptr ISettingsPainter::CreateMaskPainterSettings(const std::string& classId)
+{
+    if (classId == SettingsPainter::CLASS_ID)
+        return MakeSP<SettingsPainter>();
+    return CreatePainterSettings(classId);
 }
 
 } // namespace Daxen

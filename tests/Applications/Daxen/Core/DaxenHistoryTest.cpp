@@ -364,6 +364,31 @@ TEST_F(DaxenHistory, AFailedResetIsOneEventAndLeavesNoTransactionOpen)
     EXPECT_EQ(engine->GetCurrentIndex(), 1u);
 }
 
+// A reset goes back to a step before it. One to an undone step would make a reset step that
+// names itself or a later one, which no session can read back.
+TEST_F(DaxenHistory, AResetToAnUndoneStepIsRefusedAndTheSessionStillResumes)
+{
+    {
+        const SP<IDaxen> engine = Create();
+        AddStep(*engine, WIDTH, HEIGHT, 1);
+        AddStep(*engine, WIDTH, HEIGHT, 2);
+        engine->Undo();
+        engine->Undo();
+        for (const unsigned undone : {1u, 2u}) {
+            ResetSettings settings;
+            settings.index = undone;
+            engine->Reset(settings);
+            EXPECT_EQ(engine->GetCurrentIndex(), 0u) << undone;
+            EXPECT_TRUE(engine->IsRedoEnabled()) << "the undone steps stay";
+        }
+        EXPECT_EQ(core.Actions(), (std::vector<std::string>{"RESET", "RESET"}));
+        engine->GetIOEngine().SaveSession();
+    }
+    const SP<IDaxen> resumed = Create();
+    EXPECT_EQ(resumed->GetCurrentIndex(), 0u);
+    EXPECT_TRUE(resumed->IsRedoEnabled()) << "the session resumed";
+}
+
 TEST_F(DaxenHistory, AResetToTheSameSizeLeavesTheShapesAlone)
 {
     const SP<IDaxen> engine = Create();

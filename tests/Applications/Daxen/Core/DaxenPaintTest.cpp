@@ -10,13 +10,19 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelSmoothRemoveBackground.h"
 #include "Platform/Proc/DataVideoFF.h"
+#include "Platform/Proc/PixFmtDescription.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
 #include "tests/Support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 namespace Kelvor {
 namespace Testing {
@@ -129,6 +135,50 @@ TEST_F(DaxenPaint, NoPointAtStartOrStopPaintsNothingThere)
     // Without a stroke nothing paints and nothing stops.
     EXPECT_FALSE(engine->Paint(10, 10).video);
     EXPECT_FALSE(engine->PaintStop(10, 10, false));
+}
+
+// Runs command and fails the test when it has not returned within the deadline. A command that
+// never returns cannot be joined, so the process ends there instead of hanging the suite.
+template <class Command>
+void WithinDeadline(const char* what, Command&& command)
+{
+    std::promise<void> returned;
+    std::future<void> done = returned.get_future();
+    std::thread worker([&] {
+        command();
+        returned.set_value();
+    });
+    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        std::fprintf(stderr, "%s did not return within 20 s\n", what);
+        std::_Exit(1);
+    }
+    worker.join();
+}
+
+// Either coordinate at MAX_POS is no point: no paint step at the start, in the stroke or at
+// its end, and never a walk of the brush toward the far coordinate.
+TEST_F(DaxenPaint, EitherCoordinateAtMaxPosIsNoPoint)
+{
+    const Point noPoints[] = {{NO_POINT, NO_POINT}, {NO_POINT, 10}, {10, NO_POINT}};
+    for (const Point& none : noPoints) {
+        engine->PaintInit(Tool<SettingsPainterSelBrush>(), nullptr);
+        const auto start = engine->PaintStart(none.first, none.second);
+        EXPECT_FALSE(start.video) << none.first << ", " << none.second;
+        EXPECT_EQ(start.rect, Proc::CropInfo());
+        engine->Paint(10, 10);
+        const cv::Mat one = Mask();
+        WithinDeadline("Paint at no point", [&] {
+            const auto patch = engine->Paint(none.first, none.second);
+            EXPECT_FALSE(patch.video) << none.first << ", " << none.second;
+            EXPECT_EQ(patch.rect, Proc::CropInfo());
+        });
+        WithinDeadline("PaintStop at no point",
+                       [&] { EXPECT_TRUE(engine->PaintStop(none.first, none.second, false)); });
+        EXPECT_TRUE(Equal(Mask(), Painted({cv::Rect(8, 10, 5, 1), cv::Rect(10, 8, 1, 5)})))
+            << none.first << ", " << none.second << ":\n"
+            << Mask();
+        engine->Undo();
+    }
 }
 
 TEST_F(DaxenPaint, InvertingAnEmptySelectionSelectsAllAndInvertingAgainClearsIt)
@@ -661,10 +711,25 @@ TEST_F(DaxenPaint, PipetteReadsEachPixelFormatInItsByteOrder)
         EXPECT_EQ(engine->Pipette(3, 1), Proc::Color::Black(1)) << int(c.format);
         EXPECT_EQ(engine->Pipette(2, 2), Proc::Color::Black(1)) << int(c.format);
     }
-    engine->Add(Daxen::SettingsCore(),
-                Proc::DataVideoFF::Create(PIX_FMT_YUV420P, Conf::FrameInfo(4, 4, 1, 1)), nullptr,
-                Daxen::MaskInfo());
-    EXPECT_THROW(engine->Pipette(1, 1), std::bad_function_call);
+}
+
+// A picture outside the colour picker's table is refused with a DaxenException that names its
+// format; a point off the picture is still black.
+TEST_F(DaxenPaint, PipetteOnAFormatOutsideItsTableNamesTheFormat)
+{
+    for (const PixFmt format : {PIX_FMT_GRAY8, PIX_FMT_YUV420P}) {
+        engine->Add(Daxen::SettingsCore(),
+                    Proc::DataVideoFF::Create(format, Conf::FrameInfo(4, 4, 1, 1)), nullptr,
+                    Daxen::MaskInfo());
+        EXPECT_EQ(engine->Pipette(4, 0), Proc::Color::Black(1));
+        try {
+            engine->Pipette(1, 1);
+            ADD_FAILURE() << "a picture of format " << int(format) << " gave a colour";
+        } catch (const Daxen::DaxenException& error) {
+            EXPECT_THAT(DescriptionOf(error),
+                        ::testing::HasSubstr(Proc::PixFmtDescription::Find(format)->name));
+        }
+    }
 }
 
 TEST_F(DaxenPaint, NonPaintedAreaOfAnOpaquePictureCountsTheSelection)

@@ -29,7 +29,10 @@ using Params = std::map<std::string, std::string>;
 
 namespace {
 
-// A text item whose stored font effects are a word: the text preprocessor cannot read it.
+// A text item whose font effects are a word where the statistics read them, written on its own
+// into a node without a class name: the text preprocessor cannot read it. Stored as a child
+// object, as the history and the session store items, it is a text item's own, since the
+// history takes no item it could not read back.
 class TextWithWordEffects : public TextInfo {
 public:
     using TextInfo::TextInfo;
@@ -37,7 +40,8 @@ public:
     void Serialize(SP<Quessa::ISerializer> serializer) const override
     {
         // The first write of a key wins, so the item's own number is dropped.
-        serializer->WriteString(SerializeNames::RenderingTypeTextInfo::FONT_EFFECTS, "bold");
+        if (serializer->GetClassName().empty())
+            serializer->WriteString(SerializeNames::RenderingTypeTextInfo::FONT_EFFECTS, "bold");
         TextInfo::Serialize(serializer);
     }
 };
