@@ -86,12 +86,6 @@ constexpr int NO_POINT = IDaxenDrawerPainter::MAX_POS;
 constexpr int MAX_COMMANDS = 16;
 constexpr int MAX_POINTS = 6;
 constexpr int MAX_SIDE = 24;
-// Points far off the picture (hundreds of thousands of pixels, the ends of the int range) make
-// the brush of today walk the whole way there pixel by pixel, so that every such input times
-// out: while that holds the decoder keeps its points within a thousand pixels of the picture.
-constexpr bool FAR_POINTS = false;
-// Whether a synchronous application may run inside the host's own transaction (below).
-constexpr bool SYNCHRONOUS_IN_TRANSACTION = false;
 // A detached application that has not closed by then is a hang.
 constexpr auto APPLICATION_DEADLINE = std::chrono::seconds(15);
 
@@ -148,12 +142,8 @@ public:
         case 4:
             return Flag() ? -1 : side;
         case 5:
-            if (!FAR_POINTS)
-                return Flag() ? -300 : 300 + side;
             return Flag() ? -100000 : 100000 + side;
         case 6:
-            if (!FAR_POINTS)
-                return Flag() ? -1000 : 1000 + side;
             return Flag() ? std::numeric_limits<int>::min() : NO_POINT - 1;
         default:
             return NO_POINT;
@@ -697,10 +687,7 @@ private:
         EffectsSettings request = MakeEffects(m_in);
         request.synchronous = true;
         WaitForApplications();
-        // A synchronous application inside the host's own transaction waits for it forever
-        // today: every such input would time out, so the transaction ends first.
-        if (!SYNCHRONOUS_IN_TRANSACTION)
-            CommitTransactions();
+        // Inside the host's own open transaction, too: the request runs once the hold ends.
         Guard("ApplyEffect", [&] { m_engine->ApplyEffect(request, {}); });
     }
 
