@@ -25,6 +25,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -134,9 +135,40 @@ ShapeInfo RandomShape(std::mt19937& random)
     return ShapeInfo(*item);
 }
 
-// One stroke of a random selection tool over the picture; counts strokes that changed nothing.
+// Pixels below the brush index in [left, right) x [top, bottom) of the current mask, clipped
+// to the picture; all of them when there is no mask.
+int UnselectedIn(const IDaxen& engine, int left, int right, int top, int bottom, int width,
+                 int height)
+{
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width);
+    bottom = std::min(bottom, height);
+    if (right <= left || bottom <= top)
+        return 0;
+    const SP<Proc::IDataVideo> mask = engine.GetMask(0xFFFFFFFF);
+    if (!mask)
+        return (right - left) * (bottom - top);
+    const Proc::ConstPlaneView plane = static_cast<const Proc::IDataVideo&>(*mask).GetPlane(0);
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += plane.GetData()[std::int64_t(y) * plane.GetPitch() + x] < 90;
+    return count;
+}
+
+struct StrokeCounts {
+    int strokes = 0;
+    // Committed nothing.
+    int unchanged = 0;
+    // Committed nothing although the stroke reached unselected pixels (the middle of the
+    // wand's brush, the inside of the lasso's closed outline).
+    int missed = 0;
+};
+
+// One stroke of a random selection tool over the picture.
 void RandomStroke(IDaxen& engine, std::mt19937& random, int width, int height,
-                  std::vector<int>& unchanged, std::vector<int>& strokes)
+                  std::vector<StrokeCounts>& counts)
 {
     static const char* const tools[] = {"typePaintSelBrush", "typePaintSelLasso",
                                         "typePaintSelWand"};
@@ -146,33 +178,39 @@ void RandomStroke(IDaxen& engine, std::mt19937& random, int width, int height,
     engine.SetBrush(brush);
     engine.PaintInit(ISettingsPainter::CreatePainterSettings(tools[kind]), nullptr);
     const unsigned maskBefore = engine.GetCurrentMaskIndex();
-    const SP<Proc::IDataVideo> maskFrame = engine.GetMask(0xFFFFFFFF);
     const int x0 = int(random() % unsigned(width));
     const int y0 = int(random() % unsigned(height));
-    int startValue = 0;
-    if (maskFrame) {
-        const Proc::ConstPlaneView plane =
-            static_cast<const Proc::IDataVideo&>(*maskFrame).GetPlane(0);
-        startValue = plane.GetData()[std::int64_t(y0) * plane.GetPitch() + x0];
-    }
+    const int r = int(brush.size / 2);
+    const int side = 20 + int(random() % 60);
+    int reached = 0;
+    if (kind == 1)
+        reached = UnselectedIn(engine, x0 + 1, x0 + side, y0 + 1, y0 + side, width, height);
+    else if (kind == 2)
+        reached = UnselectedIn(engine, x0 - r / 2, x0 + r / 2 + 1, y0 - r / 2, y0 + r / 2 + 1,
+                               width, height);
     engine.PaintStart(x0, y0);
     if (kind == 0) {
         for (int i = 1; i < 8; ++i)
             engine.Paint(x0 + i * 5, y0 + i * 3);
     } else if (kind == 1) {
-        const int side = 20 + int(random() % 60);
         engine.Paint(x0 + side, y0);
         engine.Paint(x0 + side, y0 + side);
         engine.Paint(x0, y0 + side);
         engine.Paint(x0, y0);
     }
-    engine.PaintStop(IDaxenDrawerPainter::MAX_POS, IDaxenDrawerPainter::MAX_POS, false);
-    ++strokes[kind];
+    const bool stopped =
+        engine.PaintStop(IDaxenDrawerPainter::MAX_POS, IDaxenDrawerPainter::MAX_POS, false);
+    StrokeCounts& count = counts[std::size_t(kind)];
+    ++count.strokes;
+    if (!stopped)
+        std::printf("PaintStop of %s answered false\n", tools[kind]);
     if (engine.GetCurrentMaskIndex() == maskBefore) {
-        ++unchanged[kind];
-        if (std::getenv("SOAK_TRACE"))
-            std::printf("unchanged %s at (%d, %d) brush %u, mask index %u, start value %d\n",
-                        tools[kind], x0, y0, brush.size, maskBefore, startValue);
+        ++count.unchanged;
+        if (reached > 0) {
+            ++count.missed;
+            std::printf("%s at (%d, %d) reached %d unselected pixels and committed nothing\n",
+                        tools[kind], x0, y0, reached);
+        }
     }
 }
 
@@ -214,8 +252,7 @@ int main(int argc, char** argv)
     SP<IDaxen> engine = Engine(dir, sessionId, picture);
     const std::filesystem::path sessionFile = dir / (sessionId + ".json");
 
-    std::vector<int> unchanged(3, 0);
-    std::vector<int> strokes(3, 0);
+    std::vector<StrokeCounts> strokes(3);
     double slowestTurn = 0;
     double lastSave = 0;
     double lastResume = 0;
@@ -233,7 +270,7 @@ int main(int argc, char** argv)
             if (random() % 2 == 0)
                 engine->Redo();
         }
-        RandomStroke(*engine, random, width, height, unchanged, strokes);
+        RandomStroke(*engine, random, width, height, strokes);
         if (random() % 10 < 7)
             engine->SetShape(RandomShape(random), nullptr);
         benchmark::DoNotOptimize(engine->GetVideo().get());
@@ -277,7 +314,10 @@ int main(int argc, char** argv)
                 double(ResidentBytes()) / (1024.0 * 1024.0),
                 double(HeapBytes()) / (1024.0 * 1024.0),
                 double(residentAtStart) / (1024.0 * 1024.0));
-    std::printf("strokes that changed nothing: brush %d/%d, lasso %d/%d, wand %d/%d\n",
-                unchanged[0], strokes[0], unchanged[1], strokes[1], unchanged[2], strokes[2]);
+    const char* const names[] = {"brush", "lasso", "wand"};
+    for (std::size_t kind = 0; kind < strokes.size(); ++kind)
+        std::printf("%s: %d strokes, %d committed nothing, %d of them over unselected pixels\n",
+                    names[kind], strokes[kind].strokes, strokes[kind].unchanged,
+                    strokes[kind].missed);
     return 0;
 }

@@ -90,6 +90,12 @@ public:
 
     // The registered handlers, in registration order.
     std::vector<I*> GetEventHandlers() const { return Snapshot(); }
+    // The same into handlers, whose room is kept: for senders of many events in a row.
+    void GetEventHandlers(std::vector<I*>& handlers) const
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_listMutex);
+        handlers.assign(m_handlers.begin(), m_handlers.end());
+    }
 
 private:
     std::vector<I*> Snapshot() const

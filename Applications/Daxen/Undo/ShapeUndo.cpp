@@ -64,7 +64,8 @@ const ShapeInfo& CheckedShape(const ShapeInfo& shape)
 
 ShapeUndo::ShapeUndo(FrameStorage* storage, const SP<IUndoManager>& undoManager)
     : m_storage(storage), m_undoManager(undoManager),
-      m_storeLock(dynamic_cast<const UndoManager*>(undoManager.get()))
+      m_storeLock(dynamic_cast<const UndoManager*>(undoManager.get())),
+      m_frameUsers(dynamic_cast<UndoManager*>(undoManager.get()))
 {
 }
 
@@ -161,6 +162,8 @@ void ShapeUndo::OverwriteShape(const ShapeInfo& shape, const SP<Proc::IDataVideo
     auto& current = history.Get(INDEX_NONE);
     current.SetInfo(UnsavedCloneOf(shape));
     current.SetFrameIndex(frameIndex);
+    if (m_frameUsers)
+        m_frameUsers->Touch(&history);
     Announce(history, false);
 }
 
@@ -203,8 +206,9 @@ unsigned ShapeUndo::GetShapeItemCountImpl(ShapeType types, bool all) const
 {
     unsigned count = 0;
     for (const auto& history : m_shapeItems) {
-        const ShapeInfo& current = history->GetCurrentState();
-        if ((all || current->IsVisible()) && current->In(types))
+        // Through the plain pointer: the handle's arrow takes a reference an item.
+        const ShapeInfoBase& current = *history->GetCurrentState().GetImpl();
+        if ((all || current.IsVisible()) && current.In(types))
             ++count;
     }
     return count;
@@ -215,7 +219,8 @@ std::vector<ShapeInfo> ShapeUndo::GetShapeItemsImpl(ShapeType types, bool all) c
     std::vector<ShapeInfo> items;
     for (const auto& history : m_shapeItems) {
         const ShapeInfo& current = history->GetCurrentState();
-        if ((all || current->IsVisible()) && current->In(types))
+        const ShapeInfoBase& item = *current.GetImpl();
+        if ((all || item.IsVisible()) && item.In(types))
             items.push_back(current);
     }
     return items;
@@ -303,6 +308,8 @@ bool ShapeUndo::IsSaved() const
 void ShapeUndo::SetSaved(bool saved)
 {
     const UndoManager::Lock lock(m_storeLock);
+    // The marked states are clones.
+    m_activeItems.reset();
     for (const auto& history : m_shapeItems) {
         if (history->IsSaved() != saved)
             history->SetSaved(saved);
@@ -315,9 +322,9 @@ double ShapeUndo::GenerateNewZValue(double zValue) const
         return zValue;
     double top = InfoTypeBase::ZValueMin - 1.0;
     for (const auto& history : m_shapeItems) {
-        const ShapeInfo& current = history->GetCurrentState();
-        if (current->IsVisible() && current->GetZValue() > top)
-            top = current->GetZValue();
+        const ShapeInfoBase& current = *history->GetCurrentState().GetImpl();
+        if (current.IsVisible() && current.GetZValue() > top)
+            top = current.GetZValue();
     }
     // Nothing stacked yet: start in the middle, so that items can go both above and below.
     if (InfoTypeBase::ZValueMin > top)
@@ -338,8 +345,24 @@ void ShapeUndo::Commit(ShapeUndoItem& history)
     Announce(history, true);
 }
 
+std::shared_ptr<const std::vector<ShapeInfo>> ShapeUndo::GetActiveItems() const
+{
+    const UndoManager::Lock lock(m_storeLock);
+    if (!m_activeItems)
+        m_activeItems = std::make_shared<const std::vector<ShapeInfo>>(
+            GetShapeItemsImpl(ShapeType::ALL, false));
+    return m_activeItems;
+}
+
+void ShapeUndo::HandleChangeShapeItem(const DrawerEventShapeItem& event)
+{
+    m_activeItems.reset();
+    DrawerEventForwarder::HandleChangeShapeItem(event);
+}
+
 void ShapeUndo::Announce(const ShapeUndoItem& history, bool clone)
 {
+    m_activeItems.reset();
     const ShapeInfo& current = history.GetCurrentState();
     const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(clone ? CloneOf(current) : current,
                                                                IDrawerEventHandler::REASON_CHANGE,
@@ -402,6 +425,7 @@ void ShapeUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
             history->CheckFrameIndices(m_storage->GetCount());
         read.push_back(std::move(history));
     }
+    m_activeItems.reset();
     m_shapeItems.reserve(m_shapeItems.size() + read.size());
     for (const auto& history : read) {
         m_shapeItems.push_back(history);
@@ -415,6 +439,8 @@ void ShapeUndo::TakeItems(ShapeUndo& source)
     const UndoManager::Lock lock(m_storeLock);
     if (!m_shapeItems.empty())
         FailStored("items are taken only into a history without items");
+    m_activeItems.reset();
+    source.m_activeItems.reset();
     m_shapeItems.swap(source.m_shapeItems);
     for (const auto& history : m_shapeItems) {
         history->UnregisterEventHandler(static_cast<IDrawerEventHandler*>(&source));

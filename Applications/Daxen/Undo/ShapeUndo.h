@@ -77,6 +77,9 @@ public:
     unsigned GetShapeActiveItemCount(ShapeType types) const override;
     std::vector<ShapeInfo> GetShapeItems(ShapeType types) const override;
     std::vector<ShapeInfo> GetShapeActiveItems(ShapeType types) const override;
+    // GetShapeActiveItems of every kind, as one list kept from one call to the next until an
+    // item changes: what the undo store announces with each change of the picture.
+    std::shared_ptr<const std::vector<ShapeInfo>> GetActiveItems() const;
 
     // Depth: the position of a state in the item's history; 0xFFFFFFFF is the current one.
     int GetShapeItemCurrentDepth(unsigned int id) const override;
@@ -104,6 +107,9 @@ public:
     // storage. Bad input is a DaxenException (DAXEN_ERROR_FRAME_STORAGE); that and any failure
     // while reading leave the shape history as it was.
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;
+    // An item's event: the list of active items is made anew at its next use.
+    void HandleChangeShapeItem(const DrawerEventShapeItem& event) override;
+
     // Takes source's items, whose frames moved index for index into this history's storage
     // (FrameStorage::ExchangeItems), and registers them with this history's undo manager, as
     // Deserialize does; source keeps none. Only into a history without items: otherwise a
@@ -123,7 +129,11 @@ private:
     SP<IUndoManager> m_undoManager;
     // The store's lock when the manager is the store's (UndoManager); null for another one.
     const UndoManager* m_storeLock = nullptr;
+    // The same manager, told of frames an item names outside a change of its own.
+    UndoManager* m_frameUsers = nullptr;
     std::vector<std::shared_ptr<ShapeUndoItem>> m_shapeItems;
+    // GetActiveItems' list; null once an item changed.
+    mutable std::shared_ptr<const std::vector<ShapeInfo>> m_activeItems;
 };
 
 } // namespace Daxen
