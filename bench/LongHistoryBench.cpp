@@ -6,8 +6,8 @@
 //   redone) outside the timing, so both histories keep their length; an added shape stays as a
 //   hidden item after its undo, in both histories alike.
 // - the resident memory an engine adds over 1,000 rounds of those commands against the bytes
-//   its history then holds on the heap (target <= 1.5), and what stays resident once the engine
-//   is released.
+//   it then holds: its heap in use (records, small frames) and its frame planes in pages of
+//   their own (target <= 1.5); and what stays resident once the engine is released.
 // - SaveSession and the resume of a session of 100 and of 1,000 steps against writing and
 //   reading the same session directly: the tree with its undo section, its text form and a
 //   plain file write, and the text parsed and read back into a session record (target <= 1.2),
@@ -268,10 +268,12 @@ void BM_GetVideo(benchmark::State& state)
 
 // --- Memory over 1,000 rounds ---
 
-std::uint64_t HeapBytes()
+// What the process holds: the heap in use, and the frame planes in pages of their own.
+std::uint64_t HeldBytes()
 {
     const struct mallinfo2 info = ::mallinfo2();
-    return std::uint64_t(info.uordblks) + std::uint64_t(info.hblkhd);
+    return std::uint64_t(info.uordblks) + std::uint64_t(info.hblkhd) +
+           Proc::DataVideoFF::MappedBytes();
 }
 
 std::uint64_t ResidentBytes()
@@ -285,9 +287,10 @@ std::uint64_t ResidentBytes()
 
 struct MemoryFigures {
     double residentAdded = 0;
-    double heapHeld = 0;
+    double held = 0;
     double framesInMemory = 0;
     double residentLeft = 0;
+    double heldLeft = 0;
 };
 MemoryFigures g_memory;
 
@@ -299,7 +302,7 @@ void BM_MemoryOverRounds(benchmark::State& state)
     const EffectsSettings request = NoopRequest();
     for (auto _ : state) {
         const std::uint64_t residentBefore = ResidentBytes();
-        const std::uint64_t heapBefore = HeapBytes();
+        const std::uint64_t heldBefore = HeldBytes();
         SP<IDaxen> engine = NewEngine("memory");
         for (int round = 1; round <= 1000; ++round) {
             engine->ApplyEffect(request, {});
@@ -312,16 +315,18 @@ void BM_MemoryOverRounds(benchmark::State& state)
             benchmark::DoNotOptimize(engine->GetVideo().get());
         }
         g_memory.residentAdded = double(ResidentBytes()) - double(residentBefore);
-        g_memory.heapHeld = double(HeapBytes()) - double(heapBefore);
+        g_memory.held = double(HeldBytes()) - double(heldBefore);
         g_memory.framesInMemory = double(engine->GetCoreSize());
         engine = nullptr;
         g_memory.residentLeft = double(ResidentBytes()) - double(residentBefore);
+        g_memory.heldLeft = double(HeldBytes()) - double(heldBefore);
     }
     const double mb = 1024.0 * 1024.0;
     state.counters["resident_added_MB"] = g_memory.residentAdded / mb;
-    state.counters["heap_held_MB"] = g_memory.heapHeld / mb;
+    state.counters["held_MB"] = g_memory.held / mb;
     state.counters["frames_MB"] = g_memory.framesInMemory / mb;
     state.counters["resident_left_MB"] = g_memory.residentLeft / mb;
+    state.counters["held_left_MB"] = g_memory.heldLeft / mb;
 }
 
 // --- Sessions of 100 and 1,000 steps ---
@@ -484,28 +489,31 @@ DAXEN_MEDIAN_OF_5_MS(BM_ReadSessionDirect)->Arg(100)->Arg(1000);
 int main(int argc, char** argv)
 {
     FLAGS_minloglevel = 2;
-    return DaxenBench::RunAndReport(argc, argv, [](const DaxenBench::RatioReporter& reporter) {
-        for (const char* command : COMMANDS)
-            reporter.PrintRatio(std::cout, std::string(command) + "/1000/1500",
-                                std::string(command) + "/10/10", " (target <= 1.5)");
-        if (g_memory.heapHeld > 0) {
-            const double mb = 1024.0 * 1024.0;
-            std::cout << "BM_MemoryOverRounds resident added " << g_memory.residentAdded / mb
-                      << " MB, heap held by the history " << g_memory.heapHeld / mb
-                      << " MB (frames in memory " << g_memory.framesInMemory / mb << " MB), ratio "
-                      << g_memory.residentAdded / g_memory.heapHeld
-                      << " (target <= 1.5); resident left after release "
-                      << g_memory.residentLeft / mb << " MB\n";
-        }
-        for (const int steps : {100, 1000}) {
-            const std::string arg = "/" + std::to_string(steps);
-            const auto bytes = g_sessionBytes.find(steps);
-            reporter.PrintRatio(
-                std::cout, "BM_SaveSession" + arg, "BM_WriteSessionDirect" + arg,
-                " (target <= 1.2); session text " +
-                    std::to_string(bytes == g_sessionBytes.end() ? 0 : bytes->second) + " bytes");
-            reporter.PrintRatio(std::cout, "BM_ResumeSession" + arg, "BM_ReadSessionDirect" + arg,
-                                " (target <= 1.2)");
-        }
-    });
+    return DaxenBench::RunInterleavedAndReport(
+        argc, argv, [](const DaxenBench::RatioReporter& reporter) {
+            for (const char* command : COMMANDS)
+                reporter.PrintRatio(std::cout, std::string(command) + "/1000/1500",
+                                    std::string(command) + "/10/10", " (target <= 1.5)");
+            if (g_memory.held > 0) {
+                const double mb = 1024.0 * 1024.0;
+                std::cout << "BM_MemoryOverRounds resident added " << g_memory.residentAdded / mb
+                          << " MB, held by the engine " << g_memory.held / mb
+                          << " MB (of which frames in memory " << g_memory.framesInMemory / mb
+                          << " MB), ratio " << g_memory.residentAdded / g_memory.held
+                          << " (target <= 1.5); resident left after release "
+                          << g_memory.residentLeft / mb << " MB (held " << g_memory.heldLeft / mb
+                          << " MB)\n";
+            }
+            for (const int steps : {100, 1000}) {
+                const std::string arg = "/" + std::to_string(steps);
+                const auto bytes = g_sessionBytes.find(steps);
+                reporter.PrintRatio(
+                    std::cout, "BM_SaveSession" + arg, "BM_WriteSessionDirect" + arg,
+                    " (target <= 1.2); session text " +
+                        std::to_string(bytes == g_sessionBytes.end() ? 0 : bytes->second) +
+                        " bytes");
+                reporter.PrintRatio(std::cout, "BM_ResumeSession" + arg,
+                                    "BM_ReadSessionDirect" + arg, " (target <= 1.2)");
+            }
+        });
 }

@@ -167,9 +167,12 @@ struct StrokeCounts {
 };
 
 // One stroke of a random selection tool over the picture.
-void RandomStroke(IDaxen& engine, std::mt19937& random, int width, int height,
-                  std::vector<StrokeCounts>& counts)
+void RandomStroke(IDaxen& engine, std::mt19937& random, std::vector<StrokeCounts>& counts)
 {
+    // The picture as it is now: a quarter turn swaps its sides.
+    const Conf::FrameInfo picture = engine.GetVideoInfo(engine.GetCurrentIndex());
+    const int width = picture.width;
+    const int height = picture.height;
     static const char* const tools[] = {"typePaintSelBrush", "typePaintSelLasso",
                                         "typePaintSelWand"};
     const int kind = int(random() % 3);
@@ -270,7 +273,7 @@ int main(int argc, char** argv)
             if (random() % 2 == 0)
                 engine->Redo();
         }
-        RandomStroke(*engine, random, width, height, strokes);
+        RandomStroke(*engine, random, strokes);
         if (random() % 10 < 7)
             engine->SetShape(RandomShape(random), nullptr);
         benchmark::DoNotOptimize(engine->GetVideo().get());

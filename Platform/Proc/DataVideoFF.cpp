@@ -37,6 +37,12 @@ void CountDeepCopy(PixFmt format)
 }
 constexpr std::int64_t ALIGNMENT = IDataVideo::PITCH_ALIGNMENT;
 
+std::atomic<std::uint64_t>& MappedTotal()
+{
+    static std::atomic<std::uint64_t> bytes{0};
+    return bytes;
+}
+
 [[noreturn]] void Fail(const std::string& text)
 {
     BOOST_THROW_EXCEPTION(AddStack(DataVideoException("DataVideo: " + text)));
@@ -59,6 +65,7 @@ public:
                 throw std::bad_alloc();
             m_block = pages;
             m_mapped = true;
+            MappedTotal().fetch_add(m_size, std::memory_order_relaxed);
         } else {
             m_block = std::calloc(m_size, 1);
             if (!m_block)
@@ -102,10 +109,12 @@ private:
 
     ~PlaneMemory() override
     {
-        if (m_mapped)
+        if (m_mapped) {
             ::munmap(m_block, m_size);
-        else
+            MappedTotal().fetch_sub(m_size, std::memory_order_relaxed);
+        } else {
             std::free(m_block);
+        }
     }
 
     const std::size_t m_size;
@@ -386,6 +395,11 @@ private:
 };
 
 } // namespace
+
+std::uint64_t DataVideoFF::MappedBytes()
+{
+    return MappedTotal().load(std::memory_order_relaxed);
+}
 
 std::uint64_t DataVideoFF::DeepCopyCount(PixFmt format)
 {

@@ -110,6 +110,9 @@ void DaxenImpl::SaveSession()
     const ioPath file = CoreUtil::SessionFilePath(tempDir, sessionId);
     if (file.empty())
         return;
+    // The session's tree and text grow with the history and go once it is written; their
+    // pages go back to the system then, rather than staying with the process.
+    const Core::ScopedFunctionCall returnFreed([] { Core::ReturnFreedMemory(); });
     // The history's frames are written on this thread while the tree is made, so that every
     // frame file the session names is on the disk before the session file takes its place.
     std::string text;
@@ -191,6 +194,8 @@ std::string DaxenImpl::SaveSessionImpl(const SP<IDaxenUndo>& history,
 
 void DaxenImpl::LoadSession(const IDaxen::Initializer& initializer)
 {
+    // A resumed session's text and tree, or a decoded file's buffers, go once loading ends.
+    const Core::ScopedFunctionCall returnFreed([] { Core::ReturnFreedMemory(); });
     // However loading ends, the save settings name the codec of the opened format.
     const Core::ScopedFunctionCall codecToSaveSettings([this] {
         try {

@@ -51,7 +51,7 @@ TEST_F(DaxenSelectionStrokes, OverUnselectedPixelsTheySelectElsewhereTheyCommitN
         const char* name;
         SP<const Daxen::ISettingsPainter> tool;
         std::vector<Point> points;
-        Point probe; // a pixel the stroke reaches
+        Point probe;        // a pixel the stroke reaches
         bool probeSelected; // before the stroke
         bool selects;
     } cases[] = {
