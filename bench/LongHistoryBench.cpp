@@ -427,6 +427,16 @@ void BM_WriteSessionDirect(benchmark::State& state)
     }
 }
 
+// The same text written as the engine replaces its session file (a new file beside it, checked,
+// flushed to the disk and renamed over the old one): what of the engine's figure is that.
+void BM_WriteSessionDirectReplacing(benchmark::State& state)
+{
+    const DirectSource& direct = Direct(state);
+    const ioPath file(WorkDir().string() + "/replaced-" + std::to_string(state.range(0)) + ".json");
+    for (auto _ : state)
+        CoreUtil::WriteFileReplacing(file, direct.Text());
+}
+
 void BM_ResumeSession(benchmark::State& state)
 {
     const SessionFixture& session = Session(state);
@@ -483,6 +493,7 @@ DAXEN_COMMAND(BM_GetVideo);
 BENCHMARK(BM_MemoryOverRounds)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 DAXEN_MEDIAN_OF_5_MS(BM_SaveSession)->Arg(100)->Arg(1000);
 DAXEN_MEDIAN_OF_5_MS(BM_WriteSessionDirect)->Arg(100)->Arg(1000);
+DAXEN_MEDIAN_OF_5_MS(BM_WriteSessionDirectReplacing)->Arg(100)->Arg(1000);
 DAXEN_MEDIAN_OF_5_MS(BM_ResumeSession)->Arg(100)->Arg(1000);
 DAXEN_MEDIAN_OF_5_MS(BM_ReadSessionDirect)->Arg(100)->Arg(1000);
 
@@ -512,6 +523,9 @@ int main(int argc, char** argv)
                     " (target <= 1.2); session text " +
                         std::to_string(bytes == g_sessionBytes.end() ? 0 : bytes->second) +
                         " bytes");
+                reporter.PrintRatio(std::cout, "BM_SaveSession" + arg,
+                                    "BM_WriteSessionDirectReplacing" + arg,
+                                    " (the same write replacing the file as the engine does)");
                 reporter.PrintRatio(std::cout, "BM_ResumeSession" + arg,
                                     "BM_ReadSessionDirect" + arg, " (target <= 1.2)");
             }

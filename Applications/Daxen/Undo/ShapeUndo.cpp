@@ -7,6 +7,8 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -101,7 +103,10 @@ void ShapeUndo::SetShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& fra
         item->SetIndex(static_cast<std::int32_t>(m_shapeItems.size()));
         item->SetZValue(GenerateNewZValue(item->GetZValue()));
         auto created = std::make_shared<ShapeUndoItem>(m_storage, item);
-        m_shapeItems.reserve(m_shapeItems.size() + 1);
+        // Room first, so that the append after the truncation cannot fail; grown by half
+        // again, so that adding items costs no copy of the list each.
+        if (m_shapeItems.size() == m_shapeItems.capacity())
+            m_shapeItems.reserve(m_shapeItems.size() + m_shapeItems.size() / 2 + 8);
         m_undoManager->Truncate();
         if (frame)
             frameIndex = m_storage->AddFrame(frame);
@@ -321,11 +326,9 @@ double ShapeUndo::GenerateNewZValue(double zValue) const
     if (zValue < -SHAPE_TOLERANCE || zValue > SHAPE_TOLERANCE)
         return zValue;
     double top = InfoTypeBase::ZValueMin - 1.0;
-    for (const auto& history : m_shapeItems) {
-        const ShapeInfoBase& current = *history->GetCurrentState().GetImpl();
-        if (current.IsVisible() && current.GetZValue() > top)
-            top = current.GetZValue();
-    }
+    if (!m_visibleZ.empty())
+        top = std::max(top, *m_visibleZ.rbegin());
+    assert(top == TopZValueByWalk());
     // Nothing stacked yet: start in the middle, so that items can go both above and below.
     if (InfoTypeBase::ZValueMin > top)
         return (InfoTypeBase::ZValueMax - InfoTypeBase::ZValueMin) * 0.5;
@@ -337,6 +340,43 @@ double ShapeUndo::GenerateNewZValue(double zValue) const
         return InfoTypeBase::ZValueMax;
     }
     return above;
+}
+
+double ShapeUndo::TopZValueByWalk() const
+{
+    double top = InfoTypeBase::ZValueMin - 1.0;
+    for (const auto& history : m_shapeItems) {
+        const ShapeInfoBase& current = *history->GetCurrentState().GetImpl();
+        if (current.IsVisible() && current.GetZValue() > top)
+            top = current.GetZValue();
+    }
+    return top;
+}
+
+void ShapeUndo::IndexItem(std::size_t id)
+{
+    if (id >= m_shapeItems.size())
+        return;
+    if (m_itemZ.size() < m_shapeItems.size())
+        m_itemZ.resize(m_shapeItems.size());
+    std::optional<double>& indexed = m_itemZ[id];
+    if (indexed) {
+        m_visibleZ.erase(m_visibleZ.find(*indexed));
+        indexed.reset();
+    }
+    const ShapeInfoBase& current = *m_shapeItems[id]->GetCurrentState().GetImpl();
+    if (current.IsVisible()) {
+        m_visibleZ.insert(current.GetZValue());
+        indexed = current.GetZValue();
+    }
+}
+
+void ShapeUndo::IndexItems()
+{
+    m_visibleZ.clear();
+    m_itemZ.clear();
+    for (std::size_t id = 0; id < m_shapeItems.size(); ++id)
+        IndexItem(id);
 }
 
 void ShapeUndo::Commit(ShapeUndoItem& history)
@@ -357,6 +397,9 @@ std::shared_ptr<const std::vector<ShapeInfo>> ShapeUndo::GetActiveItems() const
 void ShapeUndo::HandleChangeShapeItem(const DrawerEventShapeItem& event)
 {
     m_activeItems.reset();
+    // Every change of an item's current state is announced: an undo or a redo of it here.
+    if (event.shape && event.shape->GetIndex() >= 0)
+        IndexItem(std::size_t(event.shape->GetIndex()));
     DrawerEventForwarder::HandleChangeShapeItem(event);
 }
 
@@ -364,6 +407,7 @@ void ShapeUndo::Announce(const ShapeUndoItem& history, bool clone)
 {
     m_activeItems.reset();
     const ShapeInfo& current = history.GetCurrentState();
+    IndexItem(std::size_t(current->GetIndex()));
     const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(clone ? CloneOf(current) : current,
                                                                IDrawerEventHandler::REASON_CHANGE,
                                                                DAXEN_DRAWER_EVENT_HERE);
@@ -432,6 +476,7 @@ void ShapeUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
         history->RegisterEventHandler(static_cast<IDrawerEventHandler*>(this));
         m_undoManager->SetAvailableItem(history.get());
     }
+    IndexItems();
 }
 
 void ShapeUndo::TakeItems(ShapeUndo& source)
@@ -448,6 +493,8 @@ void ShapeUndo::TakeItems(ShapeUndo& source)
         history->RebindStorage(m_storage);
         m_undoManager->SetAvailableItem(history.get());
     }
+    IndexItems();
+    source.IndexItems();
 }
 
 } // namespace Daxen

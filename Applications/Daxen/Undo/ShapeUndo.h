@@ -14,6 +14,8 @@
 #include "Platform/Quessa/Serializer.h"
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,11 @@ private:
     // Registers the change with the undo manager and announces the item's current state.
     void Commit(ShapeUndoItem& history);
     void Announce(const ShapeUndoItem& history, bool clone);
+    // Brings m_visibleZ up to the current state of the item id, or of every item.
+    void IndexItem(std::size_t id);
+    void IndexItems();
+    // The largest z value of a visible item, walking every item: what m_visibleZ must give.
+    double TopZValueByWalk() const;
 
     FrameStorage* m_storage;
     SP<IUndoManager> m_undoManager;
@@ -134,6 +141,11 @@ private:
     std::vector<std::shared_ptr<ShapeUndoItem>> m_shapeItems;
     // GetActiveItems' list; null once an item changed.
     mutable std::shared_ptr<const std::vector<ShapeInfo>> m_activeItems;
+    // The z values of the visible items' current states, and each item's entry there (none
+    // while it is hidden), kept as each item changes: a new item finds the topmost visible one
+    // without a walk over every item.
+    std::multiset<double> m_visibleZ;
+    std::vector<std::optional<double>> m_itemZ;
 };
 
 } // namespace Daxen

@@ -608,10 +608,11 @@ void UndoManager::DeliverShapeItems(const Batch& batch, const std::string& actio
     DrawerEventShapeItem event;
     std::size_t header = batch.shapeHeaders.size();
     std::vector<IDrawerEventHandler*> handlers;
+    std::uint64_t version = NO_VERSION;
     const auto deliver = [&](const ShapeInfo& shape) {
         event.shape = shape;
-        // Taken anew for each event, as Deliver does, into the same room.
-        GetEventHandlers(handlers);
+        // As Deliver, the handlers registered as each event goes out.
+        GetEventHandlers(handlers, version);
         for (IDrawerEventHandler* handler : handlers) {
             try {
                 handler->HandleChangeShapeItem(event);
