@@ -27,6 +27,7 @@
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "Platform/Core/DataStream.h"
+#include "Platform/Core/PhysicalMemory.h"
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectFactory.h"
@@ -301,6 +302,9 @@ void BM_MemoryOverRounds(benchmark::State& state)
     RegisterNoop();
     const EffectsSettings request = NoopRequest();
     for (auto _ : state) {
+        // What the benchmarks before this one freed goes back first, so that only this
+        // engine's figures count.
+        Core::ReturnFreedMemory();
         const std::uint64_t residentBefore = ResidentBytes();
         const std::uint64_t heldBefore = HeldBytes();
         SP<IDaxen> engine = NewEngine("memory");

@@ -4,6 +4,8 @@
 // of a change hand out the shape states the history keeps.
 #include "tests/Applications/Daxen/Undo/DaxenUndoTestSupport.h"
 
+#include "tests/Applications/Daxen/StoredForm.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
@@ -94,6 +96,48 @@ TEST_F(DaxenUndoCutTest, TheFramesOfCutStatesAreFreedAtTheEndOfTheStorage)
     store->SetShape(NewLine(), Picture(W, H, 30));
     EXPECT_EQ(store->GetShapeItemVideoIndex(1, INDEX_NONE), first);
     EXPECT_EQ(Bytes(store->GetShapeItemVideo(1, INDEX_NONE)).front(), 30);
+}
+
+ShapeInfo LineAt(double z)
+{
+    ShapeInfo line = NewLine();
+    line->SetZValue(z);
+    return line;
+}
+
+// A new item lands one above the topmost visible item, however the others became visible or
+// hidden: undone, redone, removed, read back.
+TEST_F(DaxenUndoCutTest, ANewItemLandsAboveTheTopmostVisibleOneAfterUndoRedoAndRemoval)
+{
+    store->Add(Step(1), Picture(W, H, 10), nullptr, MaskInfo());
+    store->SetShape(LineAt(150.0), nullptr);
+    store->SetShape(LineAt(3000.0), nullptr);
+    const auto newZ = [&] {
+        store->SetShape(NewLine(), nullptr);
+        const unsigned id = store->GetShapeItemCount(ShapeType::ALL) - 1;
+        const double z = store->GetShapeItemInfo(id, INDEX_NONE)->GetZValue();
+        store->Undo();
+        return z;
+    };
+    EXPECT_EQ(newZ(), 3001.0);
+    store->Undo(); // the item at 3000 is hidden
+    store->Redo(); // and shown again
+    EXPECT_EQ(newZ(), 3001.0);
+    store->Undo(); // hidden, and its redo step goes with the next new item
+    EXPECT_EQ(newZ(), 151.0);
+    store->SetShape(LineAt(500.0), nullptr);
+    EXPECT_EQ(newZ(), 501.0);
+    store->RemoveShapeAll(ShapeType::ALL);
+    EXPECT_EQ(newZ(), 1073741723.5) << "nothing visible: the middle of the range";
+    store->Undo();
+    EXPECT_EQ(newZ(), 501.0);
+
+    store->SetSyncMode(true);
+    const SP<DaxenUndo> read = MakeStore(false);
+    Read(*read, ThroughText(Write(*store)));
+    read->SetShape(NewLine(), nullptr);
+    const unsigned id = read->GetShapeItemCount(ShapeType::ALL) - 1;
+    EXPECT_EQ(read->GetShapeItemInfo(id, INDEX_NONE)->GetZValue(), 501.0);
 }
 
 // Records the items of the shape-item events, with their reasons.
