@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <vector>
@@ -40,8 +42,10 @@ public:
         if (!handler)
             return;
         const std::lock_guard<std::recursive_mutex> lock(m_listMutex);
-        if (std::find(m_handlers.begin(), m_handlers.end(), handler) == m_handlers.end())
+        if (std::find(m_handlers.begin(), m_handlers.end(), handler) == m_handlers.end()) {
             m_handlers.push_back(handler);
+            m_version.fetch_add(1, std::memory_order_release);
+        }
     }
 
     // Removes the handler, keeping the order of the others; null or unknown ones are ignored.
@@ -51,8 +55,10 @@ public:
             return;
         const std::lock_guard<std::recursive_mutex> lock(m_listMutex);
         const auto found = std::find(m_handlers.begin(), m_handlers.end(), handler);
-        if (found != m_handlers.end())
+        if (found != m_handlers.end()) {
             m_handlers.erase(found);
+            m_version.fetch_add(1, std::memory_order_release);
+        }
     }
 
     // Runs call(I&) on every handler in registration order. The list is copied first, so
@@ -90,6 +96,18 @@ public:
 
     // The registered handlers, in registration order.
     std::vector<I*> GetEventHandlers() const { return Snapshot(); }
+    // The same into handlers, for senders of many events in a row: copied only when the list
+    // changed since version was set, by this call (NO_VERSION: not yet), so each event still
+    // goes to the handlers registered when it is sent.
+    static constexpr std::uint64_t NO_VERSION = ~std::uint64_t(0);
+    void GetEventHandlers(std::vector<I*>& handlers, std::uint64_t& version) const
+    {
+        if (version != NO_VERSION && m_version.load(std::memory_order_acquire) == version)
+            return;
+        const std::lock_guard<std::recursive_mutex> lock(m_listMutex);
+        handlers.assign(m_handlers.begin(), m_handlers.end());
+        version = m_version.load(std::memory_order_relaxed);
+    }
 
 private:
     std::vector<I*> Snapshot() const
@@ -99,6 +117,8 @@ private:
     }
 
     std::vector<I*> m_handlers;
+    // Counts the changes of m_handlers.
+    std::atomic<std::uint64_t> m_version{0};
     // Both recursive: a handler may register, unregister or raise events on the same list.
     mutable std::recursive_mutex m_listMutex;
     mutable std::recursive_mutex m_executeMutex;

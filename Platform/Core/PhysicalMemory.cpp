@@ -3,6 +3,10 @@
 #include <atomic>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace Kelvor {
 namespace Core {
 namespace {
@@ -20,6 +24,13 @@ std::uint64_t MachineMemory()
 }
 
 } // namespace
+
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
 
 std::uint64_t GetPhysicalMemorySize()
 {

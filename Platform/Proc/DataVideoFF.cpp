@@ -37,21 +37,40 @@ void CountDeepCopy(PixFmt format)
 }
 constexpr std::int64_t ALIGNMENT = IDataVideo::PITCH_ALIGNMENT;
 
+std::atomic<std::uint64_t>& MappedTotal()
+{
+    static std::atomic<std::uint64_t> bytes{0};
+    return bytes;
+}
+
 [[noreturn]] void Fail(const std::string& text)
 {
     BOOST_THROW_EXCEPTION(AddStack(DataVideoException("DataVideo: " + text)));
 }
 
 // One zero-filled allocation starting on an ALIGNMENT boundary, shared by every frame that
-// views it. calloc hands large blocks out as fresh zero pages, so a new frame costs no pass
-// over its bytes until it is written.
+// views it. Blocks of MAPPED_BYTES and more are pages of their own, mapped for the block and
+// unmapped with it: a new frame costs no pass over its bytes until it is written, and a freed
+// one goes back to the system at once. Through the heap, the allocator would keep frames'
+// blocks once it has seen such sizes freed, and a long session's memory would stay with the
+// process after its frames are gone.
 class PlaneMemory final : public RefCountImpl {
 public:
-    explicit PlaneMemory(std::int64_t size)
-        : m_block(std::calloc(static_cast<std::size_t>(size) + ALIGNMENT, 1))
+    explicit PlaneMemory(std::int64_t size) : m_size(std::size_t(size) + ALIGNMENT)
     {
-        if (!m_block)
-            throw std::bad_alloc();
+        if (m_size >= MAPPED_BYTES && !ADDRESS_CHECKED) {
+            void* const pages =
+                ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (pages == MAP_FAILED)
+                throw std::bad_alloc();
+            m_block = pages;
+            m_mapped = true;
+            MappedTotal().fetch_add(m_size, std::memory_order_relaxed);
+        } else {
+            m_block = std::calloc(m_size, 1);
+            if (!m_block)
+                throw std::bad_alloc();
+        }
         const auto address = reinterpret_cast<std::uintptr_t>(m_block);
         m_bytes =
             reinterpret_cast<std::uint8_t*>((address + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT);
@@ -73,13 +92,34 @@ public:
 
 private:
     static constexpr std::int64_t HUGE_PAGE_BYTES = 2 * 1024 * 1024;
+    // The allocator's own first threshold for pages of their own.
+    static constexpr std::size_t MAPPED_BYTES = 128 * 1024;
+    // Under the address sanitizer every block comes from its heap, which catches overruns.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool ADDRESS_CHECKED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool ADDRESS_CHECKED = true;
+#else
+    static constexpr bool ADDRESS_CHECKED = false;
+#endif
+#else
+    static constexpr bool ADDRESS_CHECKED = false;
+#endif
 
     ~PlaneMemory() override
     {
-        std::free(m_block);
+        if (m_mapped) {
+            ::munmap(m_block, m_size);
+            MappedTotal().fetch_sub(m_size, std::memory_order_relaxed);
+        } else {
+            std::free(m_block);
+        }
     }
 
-    void* const m_block;
+    const std::size_t m_size;
+    void* m_block = nullptr;
+    bool m_mapped = false;
     std::uint8_t* m_bytes = nullptr;
 };
 
@@ -355,6 +395,11 @@ private:
 };
 
 } // namespace
+
+std::uint64_t DataVideoFF::MappedBytes()
+{
+    return MappedTotal().load(std::memory_order_relaxed);
+}
 
 std::uint64_t DataVideoFF::DeepCopyCount(PixFmt format)
 {

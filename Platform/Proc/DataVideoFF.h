@@ -16,6 +16,9 @@ public:
     // The deep copies made so far of frames of format, program-wide, so that a benchmark can
     // count the full-frame copies of a path. 0 for a format outside 0..63.
     static std::uint64_t DeepCopyCount(PixFmt format);
+    // The bytes of frame planes held in pages of their own right now, program-wide: they do
+    // not show in the heap allocator's figures, so that a benchmark can add them.
+    static std::uint64_t MappedBytes();
 };
 
 } // namespace Proc

@@ -142,6 +142,7 @@
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Core/EventHandlerList.h"
 #include "Platform/Core/PerformanceTimer.h"
+#include "Platform/Core/PhysicalMemory.h"
 #include "Platform/Core/Property.h"
 #include "Platform/Proc/Effect.h"
 #include "Platform/Quessa/ImageLoader.h"
@@ -666,6 +667,10 @@ private:
     void ReportApplyFailure(const boost::exception_ptr& failure, const SettingsCore& step);
 
     // --- Members, in the order they are built (teardown runs in reverse) ---
+
+    // Built first, so it goes last: once the history and everything else have let their
+    // records go, the heap's free pages go back to the system.
+    Core::FreedMemoryReturn freedMemory;
 
     // Statistics (Daxen.cpp): time totals, then counts of completed applications and save
     // writes, and of renders.

@@ -18,13 +18,20 @@
 #include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 namespace Kelvor {
 namespace Daxen {
 
 namespace {
+
+// A session text of this size leaves enough freed pages to hand back to the system; handing
+// back those of a small one costs more than they hold.
+constexpr std::uint64_t LARGE_SESSION_BYTES = 16u << 20;
 
 // Whether path is a project archive to unpack rather than an image to decode.
 bool IsProjectFile(const ioPath& path)
@@ -133,6 +140,13 @@ void DaxenImpl::SaveSession()
         if (!saved)
             undo->SessionNotSaved();
     });
+    // The session's tree and text grow with the history and go once it is written; the pages
+    // of a large one go back to the system then, rather than staying with the process.
+    std::size_t textBytes = 0;
+    const Core::ScopedFunctionCall returnFreed([&textBytes] {
+        if (textBytes >= LARGE_SESSION_BYTES)
+            Core::ReturnFreedMemory();
+    });
     // The history's frames are written on this thread while the tree is made, so that every
     // frame file the session names is on the disk before the session file takes its place.
     std::string text;
@@ -140,6 +154,7 @@ void DaxenImpl::SaveSession()
         undo->SetSyncMode(true);
         const Core::ScopedFunctionCall backToBackground([this] { undo->SetSyncMode(false); });
         text = MakeSessionText(undo, metadataSettings, true);
+        textBytes = text.size();
     } catch (const std::exception& error) {
         // A frame that cannot be written stays in memory: the editing state is whole, only this
         // save failed, and the previous session stays the one a restart resumes.
@@ -232,6 +247,15 @@ void DaxenImpl::LoadSession(const IDaxen::Initializer& initializer)
         LOG(WARNING) << "The session id does not name a file of the temporary directory; no "
                         "session file is used";
     const ioPath sessionFile = CoreUtil::SessionFilePath(tempDir, sessionId);
+    // A large session's text and tree go once it is read, and their pages back to the system.
+    std::error_code noSize;
+    const bool largeSession =
+        !sessionFile.empty() &&
+        std::filesystem::file_size(sessionFile.path(), noSize) >= LARGE_SESSION_BYTES && !noSize;
+    const Core::ScopedFunctionCall returnFreed([largeSession] {
+        if (largeSession)
+            Core::ReturnFreedMemory();
+    });
     if (sessionFile.empty() && IsProjectFile(initializer.filePath))
         DAXEN_THROW(DaxenException(DAXEN_ERROR_OPEN,
                                    "cannot open the project " + QuotedPath(initializer.filePath) +

@@ -179,7 +179,12 @@ void DaxenUndo::ApplyForeground() {}
 SP<Proc::IDataVideo> DaxenUndo::GetBackground(const ioPath& path) const
 {
     const UndoManager::Lock lock(*m_undoManager);
-    return m_backgrounds->Get(path);
+    const Index backgroundFrames = m_backgrounds->GetLastActiveFrameIndex();
+    SP<Proc::IDataVideo> background = m_backgrounds->Get(path);
+    // A background loaded for the first time names a new frame.
+    if (m_backgrounds->GetLastActiveFrameIndex() != backgroundFrames)
+        m_undoManager->Touch(static_cast<const IMultiUndoItem*>(this));
+    return background;
 }
 
 void DaxenUndo::SetDataOutputCreator(DataOutputCreator creator)
@@ -477,13 +482,22 @@ void DaxenUndo::Notify(IDrawerEventHandler::EventFrameReason reason)
     const Events::DrawerEventFrame frameEvent(reason, DAXEN_DRAWER_EVENT_HERE);
     ForEachDrawerHandler(*this,
                          [&](IDrawerEventHandler& handler) { handler.HandleFrame(frameEvent); });
-    for (const ShapeInfo& shape : m_shapes->GetShapeActiveItems(ShapeType::ALL)) {
-        // A clone: handlers must not reach the state the shape history keeps.
-        const Events::DrawerEventShapeItem shapeEvent(ShapeInfo(shape.operator->()), reason,
-                                                      DAXEN_DRAWER_EVENT_HERE);
-        ForEachDrawerHandler(*this, [&](IDrawerEventHandler& handler) {
-            handler.HandleChangeShapeItem(shapeEvent);
-        });
+    // Every visible item, each event a handle sharing the state the shape history keeps, as
+    // the shape queries hand them out: a change of the picture costs a handle an item, not a
+    // copy of each. The store's list holds the undo manager alone, which takes them at once.
+    std::shared_ptr<const std::vector<ShapeInfo>> shapes = m_shapes->GetActiveItems();
+    const std::vector<IDrawerEventHandler*> handlers = GetEventHandlers();
+    const Events::DrawerEvent header = DAXEN_DRAWER_EVENT_HERE;
+    if (handlers.size() == 1 &&
+        handlers.front() == static_cast<IDrawerEventHandler*>(m_undoManager.get())) {
+        m_undoManager->HandleChangeShapeItems(std::move(shapes), reason, header);
+    } else {
+        Events::DrawerEventShapeItem shapeEvent(ShapeInfo(), reason, header);
+        for (const ShapeInfo& shape : *shapes) {
+            shapeEvent.shape = shape;
+            for (IDrawerEventHandler* handler : handlers)
+                handler->HandleChangeShapeItem(shapeEvent);
+        }
     }
     SendChangeToSave();
 }
@@ -535,16 +549,16 @@ bool DaxenUndo::PushWithMask(const SettingsCore& settings, const SP<Proc::IDataV
     if (!m_items.empty() && effects.size() == 1) {
         const IEffectSettings& effect = *effects.front();
         const std::string& classId = effect.GetClassId();
-        if (CurrentMask().IsSaved() && m_shapes->IsSaved()) {
-            if (classId == Proc::SettingsEffectEmpty::CLASS_ID ||
-                (classId == SettingsEffectMaskBlender::CLASS_ID && effect.IsEmpty()))
-                stepMask->SetSaved(true);
-        } else if (m_shapes->IsSaved() && settings.effects.package.packageIndex != INDEX_NONE &&
-                   settings.effects.package.packageIndex < m_items.size() &&
-                   m_items[settings.effects.package.packageIndex].GetMask()->IsSaved() &&
-                   effect.IsEmpty()) {
+        const Index package = settings.effects.package.packageIndex;
+        const bool returns =
+            CurrentMask().IsSaved()
+                ? classId == Proc::SettingsEffectEmpty::CLASS_ID ||
+                      (classId == SettingsEffectMaskBlender::CLASS_ID && effect.IsEmpty())
+                : package != INDEX_NONE && package < m_items.size() &&
+                      m_items[package].GetMask()->IsSaved() && effect.IsEmpty();
+        // The shapes' saved state last: it asks every item.
+        if (returns && m_shapes->IsSaved())
             stepMask->SetSaved(true);
-        }
     }
 
     History::Push(settings);
@@ -603,6 +617,7 @@ void DaxenUndo::Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& fr
     step.SetFrameIndex(frameIndex);
     step.SetMask(stepMask);
     m_undoManager->DropPositions(Participant(), doneChanges, undoneChanges);
+    m_undoManager->Touch(Participant());
     ReleaseUnnamed(replaced);
     Notify(IDrawerEventHandler::REASON_ADD);
     SwapForMemory(true);
@@ -824,6 +839,11 @@ void DaxenUndo::ReleaseUnnamed(const std::vector<Index>& candidates)
             free.push_back(index);
     if (free.empty())
         return;
+    if (!m_sharedFrames) {
+        for (const Index index : free)
+            m_frames.Reset(index, SP<Proc::IDataVideo>());
+        return;
+    }
     std::unordered_set<Index> named;
     std::vector<Index> maskFrames;
     for (const UndoItem& step : m_items) {
@@ -859,6 +879,8 @@ void DaxenUndo::MultiUndo()
     if (!undone.GetPreserveToolIdOnUndo())
         tool = m_items[m_currentIndex - 1].GetInfo().effects.package.GetCurrentToolID();
     --m_currentIndex;
+    // The step now current may change again.
+    m_stepFramesKnown = std::min<std::size_t>(m_stepFramesKnown, m_currentIndex);
     const MaskUndo& now = CurrentMask();
     if (HasSelection(now))
         tool = ToolOf(now.GetInfo());
@@ -911,15 +933,35 @@ void DaxenUndo::Truncate()
 
 std::uint32_t DaxenUndo::GetLastActiveFrameIndex() const
 {
-    Index last = History::GetLastActiveFrameIndexImpl();
     // Every step up to the current one, not only the current: an earlier step's mask changes
     // may have stored their frames after later steps' frames (an undo, a mask undo, a redo),
     // and the frame storage must not cut them off.
-    if (!m_items.empty())
-        for (Index step = 0; step <= m_currentIndex && step < m_items.size(); ++step)
-            if (const std::shared_ptr<MaskUndo>& mask = m_items[step].GetMask())
-                last = MaxIndex(last, mask->GetLastActiveFrameIndexImpl());
+    Index last = INDEX_NONE;
+    if (!m_items.empty() && m_currentIndex < m_items.size()) {
+        last = StepFramesBefore(m_currentIndex);
+        const UndoItem& current = m_items[m_currentIndex];
+        last = MaxIndex(last, current.GetFrameIndex());
+        if (const std::shared_ptr<MaskUndo>& mask = current.GetMask())
+            last = MaxIndex(last, mask->GetLastActiveFrameIndexImpl());
+    }
     return MaxIndex(last, m_backgrounds->GetLastActiveFrameIndex());
+}
+
+Index DaxenUndo::StepFramesBefore(Index count) const
+{
+    if (count == 0)
+        return INDEX_NONE;
+    if (m_stepFrames.size() < count)
+        m_stepFrames.resize(count, INDEX_NONE);
+    for (std::size_t step = m_stepFramesKnown; step < count; ++step) {
+        Index last = step == 0 ? INDEX_NONE : m_stepFrames[step - 1];
+        last = MaxIndex(last, m_items[step].GetFrameIndex());
+        if (const std::shared_ptr<MaskUndo>& mask = m_items[step].GetMask())
+            last = MaxIndex(last, mask->GetLastActiveFrameIndexImpl());
+        m_stepFrames[step] = last;
+    }
+    m_stepFramesKnown = std::max<std::size_t>(m_stepFramesKnown, count);
+    return m_stepFrames[count - 1];
 }
 
 } // namespace Daxen

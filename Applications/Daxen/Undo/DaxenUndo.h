@@ -201,12 +201,18 @@ private:
     void Notify(IDrawerEventHandler::EventFrameReason reason);
     void SendTool(IToolsId::Value tool);
     void SendChangeToSave();
-    // Frees the listed frames that no step or mask change names any more.
+    // Frees the listed frames, named by steps or mask changes that are gone. Every step and mask
+    // change names a frame of its own, so they are free at once; only a stored history whose
+    // entries share frames has the others checked first.
     void ReleaseUnnamed(const std::vector<Index>& candidates);
+    // The largest frame index that steps 0 to count - 1 use, each with its mask changes up to
+    // its own current one; count must not exceed the current index.
+    Index StepFramesBefore(Index count) const;
 
     // Reading the undo section (DaxenUndoSection.cpp).
     void ReadStored(const SP<const Quessa::ISerializer>& serializer);
-    void CheckStoredSteps() const;
+    // Also notes whether the stored entries share frames.
+    void CheckStoredSteps();
     void KeepStoredBackgroundsClosed();
 
     ioPath m_tempDir;
@@ -218,6 +224,13 @@ private:
     std::unique_ptr<BackgroundStorage> m_backgrounds;
     Conf::FrameInfo m_drawableFrameInfo;
     std::uint64_t m_swapThreshold = SWAP_THRESHOLD;
+    // Entry i: StepFramesBefore(i + 1), for i below m_stepFramesKnown. A step changes only
+    // while it is the current one, so these stay true until an undo makes an earlier step
+    // current.
+    mutable std::vector<Index> m_stepFrames;
+    mutable std::size_t m_stepFramesKnown = 0;
+    // Set when a stored history named one frame from two of its entries.
+    bool m_sharedFrames = false;
 };
 
 } // namespace Daxen

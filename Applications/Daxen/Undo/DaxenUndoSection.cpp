@@ -4,6 +4,7 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,8 @@ void DaxenUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
     m_frames.ExchangeItems(scratch->m_frames);
     m_items.swap(scratch->m_items);
     std::swap(m_currentIndex, scratch->m_currentIndex);
+    m_stepFramesKnown = 0;
+    m_sharedFrames = scratch->m_sharedFrames;
     for (const UndoItem& step : m_items)
         step.GetMask()->RebindStorage(&m_frames);
     m_backgrounds->ExchangeItems(*scratch->m_backgrounds);
@@ -104,10 +107,17 @@ void DaxenUndo::ReadStored(const SP<const Quessa::ISerializer>& serializer)
     }
 }
 
-void DaxenUndo::CheckStoredSteps() const
+void DaxenUndo::CheckStoredSteps()
 {
     const Index frameCount = m_frames.GetCount();
     History::CheckFrameIndices(frameCount);
+    // Written by this store, every step and mask change names a frame of its own; a history
+    // that shares one keeps it until no entry names it.
+    std::unordered_set<Index> named;
+    const auto name = [&](Index frame) {
+        if (frame != INDEX_NONE && !named.insert(frame).second)
+            m_sharedFrames = true;
+    };
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const UndoItem& step = m_items[i];
         const std::string where = "step " + std::to_string(i);
@@ -115,6 +125,9 @@ void DaxenUndo::CheckStoredSteps() const
         if (mask.GetItemCount() == 0)
             ThrowStored(where + " has no mask history");
         mask.CheckFrameIndices(frameCount);
+        name(step.GetFrameIndex());
+        for (std::size_t change = 0; change < mask.GetItemCount(); ++change)
+            name(mask.Get(static_cast<Index>(change)).GetFrameIndex());
         // A mask history over another picture size would paste and count outside its frames.
         const Index frame = step.GetFrameIndex();
         if (frame != INDEX_NONE) {

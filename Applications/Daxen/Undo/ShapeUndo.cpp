@@ -7,6 +7,8 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -64,7 +66,8 @@ const ShapeInfo& CheckedShape(const ShapeInfo& shape)
 
 ShapeUndo::ShapeUndo(FrameStorage* storage, const SP<IUndoManager>& undoManager)
     : m_storage(storage), m_undoManager(undoManager),
-      m_storeLock(dynamic_cast<const UndoManager*>(undoManager.get()))
+      m_storeLock(dynamic_cast<const UndoManager*>(undoManager.get())),
+      m_frameUsers(dynamic_cast<UndoManager*>(undoManager.get()))
 {
 }
 
@@ -100,7 +103,10 @@ void ShapeUndo::SetShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& fra
         item->SetIndex(static_cast<std::int32_t>(m_shapeItems.size()));
         item->SetZValue(GenerateNewZValue(item->GetZValue()));
         auto created = std::make_shared<ShapeUndoItem>(m_storage, item);
-        m_shapeItems.reserve(m_shapeItems.size() + 1);
+        // Room first, so that the append after the truncation cannot fail; grown by half
+        // again, so that adding items costs no copy of the list each.
+        if (m_shapeItems.size() == m_shapeItems.capacity())
+            m_shapeItems.reserve(m_shapeItems.size() + m_shapeItems.size() / 2 + 8);
         m_undoManager->Truncate();
         if (frame)
             frameIndex = m_storage->AddFrame(frame);
@@ -161,6 +167,8 @@ void ShapeUndo::OverwriteShape(const ShapeInfo& shape, const SP<Proc::IDataVideo
     auto& current = history.Get(INDEX_NONE);
     current.SetInfo(UnsavedCloneOf(shape));
     current.SetFrameIndex(frameIndex);
+    if (m_frameUsers)
+        m_frameUsers->Touch(&history);
     Announce(history, false);
 }
 
@@ -203,8 +211,9 @@ unsigned ShapeUndo::GetShapeItemCountImpl(ShapeType types, bool all) const
 {
     unsigned count = 0;
     for (const auto& history : m_shapeItems) {
-        const ShapeInfo& current = history->GetCurrentState();
-        if ((all || current->IsVisible()) && current->In(types))
+        // Through the plain pointer: the handle's arrow takes a reference an item.
+        const ShapeInfoBase& current = *history->GetCurrentState().GetImpl();
+        if ((all || current.IsVisible()) && current.In(types))
             ++count;
     }
     return count;
@@ -215,7 +224,8 @@ std::vector<ShapeInfo> ShapeUndo::GetShapeItemsImpl(ShapeType types, bool all) c
     std::vector<ShapeInfo> items;
     for (const auto& history : m_shapeItems) {
         const ShapeInfo& current = history->GetCurrentState();
-        if ((all || current->IsVisible()) && current->In(types))
+        const ShapeInfoBase& item = *current.GetImpl();
+        if ((all || item.IsVisible()) && item.In(types))
             items.push_back(current);
     }
     return items;
@@ -303,6 +313,8 @@ bool ShapeUndo::IsSaved() const
 void ShapeUndo::SetSaved(bool saved)
 {
     const UndoManager::Lock lock(m_storeLock);
+    // The marked states are clones.
+    m_activeItems.reset();
     for (const auto& history : m_shapeItems) {
         if (history->IsSaved() != saved)
             history->SetSaved(saved);
@@ -314,11 +326,9 @@ double ShapeUndo::GenerateNewZValue(double zValue) const
     if (zValue < -SHAPE_TOLERANCE || zValue > SHAPE_TOLERANCE)
         return zValue;
     double top = InfoTypeBase::ZValueMin - 1.0;
-    for (const auto& history : m_shapeItems) {
-        const ShapeInfo& current = history->GetCurrentState();
-        if (current->IsVisible() && current->GetZValue() > top)
-            top = current->GetZValue();
-    }
+    if (!m_visibleZ.empty())
+        top = std::max(top, *m_visibleZ.rbegin());
+    assert(top == TopZValueByWalk());
     // Nothing stacked yet: start in the middle, so that items can go both above and below.
     if (InfoTypeBase::ZValueMin > top)
         return (InfoTypeBase::ZValueMax - InfoTypeBase::ZValueMin) * 0.5;
@@ -332,15 +342,72 @@ double ShapeUndo::GenerateNewZValue(double zValue) const
     return above;
 }
 
+double ShapeUndo::TopZValueByWalk() const
+{
+    double top = InfoTypeBase::ZValueMin - 1.0;
+    for (const auto& history : m_shapeItems) {
+        const ShapeInfoBase& current = *history->GetCurrentState().GetImpl();
+        if (current.IsVisible() && current.GetZValue() > top)
+            top = current.GetZValue();
+    }
+    return top;
+}
+
+void ShapeUndo::IndexItem(std::size_t id)
+{
+    if (id >= m_shapeItems.size())
+        return;
+    if (m_itemZ.size() < m_shapeItems.size())
+        m_itemZ.resize(m_shapeItems.size());
+    std::optional<double>& indexed = m_itemZ[id];
+    if (indexed) {
+        m_visibleZ.erase(m_visibleZ.find(*indexed));
+        indexed.reset();
+    }
+    const ShapeInfoBase& current = *m_shapeItems[id]->GetCurrentState().GetImpl();
+    if (current.IsVisible()) {
+        m_visibleZ.insert(current.GetZValue());
+        indexed = current.GetZValue();
+    }
+}
+
+void ShapeUndo::IndexItems()
+{
+    m_visibleZ.clear();
+    m_itemZ.clear();
+    for (std::size_t id = 0; id < m_shapeItems.size(); ++id)
+        IndexItem(id);
+}
+
 void ShapeUndo::Commit(ShapeUndoItem& history)
 {
     m_undoManager->AddItem(&history);
     Announce(history, true);
 }
 
+std::shared_ptr<const std::vector<ShapeInfo>> ShapeUndo::GetActiveItems() const
+{
+    const UndoManager::Lock lock(m_storeLock);
+    if (!m_activeItems)
+        m_activeItems = std::make_shared<const std::vector<ShapeInfo>>(
+            GetShapeItemsImpl(ShapeType::ALL, false));
+    return m_activeItems;
+}
+
+void ShapeUndo::HandleChangeShapeItem(const DrawerEventShapeItem& event)
+{
+    m_activeItems.reset();
+    // Every change of an item's current state is announced: an undo or a redo of it here.
+    if (event.shape && event.shape->GetIndex() >= 0)
+        IndexItem(std::size_t(event.shape->GetIndex()));
+    DrawerEventForwarder::HandleChangeShapeItem(event);
+}
+
 void ShapeUndo::Announce(const ShapeUndoItem& history, bool clone)
 {
+    m_activeItems.reset();
     const ShapeInfo& current = history.GetCurrentState();
+    IndexItem(std::size_t(current->GetIndex()));
     const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(clone ? CloneOf(current) : current,
                                                                IDrawerEventHandler::REASON_CHANGE,
                                                                DAXEN_DRAWER_EVENT_HERE);
@@ -402,12 +469,14 @@ void ShapeUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
             history->CheckFrameIndices(m_storage->GetCount());
         read.push_back(std::move(history));
     }
+    m_activeItems.reset();
     m_shapeItems.reserve(m_shapeItems.size() + read.size());
     for (const auto& history : read) {
         m_shapeItems.push_back(history);
         history->RegisterEventHandler(static_cast<IDrawerEventHandler*>(this));
         m_undoManager->SetAvailableItem(history.get());
     }
+    IndexItems();
 }
 
 void ShapeUndo::TakeItems(ShapeUndo& source)
@@ -415,6 +484,8 @@ void ShapeUndo::TakeItems(ShapeUndo& source)
     const UndoManager::Lock lock(m_storeLock);
     if (!m_shapeItems.empty())
         FailStored("items are taken only into a history without items");
+    m_activeItems.reset();
+    source.m_activeItems.reset();
     m_shapeItems.swap(source.m_shapeItems);
     for (const auto& history : m_shapeItems) {
         history->UnregisterEventHandler(static_cast<IDrawerEventHandler*>(&source));
@@ -422,6 +493,8 @@ void ShapeUndo::TakeItems(ShapeUndo& source)
         history->RebindStorage(m_storage);
         m_undoManager->SetAvailableItem(history.get());
     }
+    IndexItems();
+    source.IndexItems();
 }
 
 } // namespace Daxen

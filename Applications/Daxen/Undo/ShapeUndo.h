@@ -14,6 +14,8 @@
 #include "Platform/Quessa/Serializer.h"
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,9 @@ public:
     unsigned GetShapeActiveItemCount(ShapeType types) const override;
     std::vector<ShapeInfo> GetShapeItems(ShapeType types) const override;
     std::vector<ShapeInfo> GetShapeActiveItems(ShapeType types) const override;
+    // GetShapeActiveItems of every kind, as one list kept from one call to the next until an
+    // item changes: what the undo store announces with each change of the picture.
+    std::shared_ptr<const std::vector<ShapeInfo>> GetActiveItems() const;
 
     // Depth: the position of a state in the item's history; 0xFFFFFFFF is the current one.
     int GetShapeItemCurrentDepth(unsigned int id) const override;
@@ -104,6 +109,9 @@ public:
     // storage. Bad input is a DaxenException (DAXEN_ERROR_FRAME_STORAGE); that and any failure
     // while reading leave the shape history as it was.
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;
+    // An item's event: the list of active items is made anew at its next use.
+    void HandleChangeShapeItem(const DrawerEventShapeItem& event) override;
+
     // Takes source's items, whose frames moved index for index into this history's storage
     // (FrameStorage::ExchangeItems), and registers them with this history's undo manager, as
     // Deserialize does; source keeps none. Only into a history without items: otherwise a
@@ -118,12 +126,26 @@ private:
     // Registers the change with the undo manager and announces the item's current state.
     void Commit(ShapeUndoItem& history);
     void Announce(const ShapeUndoItem& history, bool clone);
+    // Brings m_visibleZ up to the current state of the item id, or of every item.
+    void IndexItem(std::size_t id);
+    void IndexItems();
+    // The largest z value of a visible item, walking every item: what m_visibleZ must give.
+    double TopZValueByWalk() const;
 
     FrameStorage* m_storage;
     SP<IUndoManager> m_undoManager;
     // The store's lock when the manager is the store's (UndoManager); null for another one.
     const UndoManager* m_storeLock = nullptr;
+    // The same manager, told of frames an item names outside a change of its own.
+    UndoManager* m_frameUsers = nullptr;
     std::vector<std::shared_ptr<ShapeUndoItem>> m_shapeItems;
+    // GetActiveItems' list; null once an item changed.
+    mutable std::shared_ptr<const std::vector<ShapeInfo>> m_activeItems;
+    // The z values of the visible items' current states, and each item's entry there (none
+    // while it is hidden), kept as each item changes: a new item finds the topmost visible one
+    // without a walk over every item.
+    std::multiset<double> m_visibleZ;
+    std::vector<std::optional<double>> m_itemZ;
 };
 
 } // namespace Daxen

@@ -6,6 +6,7 @@
 #include "Platform/Core/ScopedFunctionCall.h"
 
 #include <algorithm>
+#include <cassert>
 #include <glog/logging.h>
 #include <memory>
 #include <utility>
@@ -21,6 +22,12 @@ const std::string UndoManager::KEY_ITEM = "Item";
 namespace {
 
 constexpr std::uint32_t NO_STEP = 0xFFFFFFFFu;
+
+bool SameHeader(const IDrawerEventHandler::DrawerEvent& a,
+                const IDrawerEventHandler::DrawerEvent& b)
+{
+    return a.line == b.line && a.file == b.file && a.function == b.function;
+}
 
 IDrawerEventHandler::DrawerEventUndo UndoEvent(std::int32_t line)
 {
@@ -127,6 +134,7 @@ void UndoManager::Deserialize(SP<const Quessa::ISerializer> serializer)
     static_cast<ToolsId&>(*this) = tool;
     m_steps = std::move(steps);
     m_currentIndex = currentIndex;
+    TouchAll();
     // One undo event for each stored step rebuilt, as if each had been committed anew.
     for (std::size_t s = 0; s < rebuilt; ++s)
         HandleUndo(UndoEvent(LINE_ADD_BATCHED));
@@ -155,6 +163,7 @@ void UndoManager::TakeSteps(UndoManager& source)
     m_currentIndex = source.m_currentIndex;
     source.m_steps.clear();
     source.m_currentIndex = NO_STEP;
+    TouchAll();
     for (std::size_t s = 0; s < m_steps.size(); ++s)
         HandleUndo(UndoEvent(LINE_ADD_BATCHED));
 }
@@ -197,8 +206,11 @@ void UndoManager::Undo()
     RunStep(CoreAction::UNDO, [this] {
         // A copy: a participant may add items while it steps.
         const Step step = m_steps[m_currentIndex];
-        for (auto item = step.rbegin(); item != step.rend(); ++item)
+        for (auto item = step.rbegin(); item != step.rend(); ++item) {
+            m_mayHaveTail.insert(*item);
+            m_touched.insert(*item);
             (*item)->MultiUndo();
+        }
         --m_currentIndex;
         HandleUndo(UndoEvent(LINE_UNDO));
     });
@@ -212,8 +224,10 @@ void UndoManager::Redo()
     RunStep(CoreAction::REDO, [this] {
         ++m_currentIndex;
         const Step step = m_steps[m_currentIndex];
-        for (IMultiUndoItem* item : step)
+        for (IMultiUndoItem* item : step) {
+            m_touched.insert(item);
             item->MultiRedo();
+        }
         HandleUndo(UndoEvent(LINE_REDO));
     });
 }
@@ -255,6 +269,7 @@ void UndoManager::AddItem(IMultiUndoItem* item)
     if (!item)
         return;
     Remember(item);
+    m_touched.insert(item);
     if (IsTransactionStarted()) {
         m_pendingItems.push_back(item);
         HandleUndo(UndoEvent(LINE_ADD_BATCHED));
@@ -271,16 +286,75 @@ void UndoManager::Truncate()
     const Lock lock(*this);
     if (m_steps.empty())
         return;
-    // Every participant, not only those of the remaining steps: one whose creation step is cut
-    // off still names frames in its remaining entries, and those must not be freed for reuse.
-    std::uint32_t lastFrame = INDEX_NONE;
-    for (const auto& participant : m_participants) {
-        participant.second->Truncate();
-        lastFrame = MaxIndex(lastFrame, participant.second->GetLastActiveFrameIndex());
+    // Only a participant stepped back since it was last cut has positions to drop; the others'
+    // Truncate would change nothing. In name order, as the stored steps know them.
+    std::vector<IMultiUndoItem*> cut(m_mayHaveTail.begin(), m_mayHaveTail.end());
+    std::sort(cut.begin(), cut.end(), [](const IMultiUndoItem* a, const IMultiUndoItem* b) {
+        return a->GetMultiName() < b->GetMultiName();
+    });
+    for (IMultiUndoItem* item : cut) {
+        m_touched.insert(item);
+        item->Truncate();
+        m_mayHaveTail.erase(item);
     }
+    // Every participant counts, not only those of the remaining steps: one whose creation step
+    // is cut off still names frames in its remaining entries, and those must not be freed for
+    // reuse.
+    const std::uint32_t lastFrame = RefreshLastFrames();
     if (lastFrame != INDEX_NONE)
         m_storage.Truncate(lastFrame + 1);
     CutAfterCurrent();
+}
+
+void UndoManager::Touch(const IMultiUndoItem* item)
+{
+    const Lock lock(*this);
+    if (item)
+        m_touched.insert(item);
+}
+
+void UndoManager::TouchAll()
+{
+    for (IMultiUndoItem* item : m_knownParticipants) {
+        m_mayHaveTail.insert(item);
+        m_touched.insert(item);
+    }
+}
+
+std::uint32_t UndoManager::RefreshLastFrames()
+{
+    for (const IMultiUndoItem* item : m_touched) {
+        const std::uint32_t now = item->GetLastActiveFrameIndex();
+        const auto known = m_lastFrames.find(item);
+        if (known != m_lastFrames.end()) {
+            if (known->second == now)
+                continue;
+            if (known->second != INDEX_NONE)
+                m_lastFrameValues.erase(m_lastFrameValues.find(known->second));
+            known->second = now;
+        } else {
+            m_lastFrames.emplace(item, now);
+        }
+        if (now != INDEX_NONE)
+            m_lastFrameValues.insert(now);
+    }
+    m_touched.clear();
+    assert(LastFramesAreCurrent());
+    return m_lastFrameValues.empty() ? INDEX_NONE : *m_lastFrameValues.rbegin();
+}
+
+bool UndoManager::LastFramesAreCurrent() const
+{
+    for (const IMultiUndoItem* item : m_knownParticipants) {
+        const auto known = m_lastFrames.find(item);
+        const std::uint32_t now = item->GetLastActiveFrameIndex();
+        if (known == m_lastFrames.end() ? now != INDEX_NONE : known->second != now) {
+            LOG(ERROR) << "Participant " << item->GetMultiName() << " names frame " << now
+                       << " unannounced";
+            return false;
+        }
+    }
+    return true;
 }
 
 void UndoManager::DropPositions(IMultiUndoItem* item, std::uint32_t done, std::uint32_t undone)
@@ -297,6 +371,7 @@ void UndoManager::DropPositions(IMultiUndoItem* item, std::uint32_t done, std::u
     std::uint32_t erasedUndone = 0;
     for (std::size_t s = firstUndone; s < m_steps.size() && erasedUndone < undone; ++s)
         erasedUndone += EraseFrom(m_steps[s], item, undone - erasedUndone, false);
+    m_touched.insert(item);
     if (erased == 0 && erasedUndone == 0)
         return;
 
@@ -345,8 +420,11 @@ void UndoManager::TransactionRollback()
     // No longer batching: the events of the reverted participants go out as they come. Should
     // one fail, the items not yet reverted stay pending.
     const Step pending = m_pendingItems;
-    for (auto item = pending.rbegin(); item != pending.rend(); ++item)
+    for (auto item = pending.rbegin(); item != pending.rend(); ++item) {
+        m_mayHaveTail.insert(*item);
+        m_touched.insert(*item);
         (*item)->MultiUndo();
+    }
     m_pendingItems.clear();
 }
 
@@ -421,8 +499,28 @@ void UndoManager::HandleChangeShapeItem(const DrawerEventShapeItem& event)
 {
     const Lock lock(*this);
     m_batch.hasShapeItem = true;
-    m_batch.shapeItems.push_back(event);
+    AppendShapeItems(m_batch, {event.shape, nullptr, event.reason, 0}, event);
     NotifyUnlessBatching();
+}
+
+void UndoManager::HandleChangeShapeItems(std::shared_ptr<const std::vector<ShapeInfo>> shapes,
+                                         EventFrameReason reason, const DrawerEvent& header)
+{
+    const Lock lock(*this);
+    if (!shapes || shapes->empty())
+        return;
+    AppendShapeItems(m_batch, {ShapeInfo(), std::move(shapes), reason, 0}, header);
+    NotifyUnlessBatching();
+}
+
+void UndoManager::AppendShapeItems(Batch& batch, Batch::ShapeItems run, const DrawerEvent& header)
+{
+    std::vector<DrawerEvent>& headers = batch.shapeHeaders;
+    if (headers.empty() || !SameHeader(headers.back(), header))
+        headers.push_back(header);
+    run.header = headers.size() - 1;
+    batch.shapeItems.push_back(std::move(run));
+    batch.hasShapeItem = true;
 }
 
 void UndoManager::CutAfterCurrent()
@@ -434,7 +532,7 @@ void UndoManager::CutAfterCurrent()
 void UndoManager::Remember(IMultiUndoItem* item)
 {
     if (m_knownParticipants.insert(item).second)
-        m_participants.emplace(item->GetMultiName(), item);
+        m_touched.insert(item);
 }
 
 void UndoManager::NotifyUnlessBatching() noexcept
@@ -443,14 +541,34 @@ void UndoManager::NotifyUnlessBatching() noexcept
         Notify();
 }
 
+bool UndoManager::OnlyShapeItems(const Batch& batch)
+{
+    return batch.hasShapeItem && !batch.hasUndo && !batch.hasFrame && !batch.hasChangeToSave &&
+           !batch.hasToolId;
+}
+
 void UndoManager::Notify() noexcept
 {
     try {
+        // Shape-item events that reach the handlers one by one, back to back (a change
+        // announces every visible item), join the delivery queued just before them: the same
+        // events in the same order, without a delivery of their own each.
+        if (OnlyShapeItems(m_batch) && !m_outbox.empty() && m_outbox.back().batch &&
+            m_outbox.back().action == m_action && OnlyShapeItems(*m_outbox.back().batch)) {
+            Batch& queued = *m_outbox.back().batch;
+            for (Batch::ShapeItems& run : m_batch.shapeItems) {
+                const DrawerEvent& header = m_batch.shapeHeaders[run.header];
+                AppendShapeItems(queued, std::move(run), header);
+            }
+            m_batch.shapeItems.clear();
+            m_batch.shapeHeaders.clear();
+            m_batch.hasShapeItem = false;
+            return;
+        }
         // Taken out first: the next events start a batch of their own.
         auto batch = std::make_shared<Batch>();
         std::swap(*batch, m_batch);
-        const std::string action = m_action;
-        m_outbox.emplace_back([this, batch, action] { DeliverBatch(*batch, action); });
+        m_outbox.push_back({std::move(batch), {}, m_action});
     } catch (...) {
         LOG(ERROR) << "Queuing drawer events failed";
     }
@@ -460,7 +578,8 @@ template <class Event>
 void UndoManager::Queue(void (IDrawerEventHandler::*operation)(const Event&), const Event& event)
 {
     const std::string action = m_action;
-    m_outbox.emplace_back([this, operation, event, action] { Deliver(operation, event, action); });
+    m_outbox.push_back(
+        {nullptr, [this, operation, event, action] { Deliver(operation, event, action); }, action});
 }
 
 void UndoManager::DeliverBatch(const Batch& batch, const std::string& action) const noexcept
@@ -476,12 +595,44 @@ void UndoManager::DeliverBatch(const Batch& batch, const std::string& action) co
             for (const DrawerEventFrame& event : batch.frames)
                 Deliver(&IDrawerEventHandler::HandleFrame, event, action);
         if (batch.hasShapeItem)
-            for (const DrawerEventShapeItem& event : batch.shapeItems)
-                Deliver(&IDrawerEventHandler::HandleChangeShapeItem, event, action);
+            DeliverShapeItems(batch, action);
     } catch (const std::exception& error) {
         LOG(ERROR) << "Delivering drawer events failed: " << DescriptionOf(error);
     } catch (...) {
         LOG(ERROR) << "Delivering drawer events failed";
+    }
+}
+
+void UndoManager::DeliverShapeItems(const Batch& batch, const std::string& action) const
+{
+    DrawerEventShapeItem event;
+    std::size_t header = batch.shapeHeaders.size();
+    std::vector<IDrawerEventHandler*> handlers;
+    std::uint64_t version = NO_VERSION;
+    const auto deliver = [&](const ShapeInfo& shape) {
+        event.shape = shape;
+        // As Deliver, the handlers registered as each event goes out.
+        GetEventHandlers(handlers, version);
+        for (IDrawerEventHandler* handler : handlers) {
+            try {
+                handler->HandleChangeShapeItem(event);
+            } catch (...) {
+                ReportHandlerFailure(action);
+            }
+        }
+    };
+    for (const Batch::ShapeItems& run : batch.shapeItems) {
+        if (run.header != header) {
+            header = run.header;
+            static_cast<DrawerEvent&>(event) = batch.shapeHeaders[header];
+        }
+        event.reason = run.reason;
+        if (!run.shapes) {
+            deliver(run.shape);
+            continue;
+        }
+        for (const ShapeInfo& shape : *run.shapes)
+            deliver(shape);
     }
 }
 
@@ -525,8 +676,12 @@ UndoManager::Lock::~Lock()
     if (--m_manager->m_lockDepth == 0)
         outbox.swap(m_manager->m_outbox);
     m_manager->m_mutex.unlock();
-    for (const std::function<void()>& delivery : outbox)
-        delivery();
+    for (const Delivery& delivery : outbox) {
+        if (delivery.batch)
+            m_manager->DeliverBatch(*delivery.batch, delivery.action);
+        else
+            delivery.single();
+    }
 }
 
 IToolsId::Value UndoManager::GetCurrentToolID() const

@@ -15,8 +15,11 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -116,7 +119,15 @@ public:
 
     void SetAvailableItem(IMultiUndoItem* item) override;
     void AddItem(IMultiUndoItem* item) override;
+    // Cuts only the participants that may hold positions after their current one (those
+    // stepped back since they were last cut, and all of them after a stored record was read),
+    // and asks only those that changed since the last call for their last active frame index:
+    // the cost follows what changed, not the length of the histories.
     void Truncate() override;
+    // For a participant that named another frame outside a change of its own (a state
+    // overwritten in place, a step replaced, a background loaded): its last active frame index
+    // is asked again at the next Truncate, so the storage never cuts a frame it uses.
+    void Touch(const IMultiUndoItem* item);
     // For a participant whose own history lost positions in place (a step replaced with its
     // mask changes): drops its newest `done` positions up to the current step, those of the
     // open transaction first, and its oldest `undone` positions after the current step. Steps
@@ -150,6 +161,11 @@ public:
     void HandleForeground(const DrawerEventForeground& event) override;
     void HandleToolIdChange(const DrawerEventToolIdChange& event) override;
     void HandleChangeShapeItem(const DrawerEventShapeItem& event) override;
+    // One shape-item event for each of shapes, with reason and header, as HandleChangeShapeItem
+    // for each in turn would: the undo store announces every visible item with each change.
+    // The list is kept as it is until its events are delivered.
+    void HandleChangeShapeItems(std::shared_ptr<const std::vector<ShapeInfo>> shapes,
+                                EventFrameReason reason, const DrawerEvent& header);
 
 protected:
     // Releases the containers only: an open transaction is neither committed nor delivered.
@@ -167,18 +183,42 @@ private:
         DrawerEventChangeToSave changeToSave;
         DrawerEventToolIdChange toolId;
         std::vector<DrawerEventFrame> frames;
-        std::vector<DrawerEventShapeItem> shapeItems;
+        // The shape-item events in order, in runs: one event, or one event for each handle of
+        // a list shared with its sender (a change announces every visible item, and the list
+        // does not change from one change to the next). Each run names its reason and its
+        // header among the distinct headers in order.
+        struct ShapeItems {
+            ShapeInfo shape;
+            std::shared_ptr<const std::vector<ShapeInfo>> shapes;
+            EventFrameReason reason;
+            std::size_t header;
+        };
+        std::vector<DrawerEvent> shapeHeaders;
+        std::vector<ShapeItems> shapeItems;
     };
 
     using Step = std::vector<IMultiUndoItem*>;
+    // One delivery waiting for the outermost Lock to end: a batch, or a single event.
+    struct Delivery {
+        std::shared_ptr<Batch> batch;
+        std::function<void()> single;
+        std::string action;
+    };
     // Deliveries waiting for the outermost Lock to end, in the order they were raised.
-    using Outbox = std::vector<std::function<void()>>;
+    using Outbox = std::vector<Delivery>;
 
     template <class Body>
     void RunStep(const std::string& action, const Body& body);
     // Cuts the step list after the current step (all of it when there is none).
     void CutAfterCurrent();
     void Remember(IMultiUndoItem* item);
+    // Every known participant may hold positions after its current one and another last
+    // active frame index: after steps were read or taken.
+    void TouchAll();
+    // Asks the touched participants for their last active frame index; the largest of all.
+    std::uint32_t RefreshLastFrames();
+    // Whether m_lastFrames holds what every participant answers now (checked in debug builds).
+    bool LastFramesAreCurrent() const;
     void NotifyUnlessBatching() noexcept;
     // Queues the batch for delivery in the fixed order undo, change to save, tool id, frames,
     // shape items.
@@ -186,7 +226,12 @@ private:
     // Queues one event, reported under the current action should a handler fail.
     template <class Event>
     void Queue(void (IDrawerEventHandler::*operation)(const Event&), const Event& event);
+    static bool OnlyShapeItems(const Batch& batch);
+    // Appends a run of shape-item events with header to batch.
+    static void AppendShapeItems(Batch& batch, Batch::ShapeItems run, const DrawerEvent& header);
     void DeliverBatch(const Batch& batch, const std::string& action) const noexcept;
+    // The shape-item events of batch, the handlers taken anew for each event.
+    void DeliverShapeItems(const Batch& batch, const std::string& action) const;
     template <class Event>
     void Deliver(void (IDrawerEventHandler::*operation)(const Event&), const Event& event,
                  const std::string& action) const noexcept;
@@ -207,10 +252,17 @@ private:
     std::vector<Step> m_steps;
     // Participants by multi name, for reading stored steps; the first registration stays.
     std::map<std::string, IMultiUndoItem*> m_availableItems;
-    // Every participant ever seen, in name order: all of them are truncated, and all of them
-    // keep their frames, even those whose steps were cut off.
-    std::multimap<std::string, IMultiUndoItem*> m_participants;
+    // Every participant ever seen: all of them keep their frames, even those whose steps were
+    // cut off.
     std::unordered_set<IMultiUndoItem*> m_knownParticipants;
+    // The participants Truncate cuts: stepped back since they were last cut, or read.
+    std::unordered_set<IMultiUndoItem*> m_mayHaveTail;
+    // The participants whose last active frame index may differ from m_lastFrames.
+    std::unordered_set<const IMultiUndoItem*> m_touched;
+    // The last active frame index of each known participant as last asked, and those values
+    // but 0xFFFFFFFF in order, so that the largest is at hand.
+    std::unordered_map<const IMultiUndoItem*, std::uint32_t> m_lastFrames;
+    std::multiset<std::uint32_t> m_lastFrameValues;
     // Open transactions: a start inside one joins it.
     std::uint32_t m_transactionDepth = 0;
     // True while Undo or Redo steps the participants.

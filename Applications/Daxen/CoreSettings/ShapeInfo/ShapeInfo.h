@@ -20,6 +20,9 @@ public:
     // Shares other's item.
     ShapeInfo(const ShapeInfo& other) = default;
     ShapeInfo& operator=(const ShapeInfo& other) = default;
+    // Takes other's item; other is left empty.
+    ShapeInfo(ShapeInfo&& other) noexcept = default;
+    ShapeInfo& operator=(ShapeInfo&& other) noexcept = default;
     // Holds a clone of item.
     explicit ShapeInfo(const ShapeInfoBase& item);
     // Holds a clone of the item pointed to; an empty pointer is a DaxenException.

@@ -99,7 +99,8 @@ TEST_F(UndoManagerTest, StepsForwardAndBackOneChangeAtATime)
     manager->Redo();
     EXPECT_EQ(Stored().first, 1);
     EXPECT_FALSE(manager->IsRedoEnabled());
-    EXPECT_EQ(TakeLog(), (Strings{"A.truncate", "B.undo", "B.redo"}));
+    // B's change truncated no one: A had nothing after its position.
+    EXPECT_EQ(TakeLog(), (Strings{"B.undo", "B.redo"}));
 }
 
 TEST_F(UndoManagerTest, UndoAndRedoWithNothingToStepDoNothing)
@@ -233,7 +234,7 @@ TEST_F(UndoManagerTest, OnlyTheOutermostRollbackRevertsAndItRevertsEverything)
     transactions.TransactionStart();
     b.Change(*manager);
     transactions.TransactionRollback();
-    EXPECT_EQ(TakeLog(), (Strings{"A.truncate", "A.truncate"}));
+    EXPECT_EQ(TakeLog(), Strings{}) << "nothing was stepped back, so nothing was cut";
     EXPECT_EQ(host.Take(), (Strings{UNDO_ADD}));
     transactions.TransactionRollback();
     EXPECT_EQ(TakeLog(), (Strings{"B.undo", "A.undo"}));
@@ -262,14 +263,15 @@ TEST_F(UndoManagerTest, TheGuardCommitsOnSuccessAndRollsBackOnAnException)
         throw std::runtime_error("half done");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(TakeLog(), (Strings{"A.truncate", "B.truncate", "C.truncate", "B.undo"}));
+    EXPECT_EQ(TakeLog(), (Strings{"B.undo"}));
     EXPECT_EQ(Stored().second.size(), 2u);
 
     {
         const RAII::UniqueUndoTransactionGuard guard(transactions, false);
         c.Change(*manager);
     }
-    EXPECT_EQ(TakeLog(), (Strings{"A.truncate", "B.truncate", "C.truncate", "C.undo"}));
+    // The rolled-back change of B is what the next change cuts.
+    EXPECT_EQ(TakeLog(), (Strings{"B.truncate", "C.undo"}));
     EXPECT_EQ(Stored().second.size(), 2u);
 }
 
@@ -327,7 +329,8 @@ TEST_F(UndoManagerTest, AThrowingHandlerNeitherEndsTheProcessNorStarvesLaterHand
     EXPECT_EQ(failures, expected);
 }
 
-TEST_F(UndoManagerTest, TruncateCutsEveryParticipantOnceAndTheUnusedFramesAtTheEnd)
+// Only the participants of the undone step have positions to drop; B's are all kept.
+TEST_F(UndoManagerTest, TruncateCutsTheSteppedBackParticipantsOnceAndTheUnusedFramesAtTheEnd)
 {
     a.Change(*manager, true); // frame 0
     b.Change(*manager, true); // frame 1
@@ -339,7 +342,9 @@ TEST_F(UndoManagerTest, TruncateCutsEveryParticipantOnceAndTheUnusedFramesAtTheE
     TakeLog();
 
     manager->Truncate();
-    EXPECT_EQ(TakeLog(), (Strings{"A.truncate", "B.truncate", "C.truncate"}));
+    EXPECT_EQ(TakeLog(), (Strings{"A.truncate", "C.truncate"}));
+    manager->Truncate();
+    EXPECT_EQ(TakeLog(), Strings{}) << "cut once";
     EXPECT_EQ(Stored(), std::make_pair(std::int64_t(1), std::vector<Strings>{{"A"}, {"B"}}));
     EXPECT_EQ(storage.GetCount(), 2u);
     EXPECT_EQ(a.GetItemCount(), 2u) << "the base entry and the first change";
