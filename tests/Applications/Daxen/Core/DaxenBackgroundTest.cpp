@@ -462,19 +462,19 @@ TEST_F(BackgroundReports, AnUnloadableBackgroundsReportWaitsForNoHostDelivery)
     missing->fileName = (m_dir.Path() / "missing.png").utf8string();
     StartRemoval(missing);
     std::atomic<bool> undone{false};
+    // The host's thread is in the delivery of a failure of its own that waits for no
+    // application: a mask file that is not there.
     core.onThrow = [&](const ICoreEventHandler::ThrowEvent& event) {
-        if (event.action == "SAVE" && !undone.exchange(true))
+        if (event.action == "READ_MASK" && !undone.exchange(true))
             LetItGoAndUndo();
     };
-    SettingsSave failing;
-    failing.fileName = (m_dir.Path() / "out.png").utf8string();
-    failing.codecId = "no such codec";
-    FinishesWithin("a host core handler that undoes during the removal",
-                   [&] { EXPECT_NE(engine->GetIOEngine().Save(failing), 0); });
+    FinishesWithin("a host core handler that undoes during the removal", [&] {
+        EXPECT_FALSE(engine->GetIOEngine().ReadMask(ioPath(m_dir.Path() / "no mask.png")));
+    });
     EXPECT_TRUE(undone.load());
     ASSERT_TRUE(WaitForClosings(1));
     EXPECT_EQ(Closings()[0].reason, IDrawerEventHandler::REASON_APPLY_FAILED);
-    EXPECT_EQ(core.Actions(), (std::vector<std::string>{"SAVE", "OPEN"}));
+    EXPECT_EQ(core.Actions(), (std::vector<std::string>{"READ_MASK", "OPEN"}));
     core.onThrow = nullptr;
 }
 

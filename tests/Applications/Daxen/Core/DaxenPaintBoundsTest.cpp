@@ -240,7 +240,9 @@ TEST_F(DaxenPaintBounds, OutlinesWithFarPointsEndInTimeAndFillWhatLiesInside)
         std::vector<Point> points;
     } cases[] = {
         {"a corner far to the right", {{2, 2}, {20000000, 2}, {2, 20}, {2, 2}}},
-        {"corners at the int limits", {{2, 2}, {INT_MAX, 2}, {INT_MAX, INT_MAX - 1}, {2, 2}}},
+        // MAX_POS itself is no point: one short of it is the farthest real coordinate.
+        {"corners at the int limits",
+         {{2, 2}, {INT_MAX - 1, 2}, {INT_MAX - 1, INT_MAX - 1}, {2, 2}}},
         {"around the picture from the ends of the int range",
          {{INT_MIN, INT_MIN},
           {INT_MAX - 1, INT_MIN},

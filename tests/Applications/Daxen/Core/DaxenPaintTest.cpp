@@ -521,8 +521,11 @@ TEST_F(DaxenPaint, AMaskWithoutABlenderIsRefusedAndOneInTheHistoryDrawsNoSelecti
     }
     EXPECT_FALSE(engine->IsUndoEnabled());
 
-    // A step that holds one anyway, as a host's own step may: the picture shows without it.
-    engine->Add(Daxen::SettingsCore(), engine->GetVideoPure(), mask, info);
+    // Nor does a host's own step take one, so no stored session holds a mask no reader takes;
+    // the picture keeps showing.
+    EXPECT_THROW(engine->Add(Daxen::SettingsCore(), engine->GetVideoPure(), mask, info),
+                 Daxen::DaxenException);
+    EXPECT_FALSE(engine->IsUndoEnabled());
     for (int render = 0; render < 2; ++render)
         EXPECT_TRUE(engine->GetVideo()) << "render " << render;
     EXPECT_TRUE(core.ThrowEvents().empty()) << core.ThrowEvents().front().description;
