@@ -5,6 +5,7 @@
 // Header only, since every .cpp in this directory becomes a program of its own.
 #pragma once
 
+#include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsBrush.h"
 #include "Applications/Daxen/Interfaces/IDaxen.h"
 #include "Platform/Core/Blob.h"
@@ -16,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -83,6 +85,31 @@ inline Kelvor::SP<Kelvor::Proc::IDataVideo> GradientFrame(Kelvor::PixFmt format,
         }
     }
     return frame;
+}
+
+// A BGR24 picture of side x side pixels, every byte value.
+inline Kelvor::SP<Kelvor::Proc::IDataVideo> PlainPicture(int side, std::uint8_t value)
+{
+    const Kelvor::SP<Kelvor::Proc::IDataVideo> frame = Kelvor::Proc::DataVideoFF::Create(
+        Kelvor::PIX_FMT_BGR24, Kelvor::Conf::FrameInfo(side, side));
+    frame->FillPlane(0, value);
+    return frame;
+}
+
+// A selection of a 64x64 square at (offset, offset) on a mask of side x side pixels.
+inline std::pair<Kelvor::SP<Kelvor::Proc::IDataVideo>, Kelvor::Daxen::MaskInfo>
+SquareSelection(int side, int offset)
+{
+    const Kelvor::SP<Kelvor::Proc::IDataVideo> mask = Kelvor::Proc::DataVideoFF::Create(
+        Kelvor::PIX_FMT_GRAY8, Kelvor::Conf::FrameInfo(side, side));
+    mask->FillPlane(0, 0);
+    const Kelvor::Proc::PlaneView plane = mask->GetPlane(0);
+    for (int y = offset; y < offset + 64; ++y)
+        std::memset(plane.GetData() + std::int64_t(y) * plane.GetPitch() + offset, 90, 64);
+    Kelvor::Daxen::MaskInfo info;
+    info.left = info.top = static_cast<std::uint32_t>(offset);
+    info.right = info.bottom = static_cast<std::uint32_t>(offset + 64);
+    return {mask, info};
 }
 
 // The 24-megapixel (6000 x 4000) BGRA picture the rendering benchmarks share, every byte 0x5a;

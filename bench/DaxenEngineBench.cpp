@@ -170,29 +170,6 @@ SettingsCore BlurStep(int iterations)
     return SettingsCore(effect);
 }
 
-SP<Proc::IDataVideo> Picture(std::uint8_t value)
-{
-    const SP<Proc::IDataVideo> frame =
-        Proc::DataVideoFF::Create(PIX_FMT_BGR24, Conf::FrameInfo(SIDE, SIDE));
-    frame->FillPlane(0, value);
-    return frame;
-}
-
-// A selection of a 64x64 square at (offset, offset).
-std::pair<SP<Proc::IDataVideo>, MaskInfo> Selection(int offset)
-{
-    const SP<Proc::IDataVideo> mask =
-        Proc::DataVideoFF::Create(PIX_FMT_GRAY8, Conf::FrameInfo(SIDE, SIDE));
-    mask->FillPlane(0, 0);
-    const Proc::PlaneView plane = mask->GetPlane(0);
-    for (int y = offset; y < offset + 64; ++y)
-        std::memset(plane.GetData() + std::int64_t(y) * plane.GetPitch() + offset, 90, 64);
-    MaskInfo info;
-    info.left = info.top = static_cast<std::uint32_t>(offset);
-    info.right = info.bottom = static_cast<std::uint32_t>(offset + 64);
-    return {mask, info};
-}
-
 // The engine holding the 200-step history, built once through its public interfaces on a
 // small ready frame, its session saved once so that every frame has its file.
 struct SessionFixture {
@@ -204,14 +181,16 @@ struct SessionFixture {
     SessionFixture()
     {
         IDaxen::Initializer initializer = MakeInitializer(tempDir, sessionId);
-        initializer.frame = Picture(0);
+        initializer.frame = DaxenBench::PlainPicture(SIDE, 0);
         engine = IDaxen::Create(initializer);
         for (int i = 1; i < STEPS; ++i) {
             if (i % 4 == 0) {
-                const auto [mask, info] = Selection(i % 64);
-                engine->Add(BlurStep(i % 5), Picture(std::uint8_t(i)), mask, info);
+                const auto [mask, info] = DaxenBench::SquareSelection(SIDE, i % 64);
+                engine->Add(BlurStep(i % 5), DaxenBench::PlainPicture(SIDE, std::uint8_t(i)), mask,
+                            info);
             } else {
-                engine->Add(BlurStep(i % 5), Picture(std::uint8_t(i)), nullptr, MaskInfo());
+                engine->Add(BlurStep(i % 5), DaxenBench::PlainPicture(SIDE, std::uint8_t(i)),
+                            nullptr, MaskInfo());
             }
             if (i % 2 == 0)
                 engine->SetShape(ShapeInfo(*LineInfo::Create(IToolsId::SHAPE_LINE)), nullptr);

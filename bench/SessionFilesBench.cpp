@@ -41,28 +41,6 @@ namespace {
 constexpr int STEPS = 200;
 constexpr int SIDE = 256;
 
-SP<Proc::IDataVideo> Picture(std::uint8_t value)
-{
-    const SP<Proc::IDataVideo> frame =
-        Proc::DataVideoFF::Create(PIX_FMT_BGR24, Conf::FrameInfo(SIDE, SIDE));
-    frame->FillPlane(0, value);
-    return frame;
-}
-
-std::pair<SP<Proc::IDataVideo>, MaskInfo> Selection(int offset)
-{
-    const SP<Proc::IDataVideo> mask =
-        Proc::DataVideoFF::Create(PIX_FMT_GRAY8, Conf::FrameInfo(SIDE, SIDE));
-    mask->FillPlane(0, 0);
-    const Proc::PlaneView plane = mask->GetPlane(0);
-    for (int y = offset; y < offset + 64; ++y)
-        std::memset(plane.GetData() + std::int64_t(y) * plane.GetPitch() + offset, 90, 64);
-    MaskInfo info;
-    info.left = info.top = static_cast<std::uint32_t>(offset);
-    info.right = info.bottom = static_cast<std::uint32_t>(offset + 64);
-    return {mask, info};
-}
-
 // The frame file names of the session file's history.
 std::vector<std::string> NamedFrameFiles(const std::filesystem::path& sessionFile)
 {
@@ -98,14 +76,16 @@ struct SessionFixture {
         initializer.frameNameGenerator = [counter] {
             return "f" + std::to_string(++*counter) + ".raw";
         };
-        initializer.frame = Picture(0);
+        initializer.frame = DaxenBench::PlainPicture(SIDE, 0);
         engine = IDaxen::Create(initializer);
         for (int i = 1; i < STEPS; ++i) {
             if (i % 4 == 0) {
-                const auto [mask, info] = Selection(i % 64);
-                engine->Add(SettingsCore(), Picture(std::uint8_t(i)), mask, info);
+                const auto [mask, info] = DaxenBench::SquareSelection(SIDE, i % 64);
+                engine->Add(SettingsCore(), DaxenBench::PlainPicture(SIDE, std::uint8_t(i)), mask,
+                            info);
             } else {
-                engine->Add(SettingsCore(), Picture(std::uint8_t(i)), nullptr, MaskInfo());
+                engine->Add(SettingsCore(), DaxenBench::PlainPicture(SIDE, std::uint8_t(i)),
+                            nullptr, MaskInfo());
             }
         }
         engine->GetIOEngine().SaveSession();

@@ -71,4 +71,16 @@ std::ostream& operator<<(std::ostream& out, const ioPath& path)
     return out << path.utf8string();
 }
 
+bool IsPlainFileName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
 } // namespace Kelvor

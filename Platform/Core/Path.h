@@ -54,6 +54,10 @@ private:
     std::filesystem::path m_path;
 };
 
+// Non-empty, not "." or "..", and free of '/', '\\', NUL and other control bytes: a name that
+// cannot leave the directory it is opened in, and that fits on one line of text.
+bool IsPlainFileName(const std::string& name);
+
 // Prints the UTF-8 text unquoted, so that log lines show the path as typed.
 std::ostream& operator<<(std::ostream& out, const ioPath& path);
 

@@ -6,6 +6,7 @@
 #include "Platform/Core/StopToken.h"
 
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,17 @@ private:
     mutable std::mutex m_mutex; // guards m_calls
     std::vector<std::string> m_calls;
     Core::StopSource m_stop;
+};
+
+// A host controller whose Notify of a start fails, which fails the work it was given to.
+class FailingStartProgress : public ProgressRecorder {
+public:
+    void Notify(NotifyEvent event) override
+    {
+        if (event == Core::IProgressController::Started)
+            throw std::runtime_error("the host's controller failed");
+        ProgressRecorder::Notify(event);
+    }
 };
 
 } // namespace Testing

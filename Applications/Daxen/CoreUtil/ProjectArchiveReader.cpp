@@ -74,7 +74,7 @@ std::vector<PlannedFile> Plan(const Quessa::BlobDeserializerZip& archive,
     bool hasSession = false;
     for (const Quessa::ZipEntryInfo& entry : entries) {
         const bool isSession = entry.name == Settings::SESSION;
-        if (!isSession && !ProjectArchiveReader::IsPlainFileName(entry.name))
+        if (!isSession && !IsPlainFileName(entry.name))
             Refuse(DAXEN_ERROR_OPEN,
                    "entry " + Printable(entry.name) + " is not a plain file name");
         if (!isSession && Folded(entry.name) == Folded(sessionFile))
@@ -259,18 +259,6 @@ std::vector<ioPath> ProjectArchiveReader::Extract(const Quessa::BlobDeserializer
         RethrowAsDaxen();
     }
     return directory->Files();
-}
-
-bool ProjectArchiveReader::IsPlainFileName(const std::string& name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
-            return false;
-    }
-    return true;
 }
 
 } // namespace CoreUtil

@@ -40,10 +40,6 @@ public:
     std::vector<ioPath> Extract(const Quessa::BlobDeserializerZip& archive, const ioPath& tempDir,
                                 const std::string& sessionId) const;
 
-    // Non-empty, not "." or "..", and free of '/', '\\', NUL and other control bytes: a name
-    // that cannot leave the directory it is opened in.
-    static bool IsPlainFileName(const std::string& name);
-
 private:
     ProjectArchiveReaderSettings m_settings;
 };

@@ -24,7 +24,7 @@ IDataOutputable::DataOutputCreator EntryCreator(const SP<Quessa::BlobSerializerZ
 {
     return [archive](const ioPath&, const ioPath& fileName) {
         const std::string name = fileName.utf8string();
-        if (!ProjectArchiveReader::IsPlainFileName(name))
+        if (!IsPlainFileName(name))
             DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE,
                                        "Frame file name is not a plain file name"));
         return archive->CreateEntry(name);

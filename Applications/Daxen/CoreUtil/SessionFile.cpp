@@ -132,8 +132,7 @@ void WriteInPlace(const ioPath& target, const ioPath& path, const unsigned char*
 
 bool IsUsableSessionId(const std::string& sessionId)
 {
-    return ProjectArchiveReader::IsPlainFileName(sessionId) &&
-           sessionId.find("..") == std::string::npos;
+    return IsPlainFileName(sessionId) && sessionId.find("..") == std::string::npos;
 }
 
 ioPath SessionFilePath(const ioPath& tempDir, const std::string& sessionId)

@@ -26,19 +26,6 @@ std::string ErrorText(int errorNumber)
     return std::generic_category().message(errorNumber);
 }
 
-// A name that cannot leave the directory and fits on one line of the record.
-bool IsPlainName(const std::string& name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
-            return false;
-    }
-    return true;
-}
-
 std::string QuoteName(const std::string& name)
 {
     std::string quoted = "'";
@@ -99,9 +86,9 @@ void FrameFiles::Attach(const FrameFilesRecord& record)
                 continue;
             }
             const std::string name = line.size() > 1 ? line.substr(1) : std::string();
-            if (IsPlainName(name) && line[0] == '+') {
+            if (IsPlainFileName(name) && line[0] == '+') {
                 listed.insert(name);
-            } else if (IsPlainName(name) && line[0] == '-') {
+            } else if (IsPlainFileName(name) && line[0] == '-') {
                 listed.erase(name);
                 m_recordStale = true;
             }
@@ -252,7 +239,7 @@ FrameFiles::Counts FrameFiles::GetCounts() const
 
 bool FrameFiles::IsFreeLocked(const std::string& name) const
 {
-    if (!IsPlainName(name) || m_own.count(name) != 0)
+    if (!IsPlainFileName(name) || m_own.count(name) != 0)
         return false;
     struct stat info;
     return ::lstat((m_directory / name).path().c_str(), &info) != 0 && errno == ENOENT;

@@ -211,7 +211,7 @@ public:
         const SP<const Quessa::ISerializerArray> array = serializer->GetArray(KEY_STORAGE_ITEMS);
         if (!array)
             return;
-        std::set<std::string> names = HeldNames();
+        std::set<std::string> names = LiveNames();
         std::vector<FrameItemPtr> read;
         for (std::size_t index = 0; index < array->GetCount(); ++index)
             read.push_back(ReadItem(array->GetItem(index), true, names));
@@ -223,7 +223,7 @@ public:
 
     Index DeserializeItem(const SP<const Quessa::ISerializer>& node)
     {
-        std::set<std::string> names = HeldNames();
+        std::set<std::string> names = LiveNames();
         FrameItemPtr item = ReadItem(node, false, names);
         m_items.push_back(item);
         KeepStored({item});
@@ -252,18 +252,8 @@ private:
         m_files->KeepStored(names);
     }
 
+    // The names of the files the items hold.
     std::set<std::string> LiveNames() const
-    {
-        std::set<std::string> names;
-        for (const FrameItemPtr& item : m_items) {
-            const ioPath fileName = item->GetFileName();
-            if (!fileName.empty())
-                names.insert(fileName.utf8string());
-        }
-        return names;
-    }
-
-    std::set<std::string> HeldNames() const
     {
         std::set<std::string> names;
         for (const FrameItemPtr& item : m_items) {

@@ -88,3 +88,29 @@ TEST(Path, ExistsAndRemoveOnTheFileSystem)
     EXPECT_FALSE(dir.Path().remove());
     EXPECT_TRUE(dir.Path().exists());
 }
+
+TEST(Path, PlainFileNamesCannotLeaveTheirDirectory)
+{
+    struct Case {
+        std::string name;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"frame_0001.raw", true},
+        {"...", true},
+        {".hidden", true},
+        {"b\xC3\xA4r", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"/abs", false},
+        {"a\\b", false},
+        {std::string("a\0b", 3), false},
+        {"tab\there", false},
+        {"del\x7F", false},
+        {"dir/", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
+}

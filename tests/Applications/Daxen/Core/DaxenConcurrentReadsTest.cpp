@@ -120,17 +120,6 @@ TEST_F(DaxenConcurrentReads, TheHostsReadsOfTheCurrentStepStayWholeWhileAnotherT
     }
 }
 
-// A host controller whose Notify of a start fails, which fails an effect paint.
-class FailingStartProgress : public ProgressRecorder {
-public:
-    void Notify(NotifyEvent event) override
-    {
-        if (event == Core::IProgressController::Started)
-            throw std::runtime_error("the host's controller failed");
-        ProgressRecorder::Notify(event);
-    }
-};
-
 TEST_F(DaxenConcurrentReads, AReportOffTheHostsThreadCarriesTheFileNameOfItsStart)
 {
     lab.Register(EFFECT_A(), {Mode::THROW, 0});

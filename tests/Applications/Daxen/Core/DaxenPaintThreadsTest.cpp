@@ -110,17 +110,6 @@ TEST_F(DaxenPaintThreads, AnEffectPaintOnTheHostsThreadRunsThereWithoutClosing)
     EXPECT_TRUE(Closings().empty());
 }
 
-// A host controller whose Notify of a start fails.
-class FailingStartProgress : public ProgressRecorder {
-public:
-    void Notify(NotifyEvent event) override
-    {
-        if (event == Core::IProgressController::Started)
-            throw std::runtime_error("the host's controller failed");
-        ProgressRecorder::Notify(event);
-    }
-};
-
 TEST_F(DaxenPaintThreads, AFailingEffectPaintOnTheHostsThreadIsReportedAndThrown)
 {
     engine->SetProgressController(MakeSP<FailingStartProgress>());

@@ -272,29 +272,3 @@ TEST(ProjectArchiveReader, SessionIdMustBeAPlainName)
             [&] { ProjectArchiveReader().Extract(*Open(archive), directory.Path(), sessionId); });
     EXPECT_EQ(Listing(directory.Path()), std::vector<std::string>{});
 }
-
-TEST(ProjectArchiveReader, PlainFileNames)
-{
-    struct Case {
-        std::string name;
-        bool plain;
-    };
-    const Case cases[] = {
-        {"frame_0001.raw", true},
-        {"...", true},
-        {".hidden", true},
-        {"b\xC3\xA4r", true},
-        {"", false},
-        {".", false},
-        {"..", false},
-        {"a/b", false},
-        {"/abs", false},
-        {"a\\b", false},
-        {std::string("a\0b", 3), false},
-        {"tab\there", false},
-        {"del\x7F", false},
-        {"dir/", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ProjectArchiveReader::IsPlainFileName(c.name), c.plain) << c.name;
-}

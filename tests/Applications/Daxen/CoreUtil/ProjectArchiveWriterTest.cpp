@@ -217,7 +217,7 @@ TEST_F(ProjectArchiveWriterTest, FrameFileNameWithADirectoryIsNeverAnEntryName)
     const std::vector<std::string> names = archive->GetEntryNames();
     ASSERT_EQ(names.size(), 2u);
     for (const std::string& name : names)
-        EXPECT_TRUE(CoreUtil::ProjectArchiveReader::IsPlainFileName(name)) << name;
+        EXPECT_TRUE(IsPlainFileName(name)) << name;
 }
 
 TEST_F(ProjectArchiveWriterTest, StoreWithoutFramesGivesTheSessionAlone)
