@@ -170,7 +170,7 @@ bool DaxenImpl::ProcessHeld(const SettingsCore& prepared,
         return false;
     }
     const std::uint32_t requested = prepared.effects.package.packageIndex;
-    const Index source = requested == 0xFFFFFFFFu ? undo->GetCurrentIndex() : requested;
+    const Index source = requested == CURRENT_STEP ? undo->GetCurrentIndex() : requested;
     const SP<Proc::IDataVideo> stored = undo->GetVideo(source);
     if (!stored)
         DAXEN_THROW(DaxenException("no frame at history step " + std::to_string(source)));
@@ -189,7 +189,7 @@ bool DaxenImpl::ProcessHeld(const SettingsCore& prepared,
         const bool oneInputOnly = std::all_of(
             step.effects.effects.begin(), step.effects.effects.end(),
             [](const SP<IEffectSettings>& effect) { return effect->GetInputType() == 0; });
-        if (oneInputOnly && undo->GetSameSettingsIndex(step.effects) != 0xFFFFFFFFu)
+        if (oneInputOnly && undo->GetSameSettingsIndex(step.effects) != INDEX_NONE)
             completed = ClaimCommit(scratch) && BlendSource(step);
         else
             completed = ProcessEffects(step, priorities, working, scratch);
@@ -314,7 +314,7 @@ void DaxenImpl::CommitResult(SettingsCore& step, std::int32_t blendSource,
     colorspaceConverter->Process(result);
     if (undoSet) {
         step.effects.package.packageIndex =
-            undo->GetSettings(0xFFFFFFFF).effects.package.packageIndex;
+            undo->GetSettings(CURRENT_STEP).effects.package.packageIndex;
         step.effects.package.effectIndex = undo->GetCurrentIndex();
         undo->Set(step, result, scratch.mask, MaskInfo());
     } else if (!lastPushed) {
@@ -330,7 +330,7 @@ void DaxenImpl::CommitResult(SettingsCore& step, std::int32_t blendSource,
 bool DaxenImpl::BlendSource(const SettingsCore& step)
 {
     const Index found = undo->GetSameSettingsIndex(step.effects);
-    if (found == 0xFFFFFFFFu)
+    if (found == INDEX_NONE)
         return false;
     // Copied: the store's record may move when a step is added.
     const EffectsSettingsPackage foundPackage = undo->GetSettings(found).effects.package;
@@ -406,7 +406,7 @@ bool DaxenImpl::ProcessEffectImpl(const SP<IEffectSettings>& effect, SettingsCor
         // Read once per application: a later mask-aware effect works on the mask as the
         // earlier ones left it.
         if (!scratch.maskFetched) {
-            scratch.mask = undo->GetMask(0xFFFFFFFF);
+            scratch.mask = undo->GetMask(CURRENT_STEP);
             scratch.maskFetched = true;
         }
         if (Has(mode, HelperSettings::APPLY_RUN_ON_MASK) && scratch.mask) {

@@ -179,7 +179,7 @@ const SettingsCore& DaxenImpl::GetSettings(unsigned index) const
 
 unsigned DaxenImpl::GetSettingsNoResetIndex(unsigned index) const
 {
-    Index step = index == 0xFFFFFFFF ? undo->GetCurrentIndex() : index;
+    Index step = index == CURRENT_STEP ? undo->GetCurrentIndex() : index;
     // Each reset names an earlier step; a stored chain that leads back to itself would never
     // end, so the walk takes at most one pass over the history.
     const std::uint64_t steps = undo->GetVideoCount();
@@ -188,7 +188,7 @@ unsigned DaxenImpl::GetSettingsNoResetIndex(unsigned index) const
         if (!effects.IsReset())
             return step;
         step = effects.package.packageIndex;
-        if (step == 0 || step == 0xFFFFFFFF)
+        if (step == 0 || step == INDEX_NONE)
             return step;
     }
     LOG(WARNING) << "The resets before step " << index << " lead back to themselves";
@@ -202,7 +202,7 @@ unsigned DaxenImpl::GetCustomFrameIndex(const std::string& settingsName)
 
 SP<const IEffectSettings> DaxenImpl::GetSettingsEffect(const std::string& classId) const
 {
-    return IEffectSettings::Find(undo->CopySettings(0xFFFFFFFF).effects.effects, classId);
+    return IEffectSettings::Find(undo->CopySettings(CURRENT_STEP).effects.effects, classId);
 }
 
 unsigned DaxenImpl::GetCurrentIndex() const
@@ -217,7 +217,7 @@ SP<Proc::IDataVideo> DaxenImpl::GetMask(unsigned index) const
 
 SP<Proc::IDataVideo> DaxenImpl::CreateEmptyMask() const
 {
-    return BlackMask(undo->GetVideoInfo(0xFFFFFFFF));
+    return BlackMask(undo->GetVideoInfo(CURRENT_STEP));
 }
 
 const MaskInfo& DaxenImpl::GetMaskInfo(unsigned index) const
@@ -227,7 +227,7 @@ const MaskInfo& DaxenImpl::GetMaskInfo(unsigned index) const
 
 SP<IMaskContours> DaxenImpl::GetMaskContours(const std::vector<unsigned char>& values) const
 {
-    return maskContoursCache.GetMaskContours(undo->GetMask(0xFFFFFFFF), values);
+    return maskContoursCache.GetMaskContours(undo->GetMask(CURRENT_STEP), values);
 }
 
 SP<IMaskContours> DaxenImpl::GetContours(const std::vector<Proc::Geometry::Point<int>>& points)
@@ -243,7 +243,7 @@ SP<IMaskContours> DaxenImpl::GetContours(const std::vector<Proc::Geometry::Point
     if (width == 0 || height == 0 || (width < 2 && height < 2))
         return nullptr;
 
-    const SP<Proc::IDataVideo> mask = BlackMask(GetVideoInfo(0xFFFFFFFF));
+    const SP<Proc::IDataVideo> mask = BlackMask(GetVideoInfo(CURRENT_STEP));
     // Kept one pixel clear of the picture on every side, then shifted: the tracer counts
     // pixels from one.
     const Conf::FrameInfo& info = mask->GetFrameInfo();
@@ -286,7 +286,7 @@ SP<IMaskContours> DaxenImpl::GetContours(const Proc::CropInfo& rect)
 
     // Only the part on the picture is selected; a rectangle beside it selects nothing (the
     // region view would refuse it and leave the whole mask to be filled).
-    const Conf::FrameInfo info = GetVideoInfo(0xFFFFFFFF);
+    const Conf::FrameInfo info = GetVideoInfo(CURRENT_STEP);
     area.right = std::min(area.right, static_cast<std::uint32_t>(std::max(info.width, 0)));
     area.bottom = std::min(area.bottom, static_cast<std::uint32_t>(std::max(info.height, 0)));
     if (area.left >= area.right || area.top >= area.bottom)

@@ -84,7 +84,7 @@ void DaxenImpl::Reset(const ResetSettings& settings)
         transactions.TransactionStart();
         std::exception_ptr failure;
         try {
-            const Conf::FrameInfo before = undo->GetVideoInfo(0xFFFFFFFF);
+            const Conf::FrameInfo before = undo->GetVideoInfo(CURRENT_STEP);
             undo->Reset(settings);
             CropShapesAfterReset(before);
         } catch (...) {
@@ -102,7 +102,7 @@ void DaxenImpl::Reset(const ResetSettings& settings)
 // centre of the picture.
 void DaxenImpl::CropShapesAfterReset(const Conf::FrameInfo& before)
 {
-    const Conf::FrameInfo after = undo->GetVideoInfo(0xFFFFFFFF);
+    const Conf::FrameInfo after = undo->GetVideoInfo(CURRENT_STEP);
     if (after == before)
         return;
     const ROI crop((before.width - after.width) / 2, (before.height - after.height) / 2,

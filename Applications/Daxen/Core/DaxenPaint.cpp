@@ -215,7 +215,7 @@ void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag)
                 tool = strokeSettings->GetStatisticSettings().name;
         }
         if (!effects.synchronous)
-            InnerProgress()->Notify(NotifyEvent(1));
+            InnerProgress()->Notify(Core::IProgressController::Started);
         const std::lock_guard<std::recursive_mutex> lock(painterMutex);
         // The stroke may have ended while the request waited for its thread.
         if (!painter)
@@ -231,7 +231,7 @@ void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag)
         // application ends as failed, with its error event.
         if (onHostThread)
             throw;
-        SetStopPromise(NotifyEvent(4));
+        SetStopPromise(Core::IProgressController::Failed);
         try {
             ThrowEventForCurrent(tool);
         } catch (...) {
@@ -255,7 +255,7 @@ bool DaxenImpl::PaintStop(int x, int y, bool save)
             const CoreUtil::HistoryGate::Hold writer(historyGate);
             painter->Save(save);
         }
-        InnerProgress()->Notify(NotifyEvent(3));
+        InnerProgress()->Notify(Core::IProgressController::Stopped);
         // The stroke is committed by now: a failure to describe it sends no event and does not
         // make the stroke a failed one.
         try {

@@ -212,8 +212,8 @@ SP<IDaxenUndo> DaxenImpl::FlattenedHistory() const
         ShapeInfo clone(*item.GetImpl());
         const unsigned index = static_cast<unsigned>(item->GetIndex());
         SP<Proc::IDataVideo> frame;
-        if (undo->GetShapeItemVideoIndex(index, 0xFFFFFFFF) != 0xFFFFFFFF)
-            frame = undo->GetShapeItemVideo(index, 0xFFFFFFFF);
+        if (undo->GetShapeItemVideoIndex(index, CURRENT_STEP) != INDEX_NONE)
+            frame = undo->GetShapeItemVideo(index, CURRENT_STEP);
         clone->SetIndex(-1);
         shapes.emplace_back(std::move(clone), std::move(frame));
     }
@@ -226,9 +226,8 @@ SP<IDaxenUndo> DaxenImpl::FlattenedHistory() const
     if (collage) {
         transactions.TransactionStart();
         const SP<CustomFrameSettings>& shown = current.customFrame;
-        const Index custom =
-            shown ? undo->GetCustomFrameIndex(shown->settingsName) : Index(0xFFFFFFFF);
-        if (custom != 0xFFFFFFFF)
+        const Index custom = shown ? undo->GetCustomFrameIndex(shown->settingsName) : INDEX_NONE;
+        if (custom != INDEX_NONE)
             flat->Add(undo->CopySettings(custom), undo->GetVideo(custom), nullptr, MaskInfo());
     }
     try {
@@ -281,7 +280,7 @@ void DaxenImpl::SaveMask(const ioPath& path, SP<Proc::IDataVideo> mask)
 {
     try {
         if (!mask)
-            mask = undo->GetMask(0xFFFFFFFF);
+            mask = undo->GetMask(CURRENT_STEP);
         if (!mask)
             DAXEN_THROW(DaxenException(DAXEN_ERROR_MISSING_SECOND_INPUT));
         SettingsSave settings;
@@ -321,12 +320,12 @@ void DaxenImpl::LoadMask(const ioPath& path)
     if (!mask)
         return;
     const CoreUtil::HistoryGate::Hold writer(historyGate);
-    const Conf::FrameInfo picture = undo->GetVideoInfo(0xFFFFFFFF);
+    const Conf::FrameInfo picture = undo->GetVideoInfo(CURRENT_STEP);
     if (mask->GetFrameInfo().width != picture.width ||
         mask->GetFrameInfo().height != picture.height)
         DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE));
 
-    MaskInfo info = undo->CopyMaskInfo(0xFFFFFFFF);
+    MaskInfo info = undo->CopyMaskInfo(CURRENT_STEP);
     const SP<SettingsPainter> painter = MakeSP<SettingsPainter>();
     painter->SetCurrentTool(undo->GetUndoManager()->GetCurrentTool());
     info.infoEx.painterSettings = painter;

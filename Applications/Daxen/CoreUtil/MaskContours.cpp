@@ -4,6 +4,7 @@
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
 #include "Applications/Daxen/CoreUtil/PaintContours.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/CoreManager.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
@@ -23,7 +24,6 @@ namespace {
 
 using Contours = IMaskContours::Contours;
 
-constexpr unsigned CURRENT = 0xFFFFFFFFu;
 // The contour finder's approximation that keeps only the ends of straight runs.
 constexpr auto APPROX_ENDS_OF_RUNS = Proc::SettingsEffectFindContours::Approx(3);
 // Alpha at or below this counts as not shown.
@@ -129,7 +129,7 @@ void MaskContours::Shift(const Proc::Geometry::Point<int>& delta)
 
 Proc::Geometry::Point<int> MaskContours::CheckShift(const Proc::Geometry::Point<int>& delta) const
 {
-    const Conf::FrameInfo info = m_drawer.GetVideoInfo(CURRENT);
+    const Conf::FrameInfo info = m_drawer.GetVideoInfo(CURRENT_STEP);
     const std::int64_t x =
         Clamp(delta.X, -std::int64_t(m_rect.left), std::int64_t(info.width) - m_rect.right);
     const std::int64_t y =
@@ -156,7 +156,7 @@ const IMaskContours::Contours& MaskContours::GetMaskContours(int smooth, unsigne
     if (smooth == m_smooth)
         return m_smoothedContours;
 
-    const Conf::FrameInfo info = m_drawer.GetVideoInfo(CURRENT);
+    const Conf::FrameInfo info = m_drawer.GetVideoInfo(CURRENT_STEP);
     Contours smoothed(m_contours.size());
     for (std::size_t i = 0; i < m_contours.size(); ++i)
         smoothed[i] = Proc::SmoothContour(m_contours[i], info, smooth, true);
@@ -175,7 +175,7 @@ const IMaskContours::Contours& MaskContours::GetMaskContours(int smooth, unsigne
 // those pixels back from the current mask before it is traced again.
 void MaskContours::Retrace(unsigned char inside, unsigned char outside) const
 {
-    const SP<const Proc::IDataVideo> current = m_drawer.GetMask(CURRENT);
+    const SP<const Proc::IDataVideo> current = m_drawer.GetMask(CURRENT_STEP);
     if (!current)
         return;
     const Proc::ConstPlaneView known = current->GetPlane(0);
@@ -217,7 +217,7 @@ bool MaskContours::GetIsVisible() const
     if (m_visibility != UNKNOWN)
         return m_visibility == VISIBLE;
 
-    const Conf::FrameInfo info = m_drawer.GetVideoInfo(CURRENT);
+    const Conf::FrameInfo info = m_drawer.GetVideoInfo(CURRENT_STEP);
     const auto margin = [](std::int64_t value) {
         return std::uint32_t(std::max<std::int64_t>(value, 0));
     };

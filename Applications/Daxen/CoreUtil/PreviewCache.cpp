@@ -21,7 +21,6 @@ constexpr unsigned int SIDE_FOLLOWS = 0xFFFFFFFFu;
 constexpr std::int32_t MIN_SOURCE_SIDE = 16;
 // More entries than this empty the map before the next one is stored.
 constexpr std::size_t MAX_ENTRIES = 100;
-constexpr unsigned int CURRENT_STEP = 0xFFFFFFFFu;
 
 SP<Proc::IDataVideo> GetPreviewImpl(const SP<const Proc::IDataVideo>& frame,
                                     const Conf::FrameInfo& info, Core::PerformanceTimer& timer)

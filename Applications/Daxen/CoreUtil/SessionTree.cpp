@@ -116,8 +116,8 @@ SessionContent ReadSessionTree(const Core::Property& root, const SessionReadCont
     serializer->ReadObject(Settings::UNDO, *content.undo);
     // A history whose current frame or mask cannot be produced (a frame file is missing) is
     // refused here rather than at the host's first look at it.
-    content.undo->GetVideo(0xFFFFFFFF);
-    content.undo->GetMask(0xFFFFFFFF);
+    content.undo->GetVideo(CURRENT_STEP);
+    content.undo->GetMask(CURRENT_STEP);
 
     RequireEntry(*serializer, SERIALIZABLE_NAME_IMAGE_METADATA);
     serializer->ReadObject(SERIALIZABLE_NAME_IMAGE_METADATA, content.metadataSettings);

@@ -17,8 +17,6 @@ namespace Daxen {
 namespace Helpers {
 namespace {
 
-constexpr unsigned CURRENT_STEP = 0xFFFFFFFFu;
-
 SP<Proc::IEffectFactory> Factory()
 {
     return Core::CoreManager::Instance()->GetEffectFactory();

@@ -42,7 +42,7 @@ void InpaintHelper::PrepareFrames(IDaxenDrawer::IDataVideoList& frames,
                                   IEffectSettings::ConstPtr effect, const SettingsCore& core)
 {
     TwoInputEffectHelper::PrepareFrames(frames, effect, core);
-    if (!m_undo || !m_undo->GetMask(0xFFFFFFFFu))
+    if (!m_undo || !m_undo->GetMask(CURRENT_STEP))
         return;
     const std::uint64_t count = m_undo->GetMaskPixelCount({});
     if (count > SelectionLimit(frames[1]->GetFrameInfo())) {

@@ -16,7 +16,6 @@ namespace Daxen {
 namespace Helpers {
 namespace {
 
-constexpr Index CURRENT_STEP = 0xFFFFFFFFu;
 // Result pixels that the automatic algorithm selected.
 constexpr std::uint8_t AUTO_SELECTED = 255;
 

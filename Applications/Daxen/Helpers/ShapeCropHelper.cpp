@@ -25,7 +25,7 @@ void ShapeCropHelper::ProcessShape(IDaxenShape& shapes, const SP<const Proc::IDa
 {
     if (!frame || !m_undo)
         return;
-    const SP<Proc::IDataVideo> before = m_undo->GetVideo(0xFFFFFFFFu);
+    const SP<Proc::IDataVideo> before = m_undo->GetVideo(CURRENT_STEP);
     if (!before)
         return;
     const Conf::FrameInfo from = before->GetFrameInfo();

@@ -26,7 +26,7 @@ void TwoInputEffectHelper::PrepareFrames(IDaxenDrawer::IDataVideoList& frames,
     if (frames.size() < 2)
         frames.resize(2);
     if (!frames[1] && m_undo)
-        frames[1] = m_undo->GetMask(0xFFFFFFFFu);
+        frames[1] = m_undo->GetMask(CURRENT_STEP);
     if (!frames[1]) {
         DaxenException error(DAXEN_ERROR_MISSING_SECOND_INPUT);
         error << TagLevelID(MESSAGE_LEVEL_DEFAULT);

@@ -40,7 +40,9 @@ public:
     };
 
     // The source location of the code that raised an event; senders without one leave the
-    // defaults. function stays empty for every sender of this library.
+    // defaults. file is the sender's fixed name in the tree ("Applications/Daxen/Undo/DaxenUndo"),
+    // the same whichever machine or directory built the library. function stays empty for every
+    // sender of this library.
     struct DrawerEvent {
         // Written out rather than defaulted: the records below take a default header as a
         // default argument inside this class.
@@ -135,7 +137,3 @@ public:
 
 } // namespace Daxen
 } // namespace Kelvor
-
-// The header of an event raised here: this source file and line.
-#define DAXEN_DRAWER_EVENT_HERE                                                                    \
-    ::Kelvor::Daxen::IDrawerEventHandler::DrawerEvent(__FILE__, __LINE__)

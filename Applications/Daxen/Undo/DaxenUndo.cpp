@@ -24,6 +24,9 @@ const std::string MULTI_NAME = "DaxenUndo";
 
 using Events = IDrawerEventHandler;
 
+// The source this file's drawer events name: its fixed name in the tree, the same on every build.
+const char* const EVENT_SOURCE = "Applications/Daxen/Undo/DaxenUndo";
+
 IToolsId::Value ToolOf(const MaskInfo& info)
 {
     const SP<const ISettingsPainter>& painter = info.infoEx.painterSettings;
@@ -479,7 +482,7 @@ std::vector<Index> DaxenUndo::GetUsedFrameIndexList() const
 
 void DaxenUndo::Notify(IDrawerEventHandler::EventFrameReason reason)
 {
-    const Events::DrawerEventFrame frameEvent(reason, DAXEN_DRAWER_EVENT_HERE);
+    const Events::DrawerEventFrame frameEvent(reason, Events::DrawerEvent(EVENT_SOURCE, __LINE__));
     ForEachDrawerHandler(*this,
                          [&](IDrawerEventHandler& handler) { handler.HandleFrame(frameEvent); });
     // Every visible item, each event a handle sharing the state the shape history keeps, as
@@ -487,7 +490,7 @@ void DaxenUndo::Notify(IDrawerEventHandler::EventFrameReason reason)
     // copy of each. The store's list holds the undo manager alone, which takes them at once.
     std::shared_ptr<const std::vector<ShapeInfo>> shapes = m_shapes->GetActiveItems();
     const std::vector<IDrawerEventHandler*> handlers = GetEventHandlers();
-    const Events::DrawerEvent header = DAXEN_DRAWER_EVENT_HERE;
+    const Events::DrawerEvent header(EVENT_SOURCE, __LINE__);
     if (handlers.size() == 1 &&
         handlers.front() == static_cast<IDrawerEventHandler*>(m_undoManager.get())) {
         m_undoManager->HandleChangeShapeItems(std::move(shapes), reason, header);
@@ -504,14 +507,15 @@ void DaxenUndo::Notify(IDrawerEventHandler::EventFrameReason reason)
 
 void DaxenUndo::SendTool(IToolsId::Value tool)
 {
-    const Events::DrawerEventToolIdChange toolEvent(tool, DAXEN_DRAWER_EVENT_HERE);
+    const Events::DrawerEventToolIdChange toolEvent(tool,
+                                                    Events::DrawerEvent(EVENT_SOURCE, __LINE__));
     ForEachDrawerHandler(
         *this, [&](IDrawerEventHandler& handler) { handler.HandleToolIdChange(toolEvent); });
 }
 
 void DaxenUndo::SendChangeToSave()
 {
-    const Events::DrawerEventChangeToSave saveEvent(DAXEN_DRAWER_EVENT_HERE);
+    const Events::DrawerEventChangeToSave saveEvent(Events::DrawerEvent(EVENT_SOURCE, __LINE__));
     ForEachDrawerHandler(
         *this, [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
 }

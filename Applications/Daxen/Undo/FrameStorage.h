@@ -5,6 +5,7 @@
 #include "Applications/Daxen/Foundation/ErrorCallback.h"
 #include "Applications/Daxen/Undo/FrameFiles.h"
 #include "Applications/Daxen/Undo/IDataOutputable.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Conf/FrameInfo.h"
 #include "Platform/Core/Path.h"
 #include "Platform/Core/Property.h"
@@ -20,10 +21,8 @@
 namespace Kelvor {
 namespace Daxen {
 
-// Position of an item in the frame storage; an item keeps its index for its whole life.
-using Index = std::uint32_t;
-// No frame.
-constexpr Index INDEX_NONE = 0xFFFFFFFFu;
+// An item's position in the storage is an Index of the history (INDEX_NONE: no frame), kept for
+// the item's whole life.
 
 // Files (FrameFiles): a file the last saved session names stays, whichever call drops its item
 // (Reset, Truncate, a failed reload), until a newer session that no longer names it has taken its

@@ -42,6 +42,8 @@ class SettingsCore;
 using Index = std::uint32_t;
 // The index that asks for the current step.
 constexpr Index CURRENT_STEP = 0xFFFFFFFFu;
+// The index that names no step or frame, where one is answered.
+constexpr Index INDEX_NONE = 0xFFFFFFFFu;
 
 class IDaxenUndo
     : public virtual IRefCountable,

@@ -17,6 +17,9 @@ namespace Daxen {
 
 namespace {
 
+// The source this file's drawer events name: its fixed name in the tree, the same on every build.
+const char* const EVENT_SOURCE = "Applications/Daxen/Undo/ShapeUndo";
+
 const std::string KEY_ITEMS = "Items";
 const std::string KEY_NAME = "Name";
 const std::string KEY_DATA = "Data";
@@ -408,12 +411,13 @@ void ShapeUndo::Announce(const ShapeUndoItem& history, bool clone)
     m_activeItems.reset();
     const ShapeInfo& current = history.GetCurrentState();
     IndexItem(std::size_t(current->GetIndex()));
-    const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(clone ? CloneOf(current) : current,
-                                                               IDrawerEventHandler::REASON_CHANGE,
-                                                               DAXEN_DRAWER_EVENT_HERE);
+    const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(
+        clone ? CloneOf(current) : current, IDrawerEventHandler::REASON_CHANGE,
+        IDrawerEventHandler::DrawerEvent(EVENT_SOURCE, __LINE__));
     ForEachDrawerHandler(
         *this, [&](IDrawerEventHandler& handler) { handler.HandleChangeShapeItem(shapeEvent); });
-    const IDrawerEventHandler::DrawerEventChangeToSave saveEvent(DAXEN_DRAWER_EVENT_HERE);
+    const IDrawerEventHandler::DrawerEventChangeToSave saveEvent(
+        IDrawerEventHandler::DrawerEvent(EVENT_SOURCE, __LINE__));
     ForEachDrawerHandler(
         *this, [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
 }

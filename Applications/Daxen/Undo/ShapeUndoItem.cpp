@@ -10,6 +10,9 @@ namespace Daxen {
 
 namespace {
 
+// The source this file's drawer events name: its fixed name in the tree, the same on every build.
+const char* const EVENT_SOURCE = "Applications/Daxen/Undo/ShapeUndoItem";
+
 ShapeInfo CloneOf(const ShapeInfo& state)
 {
     return ShapeInfo(state.operator->());
@@ -76,8 +79,8 @@ void ShapeUndoItem::UndoImpl()
     --m_currentIndex;
     UndoRedoImpl(IDrawerEventHandler::REASON_UNDO);
     ForEachDrawerHandler(*this, [&](IDrawerEventHandler& handler) {
-        handler.HandleToolIdChange(
-            IDrawerEventHandler::DrawerEventToolIdChange(tool, DAXEN_DRAWER_EVENT_HERE));
+        handler.HandleToolIdChange(IDrawerEventHandler::DrawerEventToolIdChange(
+            tool, IDrawerEventHandler::DrawerEvent(EVENT_SOURCE, __LINE__)));
     });
 }
 
@@ -89,18 +92,19 @@ void ShapeUndoItem::RedoImpl()
     UndoRedoImpl(IDrawerEventHandler::REASON_REDO);
     const IToolsId::Value tool = GetCurrentState()->GetCurrentToolID();
     ForEachDrawerHandler(*this, [&](IDrawerEventHandler& handler) {
-        handler.HandleToolIdChange(
-            IDrawerEventHandler::DrawerEventToolIdChange(tool, DAXEN_DRAWER_EVENT_HERE));
+        handler.HandleToolIdChange(IDrawerEventHandler::DrawerEventToolIdChange(
+            tool, IDrawerEventHandler::DrawerEvent(EVENT_SOURCE, __LINE__)));
     });
 }
 
 void ShapeUndoItem::UndoRedoImpl(IDrawerEventHandler::EventFrameReason reason)
 {
-    const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(GetCurrentState(), reason,
-                                                               DAXEN_DRAWER_EVENT_HERE);
+    const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(
+        GetCurrentState(), reason, IDrawerEventHandler::DrawerEvent(EVENT_SOURCE, __LINE__));
     ForEachDrawerHandler(
         *this, [&](IDrawerEventHandler& handler) { handler.HandleChangeShapeItem(shapeEvent); });
-    const IDrawerEventHandler::DrawerEventChangeToSave saveEvent(DAXEN_DRAWER_EVENT_HERE);
+    const IDrawerEventHandler::DrawerEventChangeToSave saveEvent(
+        IDrawerEventHandler::DrawerEvent(EVENT_SOURCE, __LINE__));
     ForEachDrawerHandler(
         *this, [&](IDrawerEventHandler& handler) { handler.HandleChangeToSave(saveEvent); });
 }
@@ -178,7 +182,8 @@ void ShapeUndoItem::LocaleChanged(const std::string& /*locale*/)
     const auto& current = GetCurrentState()->ToTextInfo().GetRenderingType();
     if (IsNearZero(current.GetPixelWidth()) && IsNearZero(current.GetPixelHeight())) {
         const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(
-            GetCurrentState(), IDrawerEventHandler::REASON_LOCALE_CHANGED, DAXEN_DRAWER_EVENT_HERE);
+            GetCurrentState(), IDrawerEventHandler::REASON_LOCALE_CHANGED,
+            IDrawerEventHandler::DrawerEvent(EVENT_SOURCE, __LINE__));
         ForEachDrawerHandler(*this, [&](IDrawerEventHandler& handler) {
             handler.HandleChangeShapeItem(shapeEvent);
         });

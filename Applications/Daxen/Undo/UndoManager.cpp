@@ -23,6 +23,9 @@ namespace {
 
 constexpr std::uint32_t NO_STEP = 0xFFFFFFFFu;
 
+// The source the undo events name: this file's fixed name in the tree, the same on every build.
+const char* const EVENT_SOURCE = "Applications/Daxen/Undo/UndoManager";
+
 bool SameHeader(const IDrawerEventHandler::DrawerEvent& a,
                 const IDrawerEventHandler::DrawerEvent& b)
 {
@@ -31,7 +34,8 @@ bool SameHeader(const IDrawerEventHandler::DrawerEvent& a,
 
 IDrawerEventHandler::DrawerEventUndo UndoEvent(std::int32_t line)
 {
-    return IDrawerEventHandler::DrawerEventUndo(IDrawerEventHandler::DrawerEvent(__FILE__, line));
+    return IDrawerEventHandler::DrawerEventUndo(
+        IDrawerEventHandler::DrawerEvent(EVENT_SOURCE, line));
 }
 
 // Erases up to count entries of item from step, the newest first when fromBack; returns how

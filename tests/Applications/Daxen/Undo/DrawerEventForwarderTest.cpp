@@ -21,10 +21,12 @@ void ExpectDefaultHeader(const Event::DrawerEvent& header, const char* record)
     EXPECT_EQ(header.line, -1) << record;
 }
 
+const char* const SOURCE = "tests/Applications/Daxen/Undo/DrawerEventForwarderTest";
+
 // Raises every kind of event once, with this file's location.
 void RaiseAll(IDrawerEventHandler& target)
 {
-    const Event::DrawerEvent here = DAXEN_DRAWER_EVENT_HERE;
+    const Event::DrawerEvent here(SOURCE, __LINE__);
     target.HandleUndo(Event::DrawerEventUndo(here));
     target.HandleFrame(Event::DrawerEventFrame(Event::REASON_RESET_ALL, here));
     target.HandleChangeToSave(Event::DrawerEventChangeToSave(here));
@@ -97,7 +99,7 @@ TEST(DrawerEventForwarder, PassesEveryEventUpTheChainUnchanged)
                                         "Save", "Temp", "Foreground", "Tool:24", "Shape:8"}));
     ASSERT_EQ(headers.seen.size(), 7u);
     for (const Event::DrawerEvent& header : headers.seen) {
-        EXPECT_EQ(header.file, __FILE__);
+        EXPECT_EQ(header.file, SOURCE);
         EXPECT_EQ(header.line, headers.seen[0].line);
         EXPECT_EQ(header.function, "");
     }

@@ -142,7 +142,7 @@ TEST_F(UndoManagerTest, UndoSendsTheParticipantsEventsAfterTheStepInTheFixedOrde
     };
     manager->Undo();
     EXPECT_EQ(host.Take(), (Strings{"Undo@60", "Save", "Tool:12", "Frame:3"}));
-    EXPECT_NE(host.lastUndo.file.find("UndoManager.cpp"), std::string::npos);
+    EXPECT_EQ(host.lastUndo.file, "Applications/Daxen/Undo/UndoManager");
     EXPECT_FALSE(transactions.IsTransactionStarted());
 
     manager->Redo();
