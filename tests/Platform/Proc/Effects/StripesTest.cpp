@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/ximgproc/edge_filter.hpp>
 
 #include <vector>
 
@@ -79,6 +80,27 @@ TEST(Stripes, TheNeighbourhoodFilterIsTheWholePlanesExactly)
             cv::Mat whole;
             c.filter(source, whole);
             EXPECT_EQ(Largest(striped, whole), 0.0) << c.name << ", stripes of " << rows;
+        }
+    }
+}
+
+TEST(Stripes, TheGuidedFilterIsTheWholePlanesExactly)
+{
+    const int radius = 6;
+    const double eps = 1e-3;
+    cv::Mat src(53, 31, CV_32F);
+    cv::RNG(9).fill(src, cv::RNG::UNIFORM, 0.0, 1.0);
+    for (const int channels : {1, 3}) {
+        const cv::Mat guide = Noise(src.rows, src.cols, CV_8UC(channels));
+        cv::Mat floats;
+        guide.convertTo(floats, CV_32F, 1.0 / 255.0);
+        cv::Mat whole;
+        cv::ximgproc::guidedFilter(floats, src, whole, radius, eps);
+        // Stripes of fewer rows than the filter reaches, and one of the whole plane.
+        for (const int rows : {1, 5, 2 * radius + 1, src.rows}) {
+            cv::Mat striped;
+            ASSERT_TRUE(GuidedFilterInStripes(guide, src, striped, radius, eps, rows, NEVER));
+            EXPECT_EQ(Largest(striped, whole), 0.0) << channels << " channels, stripes of " << rows;
         }
     }
 }
