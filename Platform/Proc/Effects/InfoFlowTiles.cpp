@@ -1,7 +1,7 @@
 #include "Platform/Proc/Effects/InfoFlowTiles.h"
 
-#include <opencv2/core.hpp>
 #include <opencv2/alphamat.hpp>
+#include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
