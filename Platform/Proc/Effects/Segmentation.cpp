@@ -39,7 +39,8 @@ constexpr std::int64_t MAX_SAMPLES = 20000;
 
 // The k-means starts of the colour models draw from the thread's OpenCV generator: each run
 // draws from the same state, and gives the thread's own back, so that one picture with one set
-// of marks always gives one mask.
+// of marks always gives one mask. The state is the one a new thread's generator starts from,
+// as on the worker each application gets: the masks stay those such a worker always gave.
 class SeededDraws {
 public:
     SeededDraws() : m_saved(cv::theRNG().state) { cv::theRNG().state = SEED; }
@@ -48,7 +49,7 @@ public:
     SeededDraws& operator=(const SeededDraws&) = delete;
 
 private:
-    static constexpr std::uint64_t SEED = 0x5EED5EED;
+    static constexpr std::uint64_t SEED = 0xFFFFFFFF;
     const std::uint64_t m_saved;
 };
 
