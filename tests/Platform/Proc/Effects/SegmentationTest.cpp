@@ -5,8 +5,10 @@
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 
 #include <random>
+#include <thread>
 
 using namespace EffectTest;
 using namespace Kelvor::Proc;
@@ -253,4 +255,39 @@ TEST(Segmentation, APictureAboveTheWorkingSizeIsCutReducedWithOrWithoutTheFlag)
         results.push_back(PixelsOf(result));
     }
     EXPECT_TRUE(results[0] == results[1]);
+}
+
+// The colour models start from k-means draws: a picture of noise with two small marks, where
+// they decide some of the mask, gives one mask whatever the calling thread's OpenCV generator
+// has drawn before (the same as on a new thread, as an application's worker is), and the
+// caller's generator goes on where it was.
+TEST(Segmentation, OnePictureAndItsMarksGiveOneMaskWhateverTheThreadDrewBefore)
+{
+    const int width = 360;
+    const int height = 220;
+    const SP<IDataVideo> picture =
+        DataVideoFF::Create(PIX_FMT_BGRA, Conf::FrameInfo(width, height));
+    std::mt19937 noise(5);
+    std::uniform_int_distribution<int> any(0, 127);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = picture->GetPlane(0).GetOffsetPtr(x, y);
+            for (int b = 0; b < 3; ++b)
+                p[b] = std::uint8_t(any(noise) + (x < width / 2 ? 0 : 60));
+            p[3] = 255;
+        }
+    const SP<IDataVideo> marks = Mask(width, height);
+    Mark(marks, 10, 30, 20, 40, BACKGROUND);
+    Mark(marks, width - 30, width - 10, 20, 40, FOREGROUND);
+    const SettingsEffectSegmentation settings = Marks(true, 2);
+
+    Bytes onNewThread;
+    std::thread([&] { onNewThread = PixelsOf(RunTwo(settings, picture, marks)); }).join();
+    for (const std::uint64_t drawn :
+         {std::uint64_t(0xFFFFFFFF), std::uint64_t(0x5EED5EED), std::uint64_t(0x123456789ABCDEF)}) {
+        SCOPED_TRACE(drawn);
+        cv::theRNG().state = drawn;
+        EXPECT_TRUE(PixelsOf(RunTwo(settings, picture, marks)) == onNewThread);
+        EXPECT_EQ(cv::theRNG().state, drawn);
+    }
 }
