@@ -9,6 +9,7 @@
 #include "Platform/Proc/Effects/FrameAccess.h"
 #include "Platform/Proc/Effects/PixelConversion.h"
 
+#include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -23,14 +24,34 @@ namespace Effects {
 
 namespace {
 
-// The picture size the graph cut works on for large pictures; the result is scaled back.
-constexpr double LARGE_IMAGE_PIXELS = 1024.0 * 1024.0;
+// The most pixels the graph cut works on; a larger picture is reduced to about this and the
+// result scaled back. One iteration of the cut is one library call, which no stop reaches, of
+// about a second here; on 24 megapixels it would take a minute and gigabytes. The bound holds
+// whatever the large-image flag says: the engine sets the flag for exactly the pictures above
+// it, and a request without it must not make one iteration unbounded.
+constexpr double WORKING_PIXELS = 1024.0 * 1024.0;
 constexpr int ITERATIONS = 3;
 // The automatic seeds: this share of each side counts as background.
 constexpr double AUTO_BORDER = 0.05;
 // The colour centres of each kind of mark that place the unmarked pixels at the start.
 constexpr std::size_t CENTRES = 5;
 constexpr std::int64_t MAX_SAMPLES = 20000;
+
+// The k-means starts of the colour models draw from the thread's OpenCV generator: each run
+// draws from the same state, and gives the thread's own back, so that one picture with one set
+// of marks always gives one mask. The state is the one a new thread's generator starts from,
+// as on the worker each application gets: the masks stay those such a worker always gave.
+class SeededDraws {
+public:
+    SeededDraws() : m_saved(cv::theRNG().state) { cv::theRNG().state = SEED; }
+    ~SeededDraws() { cv::theRNG().state = m_saved; }
+    SeededDraws(const SeededDraws&) = delete;
+    SeededDraws& operator=(const SeededDraws&) = delete;
+
+private:
+    static constexpr std::uint64_t SEED = 0xFFFFFFFF;
+    const std::uint64_t m_saved;
+};
 
 class Segmentation final : public TwoInputEffectT<SettingsEffectSegmentation> {
 public:
@@ -54,6 +75,7 @@ public:
             cv::Mat bgr;
             cv::cvtColor(ToRgba(*first), bgr, cv::COLOR_RGBA2BGR);
             cv::Mat found;
+            const SeededDraws draws;
             if (!Segment(bgr, marks, found))
                 return;
 
@@ -144,7 +166,9 @@ private:
         }
     }
 
-    // found: 255 where the object is, at the picture's size. False when a stop was asked for.
+    // found: 255 where the object is, at the picture's size. False when a stop was asked for:
+    // the polls come between the steps, each one library call over the working size or a quick
+    // one over the picture.
     bool Segment(const cv::Mat& bgr, const cv::Mat& marks, cv::Mat& found) const
     {
         const cv::Mat fullSeeds = Seeds(marks, bgr.size());
@@ -158,19 +182,25 @@ private:
             found = (fullSeeds == cv::GC_FGD) | (fullSeeds == cv::GC_PR_FGD);
             return true;
         }
+        if (CheckForStop())
+            return false;
 
         cv::Mat picture = bgr;
-        cv::Mat seeds = fullSeeds.clone();
-        GuessUnmarked(bgr, seeds);
-        const double pixels = double(bgr.total());
-        const bool reduce = m_settings.GetLargeImage() && pixels > LARGE_IMAGE_PIXELS;
+        cv::Mat seeds;
+        const bool reduce = double(bgr.total()) > WORKING_PIXELS;
         if (reduce) {
-            const double scale = std::sqrt(LARGE_IMAGE_PIXELS / pixels);
+            const double scale = std::sqrt(WORKING_PIXELS / double(bgr.total()));
             const cv::Size small(std::max(1, int(bgr.cols * scale)),
                                  std::max(1, int(bgr.rows * scale)));
             cv::resize(bgr, picture, small, 0, 0, cv::INTER_AREA);
-            cv::resize(fullSeeds, seeds, small, 0, 0, cv::INTER_NEAREST);
+            seeds = ReducedSeeds(fullSeeds, small);
+            if (CheckForStop())
+                return false;
+        } else {
+            seeds = fullSeeds.clone();
         }
+        // At the working size: the cut's colour models start from the guess.
+        GuessUnmarked(picture, seeds);
 
         cv::Mat background;
         cv::Mat object;
@@ -180,11 +210,12 @@ private:
             cv::grabCut(picture, seeds, cv::Rect(), background, object, 1,
                         i == 0 ? cv::GC_INIT_WITH_MASK : cv::GC_EVAL);
         }
-        if (CheckForStop())
-            return false;
 
         found = (seeds == cv::GC_FGD) | (seeds == cv::GC_PR_FGD);
-        Smooth(found);
+        if (!Smooth(found))
+            return false;
+        if (CheckForStop())
+            return false;
         if (reduce)
             cv::resize(found, found, bgr.size(), 0, 0, cv::INTER_LINEAR);
         cv::threshold(found, found, 127, 255, cv::THRESH_BINARY);
@@ -194,16 +225,42 @@ private:
         return true;
     }
 
-    // A smooth boundary: small bays and spurs of the found area up to the radius go.
-    void Smooth(cv::Mat& found) const
+    // The seeds at the working size: every reduced pixel that covers a mark keeps it, so that
+    // a stroke thinner than the reduction still seeds the cut; the rest stays to be decided.
+    static cv::Mat ReducedSeeds(const cv::Mat& fullSeeds, cv::Size small)
+    {
+        cv::Mat seeds;
+        cv::resize(fullSeeds, seeds, small, 0, 0, cv::INTER_NEAREST);
+        const auto covers = [&](int value) {
+            cv::Mat cover;
+            cv::resize(fullSeeds == value, cover, small, 0, 0, cv::INTER_AREA);
+            return cv::Mat(cover > 0);
+        };
+        const cv::Mat object = covers(cv::GC_FGD);
+        const cv::Mat background = covers(cv::GC_BGD);
+        // A pixel over marks of both kinds stays as the nearest full pixel has it.
+        seeds.setTo(cv::GC_FGD, object & ~background);
+        seeds.setTo(cv::GC_BGD, background & ~object);
+        return seeds;
+    }
+
+    // A smooth boundary: small bays and spurs of the found area up to the radius go. The
+    // closing and the opening as their four passes, polled between: one pass of the largest
+    // disc takes about a third of a second over the working size. False when stopped.
+    bool Smooth(cv::Mat& found) const
     {
         const int radius = std::min(m_settings.GetSmooth(), 64);
         if (radius <= 0)
-            return;
+            return true;
         const cv::Mat disc =
             cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * radius + 1, 2 * radius + 1));
-        cv::morphologyEx(found, found, cv::MORPH_CLOSE, disc);
-        cv::morphologyEx(found, found, cv::MORPH_OPEN, disc);
+        for (const int pass :
+             {cv::MORPH_DILATE, cv::MORPH_ERODE, cv::MORPH_ERODE, cv::MORPH_DILATE}) {
+            if (CheckForStop())
+                return false;
+            cv::morphologyEx(found, found, pass, disc);
+        }
+        return true;
     }
 
     // The result: Alpha where the object was found and nothing is marked; with KeepSelection

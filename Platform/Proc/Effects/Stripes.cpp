@@ -1,6 +1,7 @@
 #include "Platform/Proc/Effects/Stripes.h"
 
 #include <opencv2/imgproc.hpp>
+#include <opencv2/ximgproc/edge_filter.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -52,19 +53,42 @@ bool SeparableFilterInStripes(const cv::Mat& src, cv::Mat& dst, const cv::Mat& k
     });
 }
 
+bool ForEachWidenedStripe(int count, int reach, int rows, const StopPoll& stop,
+                          const std::function<void(int from, int to, int first, int last)>& body)
+{
+    return ForEachStripe(count, rows, stop, [&](int first, int last) {
+        body(std::max(0, first - reach), std::min(count, last + reach), first, last);
+    });
+}
+
 bool NeighbourhoodFilterInStripes(
     const cv::Mat& src, cv::Mat& dst, int reach, int rows, const StopPoll& stop,
     const std::function<void(const cv::Mat& in, cv::Mat& out)>& filter)
 {
     cv::Mat filtered;
-    return ForEachStripe(src.rows, rows, stop, [&](int first, int last) {
-        const int from = std::max(0, first - reach);
-        const int to = std::min(src.rows, last + reach);
-        // A copy: the filter must take the widened rows' ends for the picture's.
-        const cv::Mat widened = src.rowRange(from, to).clone();
-        filter(widened, filtered);
-        filtered.rowRange(first - from, last - from).copyTo(dst.rowRange(first, last));
-    });
+    return ForEachWidenedStripe(
+        src.rows, reach, rows, stop, [&](int from, int to, int first, int last) {
+            // A copy: the filter must take the widened rows' ends for the picture's.
+            const cv::Mat widened = src.rowRange(from, to).clone();
+            filter(widened, filtered);
+            filtered.rowRange(first - from, last - from).copyTo(dst.rowRange(first, last));
+        });
+}
+
+bool GuidedFilterInStripes(const cv::Mat& guide, const cv::Mat& src, cv::Mat& dst, int radius,
+                           double eps, int rows, const StopPoll& stop)
+{
+    dst.create(src.size(), CV_32F);
+    cv::Mat floats;
+    cv::Mat filtered;
+    return ForEachWidenedStripe(
+        src.rows, 2 * radius, rows, stop, [&](int from, int to, int first, int last) {
+            guide.rowRange(from, to).convertTo(floats, CV_32F, 1.0 / 255.0);
+            // A copy, as above: the stripe's ends must be the picture's to the filter.
+            cv::ximgproc::guidedFilter(floats, src.rowRange(from, to).clone(), filtered, radius,
+                                       eps);
+            filtered.rowRange(first - from, last - from).copyTo(dst.rowRange(first, last));
+        });
 }
 
 } // namespace Effects

@@ -42,6 +42,11 @@ int SeparableStripeRows(const cv::Mat& src, const cv::Mat& kx, const cv::Mat& ky
 bool SeparableFilterInStripes(const cv::Mat& src, cv::Mat& dst, const cv::Mat& kx,
                               const cv::Mat& ky, int borderType, int rows, const StopPoll& stop);
 
+// body(from, to, first, last) for the stripes [first, last) of [0, count) as ForEachStripe
+// gives them, with [from, to) the stripe widened by reach on both sides, within [0, count).
+bool ForEachWidenedStripe(int count, int reach, int rows, const StopPoll& stop,
+                          const std::function<void(int from, int to, int first, int last)>& body);
+
 // dst (allocated as src) := filter(src) for a filter whose result at a pixel depends on the
 // source rows within reach of it only: each stripe is filtered from its rows widened by reach
 // on both sides (within the plane), taken as a picture of its own, so the plane's edges stay the
@@ -51,6 +56,18 @@ bool SeparableFilterInStripes(const cv::Mat& src, cv::Mat& dst, const cv::Mat& k
 bool NeighbourhoodFilterInStripes(
     const cv::Mat& src, cv::Mat& dst, int reach, int rows, const StopPoll& stop,
     const std::function<void(const cv::Mat& in, cv::Mat& out)>& filter);
+
+// The multiply-adds of one output pixel of GuidedFilterInStripes for each channel of its guide.
+constexpr double GUIDED_COST_PER_CHANNEL = 150.0;
+
+// dst (CV_32F, allocated as src) := the guided filter of src (one channel of CV_32F) with
+// radius and eps, guided by guide (8-bit, one or three channels, read as floats in [0, 1]), as
+// cv::ximgproc::guidedFilter gives it over the whole plane, exactly: the filter's means of means
+// reach 2 * radius rows, so each stripe is filtered from its rows widened by that much, its
+// guide converted there and then. src and dst must not share pixels. False when stopped, dst
+// then partly written.
+bool GuidedFilterInStripes(const cv::Mat& guide, const cv::Mat& src, cv::Mat& dst, int radius,
+                           double eps, int rows, const StopPoll& stop);
 
 } // namespace Effects
 } // namespace Proc

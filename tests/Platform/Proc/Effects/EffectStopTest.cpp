@@ -145,24 +145,6 @@ TEST(EffectStop, AnInterruptOfItsBoostThreadEndsTheRunAndLeavesTheFrame)
     }
 }
 
-namespace {
-
-// A controller whose stop comes at its second poll: the first lets a run begin.
-class StopAtSecondPoll : public Core::IProgressController, public RefCountImpl {
-public:
-    void Notify(NotifyEvent) override {}
-    void SetMaximum(long long) override {}
-    void SetProgress(long long) override {}
-    void IncProgress(long long) override {}
-    bool CheckForStop() const override { return ++m_polls >= 2; }
-    int Polls() const { return m_polls; }
-
-private:
-    mutable int m_polls = 0;
-};
-
-} // namespace
-
 // One pass of a long filter is a single library call unless it is cut into stripes: each of
 // these takes many stripes, and the stop at the second poll must end it with the frame as it
 // was.
@@ -193,7 +175,7 @@ TEST(EffectStop, AStopInsideOneLongPassIsHeardBetweenItsStripes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto effect = Create(*c.settings());
-        const auto progress = MakeSP<StopAtSecondPoll>();
+        const auto progress = MakeSP<StopAtPoll>(2);
         effect->SetProgressController(progress);
         const SP<IDataVideo> frame = c.frame();
         SP<IDataVideo> result = frame;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/Core/CoreManager.h"
+#include "Platform/Core/ProgressController.h"
 #include "Platform/Proc/Color.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/ImplNames.h"
@@ -94,5 +95,22 @@ SP<Proc::IDataVideo> RunTwo(const S& settings, SP<Proc::IDataVideo> frame,
     effect->Process(frame, second);
     return frame;
 }
+
+// A controller whose stop comes at its poll number stopAt (from 1): the polls before it let a
+// run go on. Polls counts them all, so that a run that goes on past the stop shows.
+class StopAtPoll : public Core::IProgressController, public RefCountImpl {
+public:
+    explicit StopAtPoll(int stopAt) : m_stopAt(stopAt) {}
+    void Notify(NotifyEvent) override {}
+    void SetMaximum(long long) override {}
+    void SetProgress(long long) override {}
+    void IncProgress(long long) override {}
+    bool CheckForStop() const override { return ++m_polls >= m_stopAt; }
+    int Polls() const { return m_polls; }
+
+private:
+    const int m_stopAt;
+    mutable int m_polls = 0;
+};
 
 } // namespace EffectTest

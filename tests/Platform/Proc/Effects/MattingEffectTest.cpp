@@ -100,3 +100,68 @@ TEST(Matting, AStopGivesNoResult)
     matting->SetProgressController(progress);
     EXPECT_FALSE(matting->Process({Mask(W, H), Trimap(), EdgePicture(PIX_FMT_BGR24)}));
 }
+
+namespace {
+
+// The inputs of a picture width x height with its edge at edge and the unknown band [left,
+// right): the previous mask all background, the trimap, and the picture.
+DataVideoList LargeInputs(int width, int height, int edge, int left, int right, bool bothSides)
+{
+    const SP<IDataVideo> picture =
+        DataVideoFF::Create(PIX_FMT_BGR24, Conf::FrameInfo(width, height));
+    const SP<IDataVideo> trimap = Mask(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = picture->GetPlane(0).GetOffsetPtr(x, y);
+            p[0] = p[1] = p[2] = std::uint8_t((x < edge ? 30 : 220) + (x * 7 + y * 13) % 5);
+            *trimap->GetPlane(0).GetOffsetPtr(x, y) = x < left    ? (bothSides ? 0 : 128)
+                                                      : x < right ? 128
+                                                                  : 255;
+        }
+    return {Mask(width, height), trimap, picture};
+}
+
+} // namespace
+
+TEST(Matting, APictureLargerThanOneSolveIsSolvedInSquaresThatFollowItsEdge)
+{
+    const DataVideoList inputs = LargeInputs(160, 200, 80, 70, 90, true);
+    const SP<IDataVideo> alpha = Matting()->Process(inputs);
+    ASSERT_TRUE(alpha);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const int a = At(alpha, x, y);
+            if (x < 70 || x >= 90) {
+                ASSERT_EQ(a, At(inputs[1], x, y)) << "at " << x << "," << y;
+            } else if (x < 80) {
+                ASSERT_LT(a, 64) << "at " << x << "," << y;
+            } else {
+                ASSERT_GT(a, 192) << "at " << x << "," << y;
+            }
+        }
+}
+
+// Each long stage of a large picture polls between its squares or stripes: the stop at a poll
+// ends the run there, with no result.
+TEST(Matting, AStopBetweenTheSquaresOrStripesOfALargePictureEndsTheRun)
+{
+    const struct Case {
+        const char* name;
+        DataVideoList inputs;
+        int stopAt;
+    } cases[] = {
+        // Two polls before the work, then one before each square of the band.
+        {"information flow", LargeInputs(160, 200, 80, 70, 90, true), 4},
+        // Without background the previous mask is filtered by the picture, four passes of three
+        // stripes of rows each on 2.4 megapixels: the stop comes inside the second pass.
+        {"guided filter", LargeInputs(4000, 600, 2000, 1990, 2010, false), 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SP<IVarInputEffectVideo> matting = Matting();
+        const auto progress = MakeSP<StopAtPoll>(c.stopAt);
+        matting->SetProgressController(progress);
+        EXPECT_FALSE(matting->Process(c.inputs));
+        EXPECT_EQ(progress->Polls(), c.stopAt) << "the run went on past the stop";
+    }
+}

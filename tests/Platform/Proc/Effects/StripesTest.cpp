@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/ximgproc/edge_filter.hpp>
 
 #include <vector>
 
@@ -20,6 +21,23 @@ cv::Mat Noise(int rows, int cols, int type)
 }
 
 const StopPoll NEVER = [] { return false; };
+
+#if defined(__SANITIZE_THREAD__)
+#define DAXEN_OPENCV_ON_ONE_THREAD 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define DAXEN_OPENCV_ON_ONE_THREAD 1
+#endif
+#endif
+
+// Under ThreadSanitizer the filters run on the calling thread, as the matting's do: OpenCV's
+// pool hands results back through synchronisation the sanitizer does not see.
+void OneThreadUnderThreadSanitizer()
+{
+#if defined(DAXEN_OPENCV_ON_ONE_THREAD)
+    cv::setNumThreads(0);
+#endif
+}
 
 // The largest difference of two matrices of one type, over every channel.
 double Largest(const cv::Mat& a, const cv::Mat& b)
@@ -79,6 +97,28 @@ TEST(Stripes, TheNeighbourhoodFilterIsTheWholePlanesExactly)
             cv::Mat whole;
             c.filter(source, whole);
             EXPECT_EQ(Largest(striped, whole), 0.0) << c.name << ", stripes of " << rows;
+        }
+    }
+}
+
+TEST(Stripes, TheGuidedFilterIsTheWholePlanesExactly)
+{
+    OneThreadUnderThreadSanitizer();
+    const int radius = 6;
+    const double eps = 1e-3;
+    cv::Mat src(53, 31, CV_32F);
+    cv::RNG(9).fill(src, cv::RNG::UNIFORM, 0.0, 1.0);
+    for (const int channels : {1, 3}) {
+        const cv::Mat guide = Noise(src.rows, src.cols, CV_8UC(channels));
+        cv::Mat floats;
+        guide.convertTo(floats, CV_32F, 1.0 / 255.0);
+        cv::Mat whole;
+        cv::ximgproc::guidedFilter(floats, src, whole, radius, eps);
+        // Stripes of fewer rows than the filter reaches, and one of the whole plane.
+        for (const int rows : {1, 5, 2 * radius + 1, src.rows}) {
+            cv::Mat striped;
+            ASSERT_TRUE(GuidedFilterInStripes(guide, src, striped, radius, eps, rows, NEVER));
+            EXPECT_EQ(Largest(striped, whole), 0.0) << channels << " channels, stripes of " << rows;
         }
     }
 }
