@@ -8,6 +8,7 @@
 #include "Platform/Proc/Effects/Effects.h"
 #include "Platform/Proc/Effects/FrameAccess.h"
 #include "Platform/Proc/Effects/InfoFlowTiles.h"
+#include "Platform/Proc/Effects/SanitizerThreads.h"
 #include "Platform/Proc/Effects/Stripes.h"
 
 #include <opencv2/core/utility.hpp>
@@ -36,28 +37,6 @@ constexpr int PASSES = 4;
 // times as far, reduced.
 constexpr FlowTiles FLOW_TILES{32, 16, 8};
 
-#if defined(__SANITIZE_THREAD__)
-#define DAXEN_MATTING_ON_ONE_THREAD 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define DAXEN_MATTING_ON_ONE_THREAD 1
-#endif
-#endif
-
-// Under ThreadSanitizer OpenCV works on the calling thread from the first matting on: its thread
-// pool hands the matting's results back through synchronisation the sanitizer does not see, and
-// suppressing what it then reports would hide races of the engine's own as well.
-void MattingThreads()
-{
-#if defined(DAXEN_MATTING_ON_ONE_THREAD)
-    static const bool single = [] {
-        cv::setNumThreads(0);
-        return true;
-    }();
-    (void)single;
-#endif
-}
-
 // Inputs, all of one size: the previous mask (one byte, its alpha is the starting estimate of
 // the unknown pixels), the trimap (one byte: 128 unknown, any other value known and kept) and
 // the picture (plane 0 is the guide: its first three bytes, or its one byte). The result is a
@@ -75,7 +54,7 @@ private:
     SP<IDataVideo> Run(const DataVideoList& inputs) const
     {
         CheckInputFrames(inputs, 3, {0, 1}, "the mask and the trimap must be one byte per pixel");
-        MattingThreads();
+        OpenCvOnOneThreadUnderThreadSanitizer();
         const Conf::FrameInfo& info = inputs[1]->GetFrameInfo();
 
         const cv::Mat previous = PlaneMat(static_cast<const IDataVideo&>(*inputs[0]).GetPlane(0));

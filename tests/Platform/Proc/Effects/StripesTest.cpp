@@ -1,6 +1,7 @@
 // The long filters' stripes: the striped result is the whole plane's, and a stop between two
 // stripes ends the work there.
 #include "Platform/Proc/Effects/Stripes.h"
+#include "Platform/Proc/Effects/SanitizerThreads.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -21,23 +22,6 @@ cv::Mat Noise(int rows, int cols, int type)
 }
 
 const StopPoll NEVER = [] { return false; };
-
-#if defined(__SANITIZE_THREAD__)
-#define DAXEN_OPENCV_ON_ONE_THREAD 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define DAXEN_OPENCV_ON_ONE_THREAD 1
-#endif
-#endif
-
-// Under ThreadSanitizer the filters run on the calling thread, as the matting's do: OpenCV's
-// pool hands results back through synchronisation the sanitizer does not see.
-void OneThreadUnderThreadSanitizer()
-{
-#if defined(DAXEN_OPENCV_ON_ONE_THREAD)
-    cv::setNumThreads(0);
-#endif
-}
 
 // The largest difference of two matrices of one type, over every channel.
 double Largest(const cv::Mat& a, const cv::Mat& b)
@@ -103,7 +87,7 @@ TEST(Stripes, TheNeighbourhoodFilterIsTheWholePlanesExactly)
 
 TEST(Stripes, TheGuidedFilterIsTheWholePlanesExactly)
 {
-    OneThreadUnderThreadSanitizer();
+    OpenCvOnOneThreadUnderThreadSanitizer();
     const int radius = 6;
     const double eps = 1e-3;
     cv::Mat src(53, 31, CV_32F);
