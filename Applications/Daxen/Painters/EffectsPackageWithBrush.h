@@ -64,8 +64,8 @@ protected:
         SP<Proc::IDataVideo> mask;
     };
 
-    // One package effect (a SettingsEffectMaskBlender; std::bad_cast otherwise) applied to
-    // frame in place.
+    // One package effect (a SettingsEffectMaskBlender; a DaxenException naming the tool
+    // otherwise) applied to frame in place.
     void ApplyImpl(SP<Proc::IDataVideo>& frame, SP<const IEffectSettings> effect) const override;
     // Commits the stroke by the external-mask rule; nothing for an unchanged stroke.
     void ApplyOnSave(SP<Proc::IDataVideo>& frame, const SettingsCore& step) const override;
