@@ -499,7 +499,7 @@ TEST_F(DaxenPaint, AFailedStartLeavesNoStrokeBehind)
     EXPECT_EQ(engine->GetCurrentMaskIndex(), steps) << "the half-started stroke was saved";
 }
 
-TEST_F(DaxenPaint, AMaskWithoutABlenderIsRefusedAndOneInTheHistoryDrawsNoSelection)
+TEST_F(DaxenPaint, AMaskWithoutABlenderIsRefusedByPaintAndAddAndThePictureKeepsShowing)
 {
     const SP<SettingsPainterSelBrush> tool = Tool<SettingsPainterSelBrush>();
     tool->SetCurrentTool(engine->GetCurrentToolID());
