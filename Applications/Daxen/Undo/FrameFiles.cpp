@@ -54,9 +54,27 @@ bool WriteAll(int file, const std::string& text)
     return true;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix)
+bool AllDigits(const std::string& text, std::size_t begin, std::size_t end)
 {
-    return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
+    if (begin >= end)
+        return false;
+    for (std::size_t i = begin; i < end; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// Whether entry is a scratch name of prefix: the prefix, then the writer's process number and
+// perhaps a count ("<pid>" or "<pid>-<n>"). Anything else after the prefix is another session's
+// (the unpacking of session "s1-x" also begins with ".unpack-s1-").
+bool IsScratchName(const std::string& entry, const std::string& prefix)
+{
+    if (prefix.empty() || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const std::size_t dash = entry.find('-', prefix.size());
+    if (dash == std::string::npos)
+        return AllDigits(entry, prefix.size(), entry.size());
+    return AllDigits(entry, prefix.size(), dash) && AllDigits(entry, dash + 1, entry.size());
 }
 
 } // namespace
@@ -219,7 +237,7 @@ void FrameFiles::Clean(const std::set<std::string>& live)
             ListLocked();
         for (const std::string& entry : *m_listing)
             for (const std::string& prefix : m_record.scratchPrefixes)
-                if (StartsWith(entry, prefix)) {
+                if (IsScratchName(entry, prefix)) {
                     std::error_code error;
                     fs::remove_all((m_directory / entry).path(), error);
                     ++m_counts.removals;

@@ -19,7 +19,8 @@ namespace Daxen {
 
 // Where a history keeps the record of its own frame files, and the names of the scratch files its
 // session leaves when a process dies while writing (partial copies of the session file and of
-// the record, unpacking directories): each is a name prefix within the swap directory.
+// the record, unpacking directories): each is a name prefix within the swap directory, which the
+// writer's process number and perhaps a count follow ("<prefix><pid>" or "<prefix><pid>-<n>").
 struct FrameFilesRecord {
     ioPath file;
     std::vector<std::string> scratchPrefixes;

@@ -47,11 +47,17 @@ TEST(FrameFiles, TheRecordACrashLeftIsCleanedAfterTheNextSession)
     for (const char* name : {"a.raw", "b.raw", "c.raw", "c.ra", "host.raw", "kept.raw"})
         Write(dir / name, name);
     Write(dir / "s1.json.partial-77-1", "a session cut short");
+    Write(dir / "s1.frames.partial-77", "a record cut short");
+    std::filesystem::create_directory((dir / ".unpack-s1-77-2").path());
+    // The unpacking of sessions "s1-x" and "s1-5" begins like this session's own.
+    for (const char* other : {".unpack-s1-x-77-3", ".unpack-s1-5-77-4"})
+        std::filesystem::create_directory((dir / other).path());
     Write(dir / "s1.frames", "+a.raw\n+b.raw\n-b.raw\n+kept.raw\n+c.raw\n+c.ra");
 
     FrameFiles files(dir);
     files.KeepStored({"kept.raw"});
-    files.Attach(FrameFilesRecord{dir / "s1.frames", {"s1.json.partial-"}});
+    files.Attach(FrameFilesRecord{dir / "s1.frames",
+                                  {"s1.json.partial-", "s1.frames.partial-", ".unpack-s1-"}});
     // A drawn name that is the history's own, or any file's, is drawn again.
     int draws = 0;
     EXPECT_EQ(files.Claim("a.raw", [&draws] { return ++draws == 1 ? "host.raw" : "d.raw"; }),
@@ -61,8 +67,8 @@ TEST(FrameFiles, TheRecordACrashLeftIsCleanedAfterTheNextSession)
     files.BeginSession({"d.raw"});
     files.CommitSession({"d.raw"});
 
-    EXPECT_EQ(Names(dir),
-              (std::set<std::string>{"b.raw", "c.ra", "d.raw", "host.raw", "s1.frames"}));
+    EXPECT_EQ(Names(dir), (std::set<std::string>{".unpack-s1-5-77-4", ".unpack-s1-x-77-3", "b.raw",
+                                                 "c.ra", "d.raw", "host.raw", "s1.frames"}));
     EXPECT_EQ(Read(dir / "s1.frames"), "+d.raw\n");
     EXPECT_EQ(Read(dir / "host.raw"), "host.raw");
 }
