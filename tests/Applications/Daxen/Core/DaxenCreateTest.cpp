@@ -132,6 +132,23 @@ TEST_F(DaxenCreate, APictureThatCannotBeDecodedFailsTheCreationAndLeavesNoThread
         << events[0].params.at("ERROR");
 }
 
+// What a host is thrown carries its throw site as the file's path in the tree, not the directory
+// of the machine that built the library.
+TEST_F(DaxenCreate, AFailureNamesItsThrowSiteByItsPathInTheTree)
+{
+    IDaxen::Initializer initializer = MakeInitializer("");
+    initializer.filePath = m_dir.Path() / "gone.png";
+    try {
+        IDaxen::Create(initializer);
+        ADD_FAILURE() << "a missing file opened";
+    } catch (const DaxenException& error) {
+        const char* const* file = boost::get_error_info<boost::throw_file>(error);
+        ASSERT_NE(file, nullptr);
+        const std::string site(*file);
+        EXPECT_EQ(site.rfind("Applications/Daxen/", 0), 0u) << site;
+    }
+}
+
 TEST_F(DaxenCreate, ReleasingTheEngineLogsItsFiguresAndJoinsEveryThread)
 {
     const std::size_t threadsBefore = ThreadCount();
