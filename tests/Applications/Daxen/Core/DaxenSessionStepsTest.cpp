@@ -3,6 +3,7 @@
 // same settings, picture, mask, mask record and shapes of the current step.
 #include "Applications/Daxen/CoreSettings/CustomFrameSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
+#include "Applications/Daxen/CoreSettings/EffectsSettings/CutSettings.h"
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/ResetSettings.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
@@ -12,6 +13,7 @@
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
 #include "Applications/Daxen/Interfaces/IShapeRenderer.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterClone.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainterEffectBrush.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelSmooth.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
@@ -235,6 +237,21 @@ const StepCase CASES[] = {
      [](DaxenSessionSteps& t) {
          const auto tool = DaxenSessionSteps::Tool<SettingsPainterClone>();
          t.Stroke(tool, {{10, 10}, {20, 10}});
+     }},
+    {"StrokeOfTheEffectBrush",
+     [](DaxenSessionSteps& t) {
+         IDaxen& engine = *t.Engine();
+         engine.PaintInit(DaxenSessionSteps::Tool<SettingsPainterEffectBrush>(), nullptr);
+         engine.PaintStart(10, 10);
+         engine.Paint(20, 12);
+         engine.Paint(Request(Proc::SettingsEffectSepia::CLASS_ID, true), false);
+         engine.PaintStop(IDaxenDrawerPainter::MAX_POS, IDaxenDrawerPainter::MAX_POS, false);
+     }},
+    {"Cut",
+     [](DaxenSessionSteps& t) {
+         t.Engine()->SetCurrentTool(IToolsId::OBJECT_ERASE);
+         t.Engine()->Cut(
+             CutSettings::Create(t.Engine()->GetContours(Proc::CropInfo(5, 15, 4, 10))));
      }},
     {"InvertedSelection",
      [](DaxenSessionSteps& t) {
