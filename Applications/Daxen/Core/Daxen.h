@@ -415,9 +415,13 @@ private:
     SettingsCore LoadPrepare(SP<Proc::IDataVideo>& frame, const IDaxen::Initializer& initializer);
     // Opens a project archive as the last session (its refusal raises, with the archive's
     // reason), or tries the session file; true when it was resumed. A session file that cannot be
-    // resumed is set aside with the record of its frames, and logged at ERROR.
+    // resumed is set aside with the record of its frames, and logged at ERROR; one that cannot
+    // be set aside is kept in keptSessionFile.
     bool ResumeSession(const IDaxen::Initializer& initializer, const ioPath& sessionFile,
                        const FrameFilesRecord& record);
+    // Sets keptSessionFile aside now if it can be, and takes up the session's record of its
+    // frames then; false while it stays where it is.
+    bool SetKeptSessionAside();
     // Takes a whole read session; never fails.
     void TakeSession(CoreUtil::SessionContent&& content) noexcept;
 
@@ -770,6 +774,9 @@ private:
     CachedStatistics cachedStatistics;
     mutable std::mutex cachedStatisticsMutex; // guards cachedStatistics
     bool sessionLoaded = false;
+    // A session file that could not be resumed nor set aside: no save may write over it, and
+    // each save tries again to set it aside. Empty otherwise; the host's thread only.
+    ioPath keptSessionFile;
     bool resizedOnLoading = false;
     CoreUtil::CustomFrameSetter customFrameSetter;
     // The command running on the host's thread, for handler failures the store reports unnamed.

@@ -134,6 +134,17 @@ void DaxenImpl::SaveSession()
         }
         return;
     }
+    if (!keptSessionFile.empty() && !SetKeptSessionAside()) {
+        try {
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_SAVE_IO,
+                                       "the session file " + QuotedPath(keptSessionFile) +
+                                           " could not be resumed and cannot be set aside: it "
+                                           "is kept, and no session is written over it"));
+        } catch (const DaxenException&) {
+            ThrowEventForCurrent(CoreAction::SAVE);
+        }
+        return;
+    }
     // Until the new session file has taken its place, the files of both sessions stay.
     bool saved = false;
     const Core::ScopedFunctionCall notSaved([this, &saved] {
@@ -269,7 +280,22 @@ void DaxenImpl::LoadSession(const IDaxen::Initializer& initializer)
     LOG(INFO) << "Trying to create new session";
     LoadSessionImpl(initializer);
     LOG(INFO) << "New session created";
+    // The record of a session kept in place names its frames: this history takes it up only
+    // once that session is set aside, so that no cleaning of its own takes them.
+    if (keptSessionFile.empty())
+        undo->KeepSessionFiles(record);
+}
+
+bool DaxenImpl::SetKeptSessionAside()
+{
+    const FrameFilesRecord record = CoreUtil::SessionFramesRecord(tempDir, sessionId);
+    const ioPath aside = CoreUtil::SetSessionAside(keptSessionFile, record.file);
+    if (aside.empty())
+        return false;
+    LOG(ERROR) << keptSessionFile.utf8string() << ": set aside as " << aside.utf8string();
+    keptSessionFile = ioPath();
     undo->KeepSessionFiles(record);
+    return true;
 }
 
 bool DaxenImpl::ResumeSession(const IDaxen::Initializer& initializer, const ioPath& sessionFile,
@@ -318,8 +344,10 @@ bool DaxenImpl::ResumeSession(const IDaxen::Initializer& initializer, const ioPa
     // Kept, with its frames, for whoever recovers it: the next save must not write over it.
     const ioPath aside = CoreUtil::SetSessionAside(sessionFile, record.file);
     LOG(ERROR) << sessionFile.utf8string() << ": " << reason << "; "
-               << (aside.empty() ? std::string("it cannot be set aside")
+               << (aside.empty() ? std::string("it cannot be set aside, and no save writes over it")
                                  : "set aside as " + aside.utf8string());
+    if (aside.empty())
+        keptSessionFile = sessionFile;
     return false;
 }
 

@@ -20,11 +20,13 @@
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
 #include "tests/Support/Frames.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/Unprivileged.h"
 
 #include "tests/Support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 
@@ -310,6 +312,60 @@ TEST_F(DaxenSession, ASessionThatCannotBeResumedIsSetAsideAndLeavesNothingOfItIn
             }
         }
     }
+}
+
+// A session that can be neither resumed nor set aside (its directory takes no rename) is never
+// written over: each save says so and writes nothing, until the directory lets it go aside. Root
+// renames anywhere, so as root the test runs again as nobody.
+TEST_F(DaxenSession, ASessionThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    if (::geteuid() == 0) {
+        std::string output;
+        const int status = RunCurrentTestAsNobody(output);
+        if (status == -1)
+            GTEST_SKIP() << output;
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+    SaveEditedSession();
+    std::vector<std::string> frames;
+    const Core::Property saved = ReadTree(SessionFile());
+    for (const Core::Property* name : FrameFileNames(saved))
+        frames.push_back(name->GetString());
+    ASSERT_FALSE(frames.empty());
+    EditSessionFile(SessionFile(), [](Core::Property& tree) {
+        tree[Settings::PRODUCT_ID].SetString("other product");
+    });
+    const std::string spoiled = ReadText(SessionFile());
+    namespace fs = std::filesystem;
+    fs::permissions(m_tempDir.path(), fs::perms::owner_read | fs::perms::owner_exec,
+                    fs::perm_options::replace);
+
+    const SP<IDaxen> engine = Create();
+    ExpectNewSession(*engine);
+    for (int save = 0; save < 2; ++save)
+        engine->GetIOEngine().SaveSession();
+    const auto refusals = core.ThrowEvents();
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_NE(refusals[0].description.find("cannot be set aside"), std::string::npos)
+        << refusals[0].description;
+    EXPECT_EQ(ReadText(SessionFile()), spoiled);
+
+    fs::permissions(m_tempDir.path(), fs::perms::owner_all, fs::perm_options::replace);
+    engine->GetIOEngine().SaveSession();
+    EXPECT_EQ(core.ThrowEvents().size(), 2u);
+    std::string aside;
+    for (const std::string& name : Listing(m_tempDir))
+        if (name.rfind("s1.json.unresumable-", 0) == 0)
+            aside = name;
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(ReadText(m_tempDir / aside), spoiled);
+    EXPECT_NE(ReadText(SessionFile()), spoiled);
+    // The session set aside keeps its frames through the new session's cleaning and release.
+    engine->GetIOEngine().SaveSession();
+    for (const std::string& frame : frames)
+        EXPECT_TRUE((m_tempDir / frame).exists()) << frame;
 }
 
 TEST_F(DaxenSession, AnIdThatLeavesTheTemporaryDirectoryIsNeverAFileName)
