@@ -8,6 +8,7 @@
 #include "Applications/Daxen/Painters/Settings/SettingsPainter.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterFace.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainterSelRemoveBackground.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSelSmoothRemoveBackground.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/PixFmtDescription.h"
@@ -262,22 +263,26 @@ TEST_F(DaxenPaint, AStrokeCommitsOnlyItsOwnChangeOverAMaskCommittedMeanwhile)
     const struct Case {
         const char* name;
         SP<const Daxen::ISettingsPainter> tool;
-        // A pixel the stroke changes, and its value after.
+        // The marks of the row the stroke starts over, a pixel the stroke changes, and its value
+        // after.
+        std::uint8_t row;
         int x, y;
         std::uint8_t stroked;
     } cases[] = {
-        {"selection brush", Tool<SettingsPainterSelBrush>(), 10, 3, INDEX},
-        {"eraser", Tool<Daxen::SettingsPainterSelEraser>(), 11, 5, 0},
+        {"selection brush", Tool<SettingsPainterSelBrush>(), INDEX, 10, 3, INDEX},
+        {"eraser", Tool<Daxen::SettingsPainterSelEraser>(), INDEX, 11, 5, 0},
+        {"background-removal eraser", Tool<Daxen::SettingsPainterSelEraserRemoveBackground>(),
+         IDaxenBrush::INDEX_SELECT_BACKGROUND, 11, 5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open();
         engine->SetBrush(PlusStamp());
-        // What the stroke starts from: the row 5 selected.
+        // What the stroke starts from: the row 5 marked.
         const SP<Proc::IDataVideo> row = engine->CreateEmptyMask();
         Proc::PlaneView rowPlane = row->GetPlane(0);
         for (int x = 0; x < WIDTH; ++x)
-            rowPlane.GetOffsetPtr(x, 5)[0] = INDEX;
+            rowPlane.GetOffsetPtr(x, 5)[0] = c.row;
         Daxen::MaskInfo whole;
         whole.right = WIDTH;
         whole.bottom = HEIGHT;
@@ -302,7 +307,7 @@ TEST_F(DaxenPaint, AStrokeCommitsOnlyItsOwnChangeOverAMaskCommittedMeanwhile)
             << "the commit made meanwhile stays";
         EXPECT_EQ(after.at<std::uint8_t>(c.y, c.x), c.stroked);
         EXPECT_NE(meanwhile.at<std::uint8_t>(c.y, c.x), c.stroked);
-        EXPECT_EQ(after.at<std::uint8_t>(5, 30), INDEX) << "unstroked parts of the row stay";
+        EXPECT_EQ(after.at<std::uint8_t>(5, 30), c.row) << "unstroked parts of the row stay";
         engine->Undo();
         EXPECT_TRUE(Equal(Mask(), meanwhile)) << "one undo takes back the stroke alone";
         engine->Undo();
