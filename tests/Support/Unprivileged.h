@@ -1,6 +1,6 @@
 // Running one test as an unprivileged user. Root passes every permission check, so a test of
 // what a directory or file that cannot be written does would only skip where the suite runs as
-// root (CI does). Such a test calls RunCurrentTestAsNobody when it finds itself root: the test
+// root (CI does). Such a test calls RunAgainAsNobody when it finds itself root: the test
 // runs again, alone, in a new process of the same binary (started with exec, so no thread of the
 // suite is copied), which drops to the user "nobody" before main and reports through its exit
 // status.
@@ -115,6 +115,19 @@ inline int RunCurrentTestAsNobody(std::string& output)
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// Runs the current test again as nobody and takes its outcome: a pass or failure, or a skip when
+// it cannot be run so. A test of permissions begins with
+// `if (::geteuid() == 0) return RunAgainAsNobody();`.
+inline void RunAgainAsNobody()
+{
+    std::string output;
+    const int status = RunCurrentTestAsNobody(output);
+    if (status == -1)
+        GTEST_SKIP() << output;
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 } // namespace Testing

@@ -49,6 +49,19 @@ SP<Proc::IDataVideo> PlusStamp()
     return stamp;
 }
 
+// A finished mask the engine refuses with the mask-size error, committing no step.
+void ExpectMaskRefused(Daxen::IDaxen& engine, const SP<Proc::IDataVideo>& mask,
+                       const Daxen::MaskInfo& info)
+{
+    try {
+        engine.Paint(mask, info);
+        ADD_FAILURE() << "accepted";
+    } catch (const Daxen::DaxenException& error) {
+        EXPECT_EQ(error.GetErrorCode(), Daxen::DAXEN_ERROR_MASK_SIZE);
+    }
+    EXPECT_FALSE(engine.IsUndoEnabled());
+}
+
 cv::Mat Painted(std::initializer_list<cv::Rect> areas)
 {
     cv::Mat expected = cv::Mat::zeros(30, 40, CV_8UC1);
@@ -516,15 +529,7 @@ TEST_F(DaxenPaint, AMaskWithoutABlenderIsRefusedByPaintAndAddAndThePictureKeepsS
     info.infoEx = Daxen::MaskInfo::MaskInfoEx(
         tool, Daxen::Blender::IBlender::Initializer(
                   Daxen::Blender::IBlender::Initializer::MaskType(2), Proc::Color::Black(), false));
-    try {
-        engine->Paint(mask, info);
-        ADD_FAILURE() << "accepted";
-    } catch (const Daxen::DaxenException& error) {
-        const Daxen::DaxenError* code = boost::get_error_info<Daxen::TagDaxenErrorCode>(error);
-        ASSERT_NE(code, nullptr);
-        EXPECT_EQ(*code, Daxen::DAXEN_ERROR_MASK_SIZE);
-    }
-    EXPECT_FALSE(engine->IsUndoEnabled());
+    ExpectMaskRefused(*engine, mask, info);
 
     // Nor does a host's own step take one, so no stored session holds a mask no reader takes;
     // the picture keeps showing.
@@ -621,15 +626,7 @@ TEST_P(DaxenPaintBadMask, IsRefusedWithTheMaskSizeErrorCommittingNothing)
     info.right = bad.rect.right;
     info.top = bad.rect.top;
     info.bottom = bad.rect.bottom;
-    try {
-        engine->Paint(mask, info);
-        ADD_FAILURE() << "accepted";
-    } catch (const Daxen::DaxenException& error) {
-        const Daxen::DaxenError* code = boost::get_error_info<Daxen::TagDaxenErrorCode>(error);
-        ASSERT_NE(code, nullptr);
-        EXPECT_EQ(*code, Daxen::DAXEN_ERROR_MASK_SIZE);
-    }
-    EXPECT_FALSE(engine->IsUndoEnabled());
+    ExpectMaskRefused(*engine, mask, info);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -197,15 +197,8 @@ TEST_F(DaxenSaveFailure, AFullDiskKeepsThePreviousFile)
 // nobody.
 TEST_F(DaxenSaveFailure, ADirectoryThatTakesNoNewFileSavesInPlaceOrKeepsThePreviousFile)
 {
-    if (::geteuid() == 0) {
-        std::string output;
-        const int status = RunCurrentTestAsNobody(output);
-        if (status == -1)
-            GTEST_SKIP() << output;
-        EXPECT_EQ(status, 0) << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-        return;
-    }
+    if (::geteuid() == 0)
+        return RunAgainAsNobody();
     AddPicture(72);
     struct Case {
         const char* name;

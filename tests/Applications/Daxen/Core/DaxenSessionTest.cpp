@@ -319,15 +319,8 @@ TEST_F(DaxenSession, ASessionThatCannotBeResumedIsSetAsideAndLeavesNothingOfItIn
 // renames anywhere, so as root the test runs again as nobody.
 TEST_F(DaxenSession, ASessionThatCannotBeSetAsideIsNeverWrittenOver)
 {
-    if (::geteuid() == 0) {
-        std::string output;
-        const int status = RunCurrentTestAsNobody(output);
-        if (status == -1)
-            GTEST_SKIP() << output;
-        EXPECT_EQ(status, 0) << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-        return;
-    }
+    if (::geteuid() == 0)
+        return RunAgainAsNobody();
     SaveEditedSession();
     std::vector<std::string> frames;
     const Core::Property saved = ReadTree(SessionFile());
