@@ -8,6 +8,7 @@
 #include "Platform/Proc/ImageMetadata.h"
 #include "Platform/Quessa/JpegFormatSettings.h"
 #include "tests/Applications/Daxen/CoreUtil/SaveTestSupport.h"
+#include "tests/Platform/Core/TempDirectory.h"
 #include "tests/Platform/Proc/Codec/CodecTestSupport.h"
 #include "tests/Platform/Proc/Codec/TiffFixture.h"
 #include "tests/Support/LogCapture.h"
@@ -379,16 +380,15 @@ protected:
     static Helpers::FormatHelper::Resolution HeaderResolution(const std::string& codecId,
                                                               const SP<IBlob>& blob)
     {
-        const ioPath file = ioPath(::testing::TempDir()) / "image-job-header";
+        // A directory of this test's own: the suite's processes run side by side.
+        const TempDirectory directory;
+        const ioPath file = directory.Path() / "image-job-header";
         {
             const SP<Core::IDataOutput> output = Core::DataOutputFile::Create(file);
             Core::WriteAll(*output, blob->GetData(), static_cast<std::size_t>(blob->GetSize()));
             output->Flush();
         }
-        const Helpers::FormatHelper::Resolution resolution =
-            Helpers::FormatHelper::Create(codecId, file)->GetResolution();
-        file.remove();
-        return resolution;
+        return Helpers::FormatHelper::Create(codecId, file)->GetResolution();
     }
 
     const SP<Proc::IDataVideo> m_frame = GradientFrame(PIX_FMT_BGRA, 16, 12);
