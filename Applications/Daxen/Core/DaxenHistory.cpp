@@ -160,6 +160,9 @@ unsigned DaxenImpl::GetCurrentMaskIndex() const
 
 void DaxenImpl::LocaleChanged(const std::string& locale)
 {
+    // A change of stored states: an application that moves the shapes meanwhile would store
+    // its moved states from the ones it read before, with their old layout.
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->LocaleChanged(locale);
 }
 

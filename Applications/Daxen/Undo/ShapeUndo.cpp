@@ -300,7 +300,8 @@ void ShapeUndo::LocaleChanged(const std::string& locale)
 {
     const UndoManager::Lock lock(m_storeLock);
     for (const auto& history : m_shapeItems)
-        history->LocaleChanged(locale);
+        if (history->LocaleChanged(locale))
+            m_activeItems.reset();
 }
 
 bool ShapeUndo::IsSaved() const

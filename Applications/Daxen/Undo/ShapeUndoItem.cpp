@@ -5,6 +5,9 @@
 
 #include <boost/format.hpp>
 
+#include <utility>
+#include <vector>
+
 namespace Kelvor {
 namespace Daxen {
 
@@ -46,21 +49,20 @@ std::string ShapeUndoItem::MultiNameOf(std::uint32_t id)
 
 bool ShapeUndoItem::Push(const ShapeInfo& state)
 {
-    TUndoImplTop<ShapeInfo, void*>::Push(state);
-    if (m_currentIndex >= 2 && !state->IsVisible() && !state->IsSaved() && !WasSaved()) {
+    ResizeToCurrent();
+    if (m_items.size() >= 2 && !state->IsVisible() && !state->IsSaved() && !WasSaved()) {
         // Removing an item nobody has saved since it appeared leaves the picture as it was
-        // saved. The entry shares state, so marking state marks the entry.
-        ShapeInfo& stored = Get(m_currentIndex).GetInfo();
-        stored->SetSaved(true);
+        // saved. A marked clone is stored, so that the caller's handle keeps what it holds.
+        ShapeInfo marked = CloneOf(state);
+        marked->SetSaved(true);
+        return TUndoImplTop<ShapeInfo, void*>::Push(marked);
     }
-    return true;
+    return TUndoImplTop<ShapeInfo, void*>::Push(state);
 }
 
 bool ShapeUndoItem::WasSaved() const
 {
-    if (m_items.size() < 2)
-        return false;
-    for (std::size_t i = m_items.size() - 1; i-- > 0;) {
+    for (std::size_t i = m_items.size(); i-- > 0;) {
         const ShapeInfo& state = m_items[i].GetInfo();
         if (!state->IsVisible())
             break;
@@ -163,22 +165,33 @@ void ShapeUndoItem::SetSaved(bool saved)
     Get(INDEX_NONE).SetInfo(marked);
 }
 
-void ShapeUndoItem::LocaleChanged(const std::string& /*locale*/)
+bool ShapeUndoItem::LocaleChanged(const std::string& /*locale*/)
 {
     if (m_items.empty() || GetCurrentState()->GetShapeType() != ShapeType::TEXT)
-        return;
+        return false;
     // A text laid out in the old language must be measured again; the newest states without
-    // text have nothing to measure and are cleared until one with text is met.
+    // text have nothing to measure and are cleared until one with text is met. A stored state
+    // may be read meanwhile through the handles queries and events gave out, on any thread:
+    // each is replaced by a cleared clone, never changed itself. The clones are made first, so
+    // that a failure leaves every state as it was.
+    std::vector<std::pair<std::size_t, ShapeInfo>> cleared;
     for (std::size_t i = m_items.size(); i-- > 0;) {
-        ShapeInfo& state = m_items[i].GetInfo();
-        if (state->GetShapeType() != ShapeType::TEXT)
+        const ShapeInfoBase& state = *m_items[i].GetInfo().GetImpl();
+        if (state.GetShapeType() != ShapeType::TEXT)
             break;
-        auto& rendering = state->ToTextInfo().GetRenderingType();
+        const auto& rendering = state.ToTextInfo().GetRenderingType();
         if (!rendering.GetText().empty())
             break;
-        rendering.SetPixelWidth(0.0);
-        rendering.SetPixelHeight(0.0);
+        if (rendering.GetPixelWidth() == 0.0 && rendering.GetPixelHeight() == 0.0)
+            continue;
+        ShapeInfo clone(state);
+        auto& layout = clone->ToTextInfo().GetRenderingType();
+        layout.SetPixelWidth(0.0);
+        layout.SetPixelHeight(0.0);
+        cleared.emplace_back(i, std::move(clone));
     }
+    for (const auto& entry : cleared)
+        m_items[entry.first].SetInfo(entry.second);
     const auto& current = GetCurrentState()->ToTextInfo().GetRenderingType();
     if (IsNearZero(current.GetPixelWidth()) && IsNearZero(current.GetPixelHeight())) {
         const IDrawerEventHandler::DrawerEventShapeItem shapeEvent(
@@ -188,6 +201,7 @@ void ShapeUndoItem::LocaleChanged(const std::string& /*locale*/)
             handler.HandleChangeShapeItem(shapeEvent);
         });
     }
+    return !cleared.empty();
 }
 
 } // namespace Daxen

@@ -29,7 +29,7 @@ public:
 
     // Appends state (shared, not cloned) as the new current entry without a frame, dropping
     // any entries after the current one. Removing an item that has not been saved since it
-    // last became visible marks the hidden state saved. Always true.
+    // last became visible stores a clone of the hidden state marked saved instead. Always true.
     bool Push(const ShapeInfo& state) override;
     // Step by one entry and announce the new current state, then the tool of the state the
     // undone or redone change had produced. Without an entry to move to they do nothing.
@@ -52,14 +52,16 @@ public:
     // Replaces the current state by a clone whose saved mark is saved.
     void SetSaved(bool saved);
     // Text items only: clears the laid-out size of the newest states without text, and asks
-    // the host to lay the current state out again when its size is then unknown.
-    void LocaleChanged(const std::string& locale);
+    // the host to lay the current state out again when its size is then unknown. The cleared
+    // states are clones in place of the stored ones, which handles handed out keep; true when
+    // any state was replaced.
+    bool LocaleChanged(const std::string& locale);
 
     // "Item_%08d" of id.
     static std::string MultiNameOf(std::uint32_t id);
 
 private:
-    // Whether a state since the item last became visible, before the newest, was saved.
+    // Whether a state since the item last became visible was saved.
     bool WasSaved() const;
     void UndoRedoImpl(IDrawerEventHandler::EventFrameReason reason);
 

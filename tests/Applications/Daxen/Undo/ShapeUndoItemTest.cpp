@@ -149,13 +149,21 @@ TEST_F(ShapeUndoItemTest, RemovingAnItemUnsavedSinceItAppearedCountsAsSaved)
     }
 }
 
-TEST_F(ShapeUndoItemTest, SetSavedReplacesTheCurrentStateInsteadOfChangingSharedHandles)
+TEST_F(ShapeUndoItemTest, MarkingSavedReplacesTheStateInsteadOfChangingSharedHandles)
 {
+    {
+        ShapeUndoItem& history = Make(Text("hello"));
+        const ShapeInfo handedOut = history.GetCurrentState();
+        history.SetSaved(true);
+        EXPECT_TRUE(history.IsSaved());
+        EXPECT_FALSE(handedOut->IsSaved());
+    }
+    // The removal of an item unsaved since it appeared is marked saved as it is stored.
     ShapeUndoItem& history = Make(Text("hello"));
-    const ShapeInfo handedOut = history.GetCurrentState();
-    history.SetSaved(true);
+    const ShapeInfo removed = WithVisible(history.GetCurrentState(), false);
+    history.Push(removed);
     EXPECT_TRUE(history.IsSaved());
-    EXPECT_FALSE(handedOut->IsSaved());
+    EXPECT_FALSE(removed->IsSaved()) << "the caller's handle keeps what it holds";
 }
 
 TEST_F(ShapeUndoItemTest, PushAfterUndoDropsTheRedoEntries)

@@ -456,6 +456,34 @@ TEST_F(ShapeUndoTest, LocaleChangeReachesTheHostThroughTheStore)
     EXPECT_EQ((Strings{"Shape:8"}), w.host.Take());
 }
 
+TEST_F(ShapeUndoTest, LocaleChangeStoresClearedClonesAndLeavesHandedOutStatesAlone)
+{
+    // A text without words that the host has laid out: the locale change clears its size.
+    ShapeInfo laidOut = Text("");
+    laidOut->ToTextInfo().GetRenderingType().SetPixelWidth(40.0);
+    laidOut->ToTextInfo().GetRenderingType().SetPixelHeight(20.0);
+    w.shapes.SetShape(laidOut, NO_FRAME);
+    w.manager->Undo();
+    w.manager->Redo();
+    // What the host holds: a redo event's handle, a query's, and the list the store announces.
+    const ShapeInfo announced = w.host.lastShape;
+    const ShapeInfo queried = Current(0);
+    const std::shared_ptr<const std::vector<ShapeInfo>> listed = w.shapes.GetActiveItems();
+    ASSERT_EQ(queried.GetImpl(), announced.GetImpl()) << "both share the stored state";
+
+    w.shapes.LocaleChanged("de");
+
+    const auto width = [](const ShapeInfo& shape) {
+        return shape->ToTextInfo().GetRenderingType().GetPixelWidth();
+    };
+    for (const ShapeInfo* held : {&announced, &queried, &listed->front()})
+        EXPECT_EQ(40.0, width(*held)) << "a handle handed out keeps the state it was given";
+    EXPECT_EQ(0.0, width(Current(0)));
+    EXPECT_EQ(0.0, width(w.shapes.GetShapeItemInfo(0, 0))) << "the hidden first state too";
+    EXPECT_EQ(Current(0).GetImpl(), w.host.lastShape.GetImpl()) << "announced: the new state";
+    EXPECT_EQ(0.0, width(w.shapes.GetActiveItems()->front())) << "the list is made anew";
+}
+
 TEST_F(ShapeUndoTest, FrameOfACutOffCreationIsNotLeftToAnotherItem)
 {
     // The picture's base step holds frame 0. The item's creation holds frame 1 and is undone;
