@@ -24,6 +24,9 @@
 // - the painter worker (painterJobs, started by the first job) runs the refine brush's matting
 //   and commits it under the writer gate, one stroke after another; it reports a failure with
 //   a frame event and HandleThrowEvent, and teardown runs what is queued and joins it.
+// - SaveSession reads the session tree it made back as a resume would, on a thread of its own
+//   beside the tree's text conversion (CoreUtil::CheckedSessionText); both only read the tree,
+//   and the thread is joined before SaveSession goes on. It calls no handler.
 // - the stroke's painter may run workers of its own (package previews, the effect blender's
 //   alloy); they call the engine's synchronous ApplyEffect and its frame callbacks there, and
 //   the painter joins them when it is destroyed.
@@ -54,15 +57,15 @@
 //    lock for the call (UndoManager::Lock), each cache its own mutex. No such lock is held while
 //    a handler runs: the store delivers its drawer events after it has released its lock, on
 //    the thread that made the change; the caches never call the store under their mutex.
-// 2. Changes of the history are serialised by one writer gate (historyGate, re-entrant by
-//    thread). An application holds it from its transaction start to its commit; host commands
-//    that change the history (undo, redo, reset, add, set, mask changes, paint commits, the
-//    custom frame, shape changes, cut, paste, shape and foreground application, the debug
-//    console's mask reset, and the saves of images and projects, which mark the step saved)
-//    hold it for the command, so they wait for a running application and then act on its
-//    committed step; a transaction the host opens (GetTransactionManager) holds it until the
-//    host closes it. On the thread that holds the gate, such commands pass at once: a handler
-//    of the application's events may undo on it.
+// 2. Changes of the history are serialised by one writer gate (historyGate, re-entrant by thread).
+//    An application holds it from its transaction start to its commit; host commands that change
+//    the history (undo, redo, reset, add, set, mask changes, paint commits, the custom frame, shape
+//    changes, the locale change, cut, paste, shape and foreground application, the debug console's
+//    mask reset, and the saves of images and projects, which mark the step saved) hold it for the
+//    command, so they wait for a running application and then act on its committed step; a
+//    transaction the host opens (GetTransactionManager) holds it until the host closes it. On the
+//    thread that holds the gate, such commands pass at once: a handler of the application's events
+//    may undo on it.
 // 3. Reads do not take the gate: each read is consistent on its own, a sequence of reads is
 //    not; a query that needs the picture and the mask of one step (HasNonPaintedArea) reads
 //    them again under the gate when a commit came between. The store's GetSettings and
@@ -74,6 +77,11 @@
 //      while nothing else changes the history: no detached application runs (before its start
 //      or after its closing event) and no painter worker commits, or inside its own
 //      transaction; it copies what it keeps longer.
+//    - The shape handles of queries (GetShapeItems, GetShapeItemInfo, ...) and of shape-item
+//      events share the stored states. The history never writes a stored state: a change
+//      (the saved mark, a locale change) stores a changed clone in its place under the store's
+//      lock, so a handle, kept on any thread, keeps the state it was given. A host that writes
+//      through one changes the history itself; SaveSession refuses what a resume would.
 //    - GetCurrentTool: the undo manager's record, changed by SetCurrentTool only: valid until
 //      the host's next SetCurrentTool.
 //    - GetPaintSettings and GetBrush: the engine's members, valid until the next PaintInit (a
@@ -399,9 +407,10 @@ private:
     void SetSessionLoaded() override;
     bool WasResizedOnLoading() const override;
     int GetWin32SizeLimit() const override;
-    // The session tree's text; raises what making it raised.
+    // The session tree's text; raises what making it raised. Checked: also what the resume
+    // would refuse in it (CoreUtil::CheckedSessionText).
     std::string MakeSessionText(const SP<IDaxenUndo>& history, const MetadataSettings& metadata,
-                                bool withToolSettings) const;
+                                bool withToolSettings, bool checked = false) const;
     // Logs the exception in flight at ERROR; only inside a catch block.
     static void LogSessionFailure();
     // The session tree's text; empty when it could not be made (logged at ERROR).

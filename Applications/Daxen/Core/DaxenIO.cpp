@@ -164,12 +164,15 @@ void DaxenImpl::SaveSession()
     try {
         undo->SetSyncMode(true);
         const Core::ScopedFunctionCall backToBackground([this] { undo->SetSyncMode(false); });
-        text = MakeSessionText(undo, metadataSettings, true);
+        text = MakeSessionText(undo, metadataSettings, true, true);
         textBytes = text.size();
     } catch (const std::exception& error) {
-        // A frame that cannot be written stays in memory: the editing state is whole, only this
-        // save failed, and the previous session stays the one a restart resumes.
-        if (ErrorCodeOf(error) == DAXEN_ERROR_FRAME_STORAGE) {
+        // A frame that cannot be written stays in memory, and a record the resume would refuse
+        // (a host wrote through a handle the history shares) stays as the host left it: the
+        // editing state is whole, only this save failed, and the previous session stays the
+        // one a restart resumes.
+        const DaxenError code = ErrorCodeOf(error);
+        if (code == DAXEN_ERROR_FRAME_STORAGE || code == DAXEN_ERROR_SAVE_IO) {
             ThrowEventForCurrent(CoreAction::SAVE);
             return;
         }
@@ -204,14 +207,16 @@ void DaxenImpl::SaveSession()
 }
 
 std::string DaxenImpl::MakeSessionText(const SP<IDaxenUndo>& history,
-                                       const MetadataSettings& metadata,
-                                       bool withToolSettings) const
+                                       const MetadataSettings& metadata, bool withToolSettings,
+                                       bool checked) const
 {
     const CoreUtil::SessionSource source{productId,       versionNumber,     originalFileName,
                                          formatCodec,     history,           metadata,
                                          saveSettings,    withToolSettings,  brushSettings,
                                          painterSettings, customFrameSetter, uiSettings};
-    return Core::PropertySerializer::ToText(CoreUtil::WriteSessionTree(source), true);
+    const Core::Property tree = CoreUtil::WriteSessionTree(source);
+    return checked ? CoreUtil::CheckedSessionText(tree, productId)
+                   : Core::PropertySerializer::ToText(tree, true);
 }
 
 void DaxenImpl::LogSessionFailure()

@@ -3,11 +3,14 @@
 #include "Applications/Daxen/CoreSettings/Settings.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainter.h"
+#include "Platform/Core/ParallelFor.h"
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Quessa/SerializerProperty.h"
 
 #include <glog/logging.h>
 
+#include <cstdint>
+#include <exception>
 #include <utility>
 
 namespace Kelvor {
@@ -93,6 +96,49 @@ Core::Property WriteSessionTree(const SessionSource& source)
     return root;
 }
 
+namespace {
+
+// "ProductID", "VersionNumber" when a version is given to compare, "File" and "FormatCodec".
+void ReadHeader(const Quessa::ISerializer& serializer, const std::string& productId,
+                const std::string* versionNumber, SessionContent& content)
+{
+    if (serializer.ReadString(Settings::PRODUCT_ID, productId) != productId)
+        DAXEN_THROW(DaxenException("Cannot load another product session"));
+    if (versionNumber &&
+        serializer.ReadString(Settings::VERSION_NUMBER, std::string()) != *versionNumber)
+        LOG(WARNING) << "Version was changed from last session";
+    content.originalFileName = ioPath(serializer.ReadString(Settings::FILE, std::string()));
+    content.formatCodec =
+        FormatCodecFromText(serializer.ReadString(SERIALIZABLE_NAME_FORMAT_CODEC, std::string()));
+}
+
+// The entries after the history, read over what content holds.
+void ReadRecords(const Quessa::ISerializer& serializer, SessionContent& content)
+{
+    RequireEntry(serializer, SERIALIZABLE_NAME_IMAGE_METADATA);
+    serializer.ReadObject(SERIALIZABLE_NAME_IMAGE_METADATA, content.metadataSettings);
+    RequireEntry(serializer, SERIALIZABLE_NAME_SAVE);
+    serializer.ReadObject(SERIALIZABLE_NAME_SAVE, content.saveSettings);
+    if (serializer.HasKey(SERIALIZABLE_NAME_BRUSH)) {
+        content.brushSettings = MakeSP<SettingsBrush>();
+        serializer.ReadObject(SERIALIZABLE_NAME_BRUSH, *content.brushSettings);
+    }
+    if (serializer.HasKey(SERIALIZABLE_NAME_PAINTER)) {
+        const SP<ISettingsPainter> painter = ISettingsPainter::CreatePainterSettings(
+            serializer.GetChild(SERIALIZABLE_NAME_PAINTER)->GetClassName());
+        serializer.ReadObject(SERIALIZABLE_NAME_PAINTER, *painter);
+        content.painterSettings = painter;
+    }
+    RequireEntry(serializer, SERIALIZABLE_NAME_CUSTOM_FRAME);
+    // Read into a setter of its own, so that the engine's keeps its items unless all is read.
+    SP<IDaxenUndo> unused;
+    CustomFrameSetter customFrame(unused);
+    serializer.ReadObject(SERIALIZABLE_NAME_CUSTOM_FRAME, customFrame);
+    customFrame.SwapHidden(content.hiddenShapes);
+}
+
+} // namespace
+
 SessionContent ReadSessionTree(const Core::Property& root, const SessionReadContext& context)
 {
     if (root.GetClassName() != SERIALIZABLE_NAME_DAXEN)
@@ -102,13 +148,7 @@ SessionContent ReadSessionTree(const Core::Property& root, const SessionReadCont
     if (const Core::Property* ui = root.Find(SERIALIZABLE_NAME_UI))
         CopyData(content.uiSettings, *ui);
 
-    if (serializer->ReadString(Settings::PRODUCT_ID, context.productId) != context.productId)
-        DAXEN_THROW(DaxenException("Cannot load another product session"));
-    if (serializer->ReadString(Settings::VERSION_NUMBER, std::string()) != context.versionNumber)
-        LOG(WARNING) << "Version was changed from last session";
-    content.originalFileName = ioPath(serializer->ReadString(Settings::FILE, std::string()));
-    content.formatCodec =
-        FormatCodecFromText(serializer->ReadString(SERIALIZABLE_NAME_FORMAT_CODEC, std::string()));
+    ReadHeader(*serializer, context.productId, &context.versionNumber, content);
 
     RequireEntry(*serializer, Settings::UNDO);
     content.undo =
@@ -119,28 +159,53 @@ SessionContent ReadSessionTree(const Core::Property& root, const SessionReadCont
     content.undo->GetVideo(CURRENT_STEP);
     content.undo->GetMask(CURRENT_STEP);
 
-    RequireEntry(*serializer, SERIALIZABLE_NAME_IMAGE_METADATA);
-    serializer->ReadObject(SERIALIZABLE_NAME_IMAGE_METADATA, content.metadataSettings);
-    RequireEntry(*serializer, SERIALIZABLE_NAME_SAVE);
     content.saveSettings = context.saveSettings;
-    serializer->ReadObject(SERIALIZABLE_NAME_SAVE, content.saveSettings);
-    if (serializer->HasKey(SERIALIZABLE_NAME_BRUSH)) {
-        content.brushSettings = MakeSP<SettingsBrush>();
-        serializer->ReadObject(SERIALIZABLE_NAME_BRUSH, *content.brushSettings);
-    }
-    if (serializer->HasKey(SERIALIZABLE_NAME_PAINTER)) {
-        const SP<ISettingsPainter> painter = ISettingsPainter::CreatePainterSettings(
-            serializer->GetChild(SERIALIZABLE_NAME_PAINTER)->GetClassName());
-        serializer->ReadObject(SERIALIZABLE_NAME_PAINTER, *painter);
-        content.painterSettings = painter;
-    }
-    RequireEntry(*serializer, SERIALIZABLE_NAME_CUSTOM_FRAME);
-    // Read into a setter of its own, so that the engine's keeps its items unless all is read.
-    SP<IDaxenUndo> unused;
-    CustomFrameSetter customFrame(unused);
-    serializer->ReadObject(SERIALIZABLE_NAME_CUSTOM_FRAME, customFrame);
-    customFrame.SwapHidden(content.hiddenShapes);
+    ReadRecords(*serializer, content);
     return content;
+}
+
+void CheckSessionTree(const Core::Property& root, const std::string& productId)
+{
+    if (root.GetClassName() != SERIALIZABLE_NAME_DAXEN)
+        DAXEN_THROW(DaxenException("Cannot load last session info"));
+    const SP<const Quessa::ISerializer> serializer = Quessa::SerializerProperty::Create(root);
+    SessionContent content;
+    ReadHeader(*serializer, productId, nullptr, content);
+    RequireEntry(*serializer, Settings::UNDO);
+    IDaxenUndo::CheckStoredRecords(serializer->GetChild(Settings::UNDO));
+    ReadRecords(*serializer, content);
+}
+
+std::string CheckedSessionText(const Core::Property& root, const std::string& productId)
+{
+    std::string text;
+    std::exception_ptr refused;
+    // The check reads as much of the tree as the text form does: beside it, on a thread of its
+    // own, it costs the save no time. Both only read the tree.
+    Core::ParallelFor(2, 1, 2, [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t part = first; part < last; ++part) {
+            if (part == 0) {
+                text = Core::PropertySerializer::ToText(root, true);
+                continue;
+            }
+            try {
+                CheckSessionTree(root, productId);
+            } catch (const std::exception&) {
+                refused = std::current_exception();
+            }
+        }
+    });
+    if (refused) {
+        try {
+            std::rethrow_exception(refused);
+        } catch (const std::exception& error) {
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_SAVE_IO,
+                                       "the session is not written, as its resume would refuse "
+                                       "it: " +
+                                           DescriptionOf(error)));
+        }
+    }
+    return text;
 }
 
 SP<Conf::IFormatCodecVideo> FormatCodecFromText(const std::string& text)

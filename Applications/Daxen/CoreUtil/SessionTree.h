@@ -95,6 +95,16 @@ struct SessionContent {
 // different version number only logs a WARNING.
 SessionContent ReadSessionTree(const Core::Property& root, const SessionReadContext& context);
 
+// Reads the tree as ReadSessionTree does, but only its records: the history's frames are
+// neither read nor looked for, and nothing is kept. Raises what ReadSessionTree would raise for
+// a record (a shape state, a step's settings, the tool settings, the items a custom frame
+// hides), naming it.
+void CheckSessionTree(const Core::Property& root, const std::string& productId);
+
+// The text form of a tree just written, once CheckSessionTree has taken it: a tree it refuses
+// raises DaxenException (DAXEN_ERROR_SAVE_IO) with its reason, and no text.
+std::string CheckedSessionText(const Core::Property& root, const std::string& productId);
+
 // The format description from its text form, as "FormatCodec" stores it; a text that does not
 // parse or names no codec raises.
 SP<Conf::IFormatCodecVideo> FormatCodecFromText(const std::string& text);

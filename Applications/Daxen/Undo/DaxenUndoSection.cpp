@@ -33,6 +33,25 @@ std::vector<Core::Property*> IDaxenUndo::StoredFrameFileNames(Core::Property& se
     return frames ? FrameStorage::StoredFileNames(*frames) : std::vector<Core::Property*>();
 }
 
+void IDaxenUndo::CheckStoredRecords(const SP<const Quessa::ISerializer>& section)
+{
+    if (!section)
+        return;
+    ShapeUndo::CheckStored(section->GetChild(KEY_SHAPE));
+    const SP<const Quessa::ISerializerArray> steps = section->GetArray(TUndoImplKeys::ITEMS);
+    for (std::size_t i = 0; steps && i < steps->GetCount(); ++i) {
+        // As the history reads a step's record.
+        SettingsCore settings;
+        try {
+            steps->GetItem(i)->ReadObject(TUndoImplKeys::Info(), settings);
+        } catch (const std::exception& error) {
+            DAXEN_THROW(DaxenException(ErrorCodeOf(error), "Stored undo section: step " +
+                                                               std::to_string(i) + ": " +
+                                                               DescriptionOf(error)));
+        }
+    }
+}
+
 void DaxenUndo::SerializeMask(const UndoItem& item, const SP<Quessa::ISerializer>& itemNode) const
 {
     if (item.GetMask())

@@ -67,6 +67,10 @@ public:
     // The frame file names that a stored undo section (a session tree's "Undo") holds, each to
     // be read or renamed in place; none for a section without a frame list.
     static std::vector<Core::Property*> StoredFrameFileNames(Core::Property& section);
+    // Reads the records of a stored undo section as Deserialize does, the shape states and the
+    // steps' settings, and keeps nothing: raises what Deserialize would raise for one, naming
+    // the item or step. Frames and the structure the store itself keeps are not looked at.
+    static void CheckStoredRecords(const SP<const Quessa::ISerializer>& section);
 
     ~IDaxenUndo() override = default;
 

@@ -2,6 +2,7 @@
 
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeValues.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Undo/UndoManager.h"
 
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 namespace Kelvor {
@@ -55,13 +58,21 @@ bool IsValidZValue(double zValue)
     return std::abs(zValue) <= InfoTypeBase::ZValueMax;
 }
 
+// A z value as messages quote it: every digit that tells it from the limit.
+std::string ZValueText(double zValue)
+{
+    std::ostringstream text;
+    text << std::setprecision(17) << zValue;
+    return text.str();
+}
+
 // The caller's shape, once its stacking place is known to be usable.
 const ShapeInfo& CheckedShape(const ShapeInfo& shape)
 {
     if (!IsValidZValue(shape->GetZValue()))
-        DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_STORAGE,
-                                   "Shape z value " + std::to_string(shape->GetZValue()) +
-                                       " is out of range"));
+        DAXEN_THROW(
+            DaxenException(DAXEN_ERROR_FRAME_STORAGE,
+                           "Shape z value " + ZValueText(shape->GetZValue()) + " is out of range"));
     return shape;
 }
 
@@ -434,6 +445,59 @@ void ShapeUndo::Serialize(SP<Quessa::ISerializer> serializer) const
     }
 }
 
+std::vector<std::shared_ptr<ShapeUndoItem>>
+ShapeUndo::ReadStoredItems(const Quessa::ISerializerArray& nodes, std::size_t firstId,
+                           FrameStorage* storage)
+{
+    std::vector<std::shared_ptr<ShapeUndoItem>> read;
+    read.reserve(nodes.GetCount());
+    for (std::size_t i = 0; i < nodes.GetCount(); ++i) {
+        const SP<const Quessa::ISerializer> node = nodes.GetItem(i);
+        const std::size_t id = firstId + i;
+        const std::string item = "item " + std::to_string(id);
+        const std::string expectedName = ShapeUndoItem::MultiNameOf(static_cast<std::uint32_t>(id));
+        // The name must follow from the id: the undo manager finds stored steps by it, and a
+        // later new item would otherwise be given a name already taken.
+        const std::string name = node->ReadString(KEY_NAME, "");
+        if (name != expectedName)
+            FailStored(item + " is named '" + QuoteStoredText(name) + "', not '" + expectedName +
+                       "'");
+        auto history = std::make_shared<ShapeUndoItem>(storage, name);
+        try {
+            node->ReadObject(KEY_DATA, *history);
+        } catch (const std::exception& error) {
+            // The record's own reason, with the item it belongs to.
+            DAXEN_THROW(DaxenException(ErrorCodeOf(error), "Stored shape history: " + item + ": " +
+                                                               DescriptionOf(error)));
+        }
+        const std::size_t count = history->GetItemCount();
+        if (count == 0)
+            FailStored(item + " has no state");
+        for (std::size_t depth = 0; depth < count; ++depth) {
+            const ShapeInfo& state = history->Get(static_cast<Index>(depth)).GetInfo();
+            const std::string where = "state " + std::to_string(depth) + " of " + item;
+            if (!state)
+                FailStored(where + " holds no shape");
+            if (state->GetIndex() < 0 || std::size_t(state->GetIndex()) != id)
+                FailStored(where + " claims id " + std::to_string(state->GetIndex()));
+            if (!IsValidZValue(state->GetZValue()))
+                FailStored(where + " has the z value " + ZValueText(state->GetZValue()));
+        }
+        if (storage)
+            history->CheckFrameIndices(storage->GetCount());
+        read.push_back(std::move(history));
+    }
+    return read;
+}
+
+void ShapeUndo::CheckStored(const SP<const Quessa::ISerializer>& serializer)
+{
+    const SP<const Quessa::ISerializerArray> nodes =
+        serializer ? serializer->GetArray(KEY_ITEMS) : SP<const Quessa::ISerializerArray>();
+    if (nodes)
+        ReadStoredItems(*nodes, 0, nullptr);
+}
+
 void ShapeUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
 {
     const UndoManager::Lock lock(m_storeLock);
@@ -442,38 +506,8 @@ void ShapeUndo::Deserialize(SP<const Quessa::ISerializer> serializer)
     const SP<const Quessa::ISerializerArray> nodes = serializer->GetArray(KEY_ITEMS);
     if (!nodes)
         return;
-    std::vector<std::shared_ptr<ShapeUndoItem>> read;
-    read.reserve(nodes->GetCount());
-    for (std::size_t i = 0; i < nodes->GetCount(); ++i) {
-        const SP<const Quessa::ISerializer> node = nodes->GetItem(i);
-        const std::size_t id = m_shapeItems.size() + i;
-        const std::string expectedName = ShapeUndoItem::MultiNameOf(static_cast<std::uint32_t>(id));
-        // The name must follow from the id: the undo manager finds stored steps by it, and a
-        // later new item would otherwise be given a name already taken.
-        const std::string name = node->ReadString(KEY_NAME, "");
-        if (name != expectedName)
-            FailStored("item " + std::to_string(id) + " is named '" + name + "', not '" +
-                       expectedName + "'");
-        auto history = std::make_shared<ShapeUndoItem>(m_storage, name);
-        node->ReadObject(KEY_DATA, *history);
-        const std::size_t count = history->GetItemCount();
-        if (count == 0)
-            FailStored("item " + std::to_string(id) + " has no state");
-        for (std::size_t depth = 0; depth < count; ++depth) {
-            const ShapeInfo& state = history->Get(static_cast<Index>(depth)).GetInfo();
-            const std::string where =
-                "state " + std::to_string(depth) + " of item " + std::to_string(id);
-            if (!state)
-                FailStored(where + " holds no shape");
-            if (state->GetIndex() < 0 || std::size_t(state->GetIndex()) != id)
-                FailStored(where + " claims id " + std::to_string(state->GetIndex()));
-            if (!IsValidZValue(state->GetZValue()))
-                FailStored(where + " has the z value " + std::to_string(state->GetZValue()));
-        }
-        if (m_storage)
-            history->CheckFrameIndices(m_storage->GetCount());
-        read.push_back(std::move(history));
-    }
+    const std::vector<std::shared_ptr<ShapeUndoItem>> read =
+        ReadStoredItems(*nodes, m_shapeItems.size(), m_storage);
     m_activeItems.reset();
     m_shapeItems.reserve(m_shapeItems.size() + read.size());
     for (const auto& history : read) {

@@ -109,6 +109,10 @@ public:
     // storage. Bad input is a DaxenException (DAXEN_ERROR_FRAME_STORAGE); that and any failure
     // while reading leave the shape history as it was.
     void Deserialize(SP<const Quessa::ISerializer> serializer) override;
+    // Reads a stored form as Deserialize does, with every check of it but that of the frame
+    // indices, and keeps nothing: raises what Deserialize would raise for it. A null node or
+    // one without "Items" passes.
+    static void CheckStored(const SP<const Quessa::ISerializer>& serializer);
     // An item's event: the list of active items is made anew at its next use.
     void HandleChangeShapeItem(const DrawerEventShapeItem& event) override;
 
@@ -119,6 +123,11 @@ public:
     void TakeItems(ShapeUndo& source);
 
 private:
+    // The items of a stored "Items" array, the first with the id firstId, read and checked as
+    // Deserialize describes; frame indices only against a storage that is given.
+    static std::vector<std::shared_ptr<ShapeUndoItem>>
+    ReadStoredItems(const Quessa::ISerializerArray& nodes, std::size_t firstId,
+                    FrameStorage* storage);
     ShapeUndoItem& ItemAt(unsigned int id) const;
     double GenerateNewZValue(double zValue) const;
     unsigned GetShapeItemCountImpl(ShapeType types, bool all) const;
