@@ -187,8 +187,11 @@ DaxenImpl::DaxenImpl(const IDaxen::Initializer& initializer)
 
 DaxenImpl::~DaxenImpl()
 {
-    // From here on no application starts, and the work still running hears a stop.
+    // From here on no application starts, and the work still running hears a stop: the
+    // applications' effects through CheckForStop, the painter worker's through its jobs'
+    // controllers.
     closing.store(true);
+    painterJobs.RequestStop();
     // A transaction the host left open holds the history every waiter needs: it is closed.
     hostTransactions.CloseAll();
     // A detached application still reaches every member: it is stopped and joined first.
