@@ -170,13 +170,8 @@ ShapeInfo Text(const std::string& text)
 // Public: the tables' commands reach it through a reference of the fixture's own class.
 class ReleaseInHandler : public EngineTest {
 public:
-    ~ReleaseInHandler() override
-    {
-        // A case that failed may leave its engine: it goes before the handlers it holds.
-        if (engine)
-            engine->GetEventHandlerRegistrator().UnregisterCoreEventHandler(&host);
-        engine = nullptr;
-    }
+    // A case that failed may leave its engine: it goes before the handlers it reports to.
+    ~ReleaseInHandler() override { engine = nullptr; }
 
     // A new engine whose one reference is the test's, reporting to every kind of host code.
     void Open()
