@@ -108,9 +108,9 @@
 //    thread. A handler on an engine thread must not drop it (nothing of the engine holds a
 //    reference there); if one does, it is logged at ERROR and the teardown is handed to the
 //    reaper, a thread of the process that runs such teardowns one after another. The thread
-//    that released goes on with its delivery meanwhile; the teardown joins it, as it joins
-//    every engine thread, before any member that thread reaches goes. The engine's threads are
-//    marked (Core::IsOwnedThread), so a release there is told apart. The reaper's thread ends
+//    that released goes on with its delivery meanwhile, and the teardown stops and joins it as
+//    on any release while that thread works. The engine's threads are marked
+//    (Core::IsOwnedThread), so a release there is told apart. The reaper's thread ends
 //    when no teardown is left and is joined by the next hand-over or, at the process's exit, by
 //    the reaper's own destructor: no thread of an engine outlives it, and the reaper outlives
 //    an engine only by that engine's teardown.

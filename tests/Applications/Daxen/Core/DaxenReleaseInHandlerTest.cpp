@@ -195,17 +195,21 @@ public:
         engine->SetBrush(brush);
     }
 
-    // Arms the release of the test's reference at site; inside the handler it notes whether the
-    // engine was still there right after its last reference went.
+    // Arms the release of the test's reference at site; inside the handler it notes what was
+    // left of the engine right after its last reference went: whether its teardown had not
+    // begun, and whether its members (with their reference to the host's controller) were still
+    // there.
     void ArmRelease(
         Site site, Host::Only only = [](const std::string&) { return true; })
     {
-        aliveAfterRelease = false;
+        untouchedAfterRelease = false;
+        membersAfterRelease = false;
         host.Arm(
             site,
             [this] {
                 engine = nullptr;
-                aliveAfterRelease = progress->EngineRegistered();
+                untouchedAfterRelease = progress->EngineRegistered();
+                membersAfterRelease = progress->GetRefCount() > 1;
             },
             std::move(only));
     }
@@ -258,7 +262,8 @@ public:
     Host host;
     SP<HostProgress> progress;
     SP<Daxen::IDaxen> engine;
-    std::atomic<bool> aliveAfterRelease{false};
+    std::atomic<bool> untouchedAfterRelease{false};
+    std::atomic<bool> membersAfterRelease{false};
     const std::thread::id testThread = std::this_thread::get_id();
     std::atomic<std::thread::id> hostCaller{std::thread::id()};
     EffectLab lab;
@@ -364,7 +369,7 @@ TEST_F(ReleaseInHandler, OnTheHostsThreadTheEngineGoesOnceTheCommandReturns)
         });
         ASSERT_TRUE(host.Fired()) << "the handler was not called";
         EXPECT_EQ(host.FiredOn(), caller) << "the handler ran on another thread";
-        EXPECT_TRUE(aliveAfterRelease.load()) << "the engine went inside the delivery";
+        EXPECT_TRUE(untouchedAfterRelease.load()) << "the engine went inside the delivery";
         EXPECT_FALSE(progress->EngineRegistered()) << "the engine outlived the command";
         EXPECT_EQ(progress->GetRefCount(), 1) << "the engine's members are gone";
     }
@@ -444,7 +449,7 @@ TEST_F(ReleaseInHandler, OnAnEngineThreadTheEngineStillGoesWithoutAHangOrACrash)
         WaitForTeardown(c.name);
         ASSERT_TRUE(host.Fired());
         EXPECT_NE(host.FiredOn(), std::this_thread::get_id());
-        EXPECT_TRUE(aliveAfterRelease.load()) << "the engine went inside the delivery";
+        EXPECT_TRUE(membersAfterRelease.load()) << "the engine went inside the delivery";
     }
 }
 
@@ -460,9 +465,10 @@ TEST_F(ReleaseInHandler, OnTheFrameSwapWorkerTheEngineStillGoes)
     std::filesystem::remove_all(m_tempDir.path());
     ArmRelease(Site::THROW, OnEngineThread());
     engine->Add(SettingsCore(), large, nullptr, MaskInfo());
+    // The worker belongs to the history, which goes last: the engine's other members may go
+    // while it still delivers, and so nothing is asked of them here.
     WaitForTeardown("a release on the frame swap worker");
     EXPECT_TRUE(host.Fired());
-    EXPECT_TRUE(aliveAfterRelease.load());
 }
 
 // A package painter's preview worker delivers its preview while the host's thread is inside
@@ -487,7 +493,7 @@ TEST_F(ReleaseInHandler, OnAPackagePaintersPreviewWorkerTheEngineStillGoes)
         AsHost("a paint request", [&] { handle.Paint(request, false); });
         WaitForTeardown("a release on the preview worker");
         EXPECT_TRUE(host.Fired());
-        EXPECT_TRUE(aliveAfterRelease.load());
+        EXPECT_TRUE(membersAfterRelease.load()) << "the engine went inside the delivery";
     }
 }
 
@@ -515,7 +521,7 @@ TEST_F(ReleaseInHandler, OnAnEffectBlendersPreviewWorkerTheEngineStillGoes)
     AsHost("a paint request", [&] { handle.Paint(request, false); });
     WaitForTeardown("a release on the effect blender's worker");
     EXPECT_TRUE(host.Fired());
-    EXPECT_TRUE(aliveAfterRelease.load());
+    EXPECT_TRUE(membersAfterRelease.load()) << "the engine went inside the delivery";
 }
 
 } // namespace
