@@ -27,6 +27,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -168,6 +169,13 @@ ShapeInfo Text(const std::string& text)
 }
 
 // Public: the tables' commands reach it through a reference of the fixture's own class.
+// Raises its flag when the last copy of what holds it goes.
+struct Sentinel {
+    explicit Sentinel(std::atomic<bool>& flag) : gone(flag) {}
+    ~Sentinel() { gone.store(true, std::memory_order_release); }
+    std::atomic<bool>& gone;
+};
+
 class ReleaseInHandler : public EngineTest {
 public:
     // A case that failed may leave its engine: it goes before the handlers it reports to.
@@ -180,7 +188,10 @@ public:
         initializer.statisticsHandler = &host;
         auto counter = m_frameCounter;
         Host* reached = &host;
-        initializer.frameNameGenerator = [counter, reached] {
+        // The history keeps a copy of the generator to its very end: the end of the engine.
+        engineGone = false;
+        const auto gone = std::make_shared<Sentinel>(engineGone);
+        initializer.frameNameGenerator = [counter, reached, gone] {
             reached->At(Site::FRAME_NAME);
             return "f" + std::to_string(++*counter) + ".raw";
         };
@@ -237,9 +248,10 @@ public:
     void WaitForTeardown(const char* what) const
     {
         FinishesWithin(what, [this] {
-            while (!host.Fired() || progress->GetRefCount() != 1)
+            while (!host.Fired() || !engineGone.load(std::memory_order_acquire))
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
+        EXPECT_EQ(progress->GetRefCount(), 1);
         EXPECT_FALSE(progress->EngineRegistered());
     }
 
@@ -264,6 +276,7 @@ public:
     SP<Daxen::IDaxen> engine;
     std::atomic<bool> untouchedAfterRelease{false};
     std::atomic<bool> membersAfterRelease{false};
+    std::atomic<bool> engineGone{false};
     const std::thread::id testThread = std::this_thread::get_id();
     std::atomic<std::thread::id> hostCaller{std::thread::id()};
     EffectLab lab;
