@@ -1,7 +1,9 @@
 // Core::JoiningThread: a thread owned by one object. Its body receives the thread's stop token;
-// the owner's destructor asks it to stop and joins it, so no thread outlives its owner.
+// the owner's destructor asks it to stop and joins it, so no thread outlives its owner. The body
+// runs marked as an owned thread (Core::IsOwnedThread), since it must never end its owner.
 #pragma once
 
+#include "Platform/Core/OwnedThread.h"
 #include "Platform/Core/StopToken.h"
 
 #include <system_error>
@@ -19,6 +21,7 @@ public:
     template <class Body>
     explicit JoiningThread(Body&& body)
         : m_thread([token = m_stop.GetToken(), body = std::forward<Body>(body)]() mutable {
+              const OwnedThreadMark owned;
               body(token);
           })
     {

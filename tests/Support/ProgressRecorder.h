@@ -1,10 +1,12 @@
 // Testing::ProgressRecorder: a progress controller as a host would give one, for tests: it
-// writes down every progress call and asks for a stop when the test says so.
+// writes down every progress call, counts the polls, and asks for a stop when the test says so.
 #pragma once
 
 #include "Platform/Core/ProgressController.h"
 #include "Platform/Core/StopToken.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -20,7 +22,28 @@ public:
     void SetMaximum(long long n) override { Record("SetMaximum " + std::to_string(n)); }
     void SetProgress(long long n) override { Record("SetProgress " + std::to_string(n)); }
     void IncProgress(long long n) override { Record("IncProgress " + std::to_string(n)); }
-    bool CheckForStop() const override { return m_stop.IsStopRequested(); }
+    bool CheckForStop() const override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_polls;
+        }
+        m_polled.notify_all();
+        return m_stop.IsStopRequested();
+    }
+
+    // The CheckForStop calls so far.
+    int Polls() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_polls;
+    }
+    // False when fewer than count polls came within the deadline.
+    bool WaitForPolls(int count, std::chrono::seconds deadline = std::chrono::seconds(60)) const
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_polled.wait_for(lock, deadline, [&] { return m_polls >= count; });
+    }
 
     // As a host's stop button: CheckForStop turns true, then every observer is told Stop(true).
     void RequestStop()
@@ -43,8 +66,10 @@ private:
         m_calls.push_back(std::move(call));
     }
 
-    mutable std::mutex m_mutex; // guards m_calls
+    mutable std::mutex m_mutex; // guards m_calls, m_polls
+    mutable std::condition_variable m_polled;
     std::vector<std::string> m_calls;
+    mutable int m_polls = 0;
     Core::StopSource m_stop;
 };
 

@@ -5,6 +5,7 @@
 #include "Applications/Daxen/CoreUtil/SessionTree.h"
 #include "Applications/Daxen/Interfaces/Const.h"
 #include "Platform/Core/CoreManager.h"
+#include "Platform/Core/OwnedThread.h"
 #include "Platform/Core/ProgressController.h"
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
@@ -15,8 +16,12 @@
 #include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
 
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace Kelvor {
 namespace Daxen {
@@ -35,6 +40,86 @@ std::string ExtensionWithoutDots(const ioPath& file)
 {
     return Quessa::ReplaceAll(file.extension(), ".", "");
 }
+
+// Runs the teardowns that cannot run where the last reference went (on a thread that the
+// teardown joins), one after another on a thread of its own. The thread ends when none is
+// left; it is joined by the next hand-over, or at the process's exit by the reaper itself, a
+// static of the process. No thread of an engine outlives it: its teardown, here, joins them.
+class Reaper {
+public:
+    static Reaper& Instance()
+    {
+        static Reaper reaper;
+        return reaper;
+    }
+
+    ~Reaper()
+    {
+        // The thread ends once the queue is empty, so this waits for every teardown queued;
+        // outside the mutex, which the thread takes for each.
+        std::thread thread;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            thread.swap(m_thread);
+        }
+        if (thread.joinable())
+            thread.join();
+    }
+    Reaper(const Reaper&) = delete;
+    Reaper& operator=(const Reaper&) = delete;
+
+    // Queues teardown; false when no thread could be started for it (nothing is queued then).
+    bool Hand(std::function<void()> teardown) noexcept
+    {
+        try {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(std::move(teardown));
+            if (m_running)
+                return true;
+            // An ended thread: it let go of the mutex for the last time when it cleared
+            // m_running.
+            if (m_thread.joinable())
+                m_thread.join();
+            try {
+                m_thread = std::thread([this] { Run(); });
+            } catch (...) {
+                m_queue.pop_back();
+                throw;
+            }
+            m_running = true;
+            return true;
+        } catch (...) {
+            LOG(ERROR) << "No thread could be started for a teardown: "
+                       << boost::current_exception_diagnostic_information();
+            return false;
+        }
+    }
+
+private:
+    Reaper() = default;
+
+    void Run()
+    {
+        for (;;) {
+            std::function<void()> teardown;
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_queue.empty()) {
+                    m_running = false;
+                    return;
+                }
+                teardown = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            teardown();
+        }
+    }
+
+    std::mutex m_mutex; // guards m_queue, m_running and m_thread
+    std::deque<std::function<void()>> m_queue;
+    bool m_running = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -102,8 +187,11 @@ DaxenImpl::DaxenImpl(const IDaxen::Initializer& initializer)
 
 DaxenImpl::~DaxenImpl()
 {
-    // From here on no application starts, and the work still running hears a stop.
+    // From here on no application starts, and the work still running hears a stop: the
+    // applications' effects through CheckForStop, the painter worker's through its jobs'
+    // controllers.
     closing.store(true);
+    painterJobs.RequestStop();
     // A transaction the host left open holds the history every waiter needs: it is closed.
     hostTransactions.CloseAll();
     // A detached application still reaches every member: it is stopped and joined first.
@@ -139,6 +227,52 @@ DaxenImpl::~DaxenImpl()
     // swap worker (the undo store's) are joined by their owners below, so no handler hears of
     // the engine once its last Release returns.
     saveThreadManager->BeginShutdown();
+}
+
+void DaxenImpl::AddRef() const
+{
+    references.fetch_add(1, std::memory_order_relaxed);
+}
+
+long DaxenImpl::GetRefCount() const
+{
+    return references.load(std::memory_order_acquire);
+}
+
+long DaxenImpl::Release() const
+{
+    const long left = references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0)
+        End();
+    return left;
+}
+
+bool DaxenImpl::TryHold() const
+{
+    if (Core::IsOwnedThread())
+        return false;
+    long count = references.load(std::memory_order_relaxed);
+    while (count > 0)
+        if (references.compare_exchange_weak(count, count + 1, std::memory_order_relaxed))
+            return true;
+    return false;
+}
+
+void DaxenImpl::End() const
+{
+    // A reference taken and dropped again by a handler of the teardown itself ends nothing.
+    if (ending.exchange(true))
+        return;
+    if (!Core::IsOwnedThread()) {
+        delete this;
+        return;
+    }
+    // This thread is one the teardown joins: it would wait for itself.
+    LOG(ERROR) << "The engine's last reference was released by a handler on one of its own "
+                  "threads; a host releases it on its own thread. The engine ends on a thread "
+                  "of its own once the threads it joins have returned";
+    if (!Reaper::Instance().Hand([this] { delete this; }))
+        LOG(ERROR) << "The engine is left: no thread could end it";
 }
 
 Core::Property DaxenImpl::GetStatistic() const

@@ -4,8 +4,9 @@
 // the host's handler lists. Only Core/ includes this header; hosts and tests reach the engine
 // through IDaxen and the interfaces it hands out.
 //
-// Threads. Construction, teardown and every host call (IDaxen and everything reached through
-// it) run on the host's thread, one call at a time. The engine starts threads of its own, all
+// Threads. Construction and every host call (IDaxen and everything reached through it) run on
+// the host's thread, one call at a time; the teardown runs where the last reference goes, which
+// is the host's thread unless a handler broke rule 5. The engine starts threads of its own, all
 // joined before the destructor returns:
 // - the save worker (saveThreadManager) calls HandleSavedEvent of every core handler for a
 //   queued save, and HandleThrowEvent "SAVE" for a queued save that failed or was replaced;
@@ -23,7 +24,8 @@
 //   thread entry catches whatever a handler throws and logs it at ERROR.
 // - the painter worker (painterJobs, started by the first job) runs the refine brush's matting
 //   and commits it under the writer gate, one stroke after another; it reports a failure with
-//   a frame event and HandleThrowEvent, and teardown runs what is queued and joins it.
+//   a frame event and HandleThrowEvent, and teardown stops the matting, runs what is queued and
+//   joins it.
 // - SaveSession reads the session tree it made back as a resume would, on a thread of its own
 //   beside the tree's text conversion (CoreUtil::CheckedSessionText); both only read the tree,
 //   and the thread is joined before SaveSession goes on. It calls no handler.
@@ -44,12 +46,14 @@
 // committed. Storing a stop raises the stop flag at once; the control thread clears it when it
 // closes the application, so later previews and synchronous applications are not stopped.
 //
-// Teardown, in this order: no application starts any more and CheckForStop answers true; the
-// transactions the host left open are committed and their holds given back; the detached
-// applications are stopped and joined (one that waited for the gate ends without running); the
-// stroke's painter is destroyed, outside painterMutex, joining its workers, and whatever they
-// started is stopped in turn; the painter worker runs what is queued and is joined; then the
-// members go in reverse order of declaration.
+// Teardown runs where the last reference went, never on an engine thread (rule 5), in this
+// order: no application starts any more, CheckForStop answers true and so does the painter
+// worker's jobs' controller; the transactions the host left open are committed and their holds
+// given back; the detached applications are stopped and joined (one that waited for the gate
+// ends without running); the stroke's painter is destroyed, outside painterMutex, joining its
+// workers, and whatever they started is stopped in turn; the painter worker runs what is
+// queued, each job's effects stopped at their next poll, and is joined; then the members go in
+// reverse order of declaration.
 //
 // The one rule for the history: the undo store (undo) and the two caches (previewCache,
 // maskContoursCache) are reached from the host's thread and from the engine's threads at once.
@@ -106,9 +110,18 @@
 //    reportMutex, cachedStatisticsMutex, the handler lists' registration mutexes, frameOut's
 //    mutex, the blenders factory's cache mutex and the save worker's encoder mutex. A handler
 //    on an engine thread must not wait for the host's thread, which may be waiting for the gate.
-// 5. A handler on an engine thread must not drop the host's last reference to the engine: the
-//    teardown would run on the thread that is delivering, under the engine it destroys. The
-//    teardown logs such a release at ERROR.
+// 5. The last reference. A host command that calls the host's code holds a reference of the
+//    engine's own for its length (CommandHold): a handler on the host's thread may drop the
+//    host's last reference, and the engine then ends when that command returns, on that
+//    thread. A handler on an engine thread must not drop it (nothing of the engine holds a
+//    reference there); if one does, it is logged at ERROR and the teardown is handed to the
+//    reaper, a thread of the process that runs such teardowns one after another. The thread
+//    that released goes on with its delivery meanwhile, and the teardown stops and joins it as
+//    on any release while that thread works. The engine's threads are marked
+//    (Core::IsOwnedThread), so a release there is told apart. The reaper's thread ends
+//    when no teardown is left and is joined by the next hand-over or, at the process's exit, by
+//    the reaper's own destructor: no thread of an engine outlives it, and the reaper outlives
+//    an engine only by that engine's teardown.
 // Shared between threads besides: the handler lists (each with its own mutexes), the fatal
 // state (fatalException written once under fatalMutex before fatalError is published),
 // frameOut (its own mutex), the render counter and the application count (atomic), the stop,
@@ -195,8 +208,7 @@ class DaxenImpl : private IDebug,
                   private virtual StatisticsHandlerList,
                   private virtual Core::IProgressObserver,
                   private virtual Core::IProgressController,
-                  private virtual IDaxenBackground,
-                  public virtual RefCountImpl {
+                  private virtual IDaxenBackground {
 public:
     // Builds the members in declaration order and loads the session; any failure leaves the
     // constructor with every member built so far torn down again.
@@ -210,6 +222,38 @@ public:
 
     // The empty editing state; nothing of the engine reads it.
     static const SettingsCore s_emptySettings;
+
+    // --- Reference counting and the end of the engine (Daxen.cpp) ---
+    void AddRef() const override;
+    long GetRefCount() const override;
+    // The last release ends the engine on the calling thread, unless that is one the teardown
+    // joins (Core::IsOwnedThread: a handler there dropped the host's last reference, which a
+    // host must not do): then it is logged at ERROR and the teardown goes to the reaper.
+    long Release() const override;
+
+    // Holds the engine for one host command that calls the host's code (its handlers, its
+    // progress controller, drawable, shape renderer, effects or frame name generator): a
+    // release from inside that code ends the engine once the command has returned, not under
+    // it. Declared first in the command, so that it goes last. On the engine's own threads it
+    // holds nothing: the teardown joins them before anything they reach goes, and a hold there
+    // would keep the host's release from stopping them. Nor once the last reference is gone.
+    class CommandHold {
+    public:
+        explicit CommandHold(const DaxenImpl& engine)
+            : m_engine(engine.TryHold() ? &engine : nullptr)
+        {
+        }
+        ~CommandHold()
+        {
+            if (m_engine)
+                m_engine->Release();
+        }
+        CommandHold(const CommandHold&) = delete;
+        CommandHold& operator=(const CommandHold&) = delete;
+
+    private:
+        const DaxenImpl* m_engine;
+    };
 
     // --- Handler registration (DaxenEvents.cpp) ---
     void RegisterCoreEventHandler(ICoreEventHandler* handler) override;
@@ -391,6 +435,27 @@ public:
 
 private:
     ~DaxenImpl() override;
+
+    // One more reference unless the last one has gone or this is one of the engine's threads.
+    bool TryHold() const;
+    // After the last release: the teardown, here or on the reaper, once.
+    void End() const;
+
+    // The host's transactions (hostTransactions), each call held as a host command: a commit
+    // or a rollback delivers the step's events.
+    class HeldTransactions final : public IUndoTransactionManager {
+    public:
+        explicit HeldTransactions(DaxenImpl& engine) : m_engine(engine) {}
+        void TransactionStart() override;
+        void TransactionCommit() override;
+        void TransactionRollback() override;
+        void RegisterHandler(IDrawerEventHandler* handler) override;
+        void UnregisterHandler(IDrawerEventHandler* handler) override;
+        bool IsTransactionStarted() const override;
+
+    private:
+        DaxenImpl& m_engine;
+    };
 
     // --- IO engine, session file and start-up loading (DaxenIO.cpp) ---
     bool IsSaved() const override;
@@ -685,6 +750,11 @@ private:
     // records go, the heap's free pages go back to the system.
     Core::FreedMemoryReturn freedMemory;
 
+    // The references of the host and of the commands in progress; ending is raised once, by the
+    // release that ends the engine.
+    mutable std::atomic<long> references{0};
+    mutable std::atomic<bool> ending{false};
+
     // Statistics (Daxen.cpp): time totals, then counts of completed applications and save
     // writes, and of renders.
     std::array<std::int64_t, 2> statisticTimes{{0, 0}};
@@ -701,6 +771,7 @@ private:
     SP<IDaxenUndo> undo;
     // What GetTransactionManager hands the host: its transactions hold the gate while open.
     CoreUtil::GatedTransactions hostTransactions{historyGate, undo};
+    HeldTransactions heldTransactions{*this};
     SP<Conf::IFormatCodecVideo> formatCodec;
     std::string productId;
     std::string versionNumber;

@@ -434,6 +434,7 @@ bool DaxenImpl::ProcessEffectImpl(const SP<IEffectSettings>& effect, SettingsCor
 IDaxenDrawer::ShapeFrameList DaxenImpl::ApplyEffect(IDataVideoList& frames, SettingsCore& settings,
                                                     ApplyEffectMode mode)
 {
+    const CommandHold alive(*this);
     ProcessEffectSettings scratch;
     scratch.processShape = false;
     // This call holds no gate: what it holds back is sent when it ends.

@@ -54,6 +54,7 @@ SP<Proc::IDataVideo> DaxenImpl::BlendBackground() const
 
 void DaxenImpl::ApplyForeground()
 {
+    const CommandHold alive(*this);
     // Reads and the new step under one hold: an application cannot change the picture or the
     // item between the composition and its commit.
     const CoreUtil::HistoryGate::Hold writer(historyGate);

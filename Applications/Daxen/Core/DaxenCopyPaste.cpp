@@ -65,6 +65,7 @@ constexpr ROI EMPTY_UNION(0x1FFFFFFF, 0x1FFFFFFF, static_cast<std::int32_t>(0xC0
 
 void DaxenImpl::Cut(SP<const IEffectSettings> settings)
 {
+    const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     const ScopedHistoryAction action(*this, CoreAction::COPYPASTE);
     const auto* cut = dynamic_cast<const CutSettings*>(settings.get());
@@ -85,6 +86,7 @@ void DaxenImpl::Cut(SP<const IEffectSettings> settings)
 
 void DaxenImpl::Paste(const ShapeInfo& item, const SP<Proc::IDataVideo>& canvas)
 {
+    const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     const ScopedHistoryAction action(*this, CoreAction::COPYPASTE);
     try {
@@ -157,6 +159,7 @@ ShapeInfo DaxenImpl::PasteImpl(const ShapeInfo& item, const SP<Proc::IDataVideo>
 
 void DaxenImpl::ApplyShape(const IShapeRenderer& renderer)
 {
+    const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     const ScopedHistoryAction action(*this, CoreAction::APPLY_SHAPE);
     try {

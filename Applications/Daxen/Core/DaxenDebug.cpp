@@ -7,6 +7,7 @@ namespace Daxen {
 void DaxenImpl::DebugImpl(const std::function<void(const std::string&)>& action,
                           const std::string& name)
 {
+    const CommandHold alive(*this);
     try {
         action(name);
     } catch (...) {

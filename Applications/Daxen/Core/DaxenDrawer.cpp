@@ -100,6 +100,7 @@ void DaxenImpl::SetOutputColorSpace(const Proc::Settings& colorSpace)
 
 void DaxenImpl::SetProgressController(const SP<Core::IProgressController>& controller)
 {
+    const CommandHold alive(*this);
     // The engine hears the stop requests of the one controller it reports to, and of no other:
     // a controller it leaves must not keep a pointer to it.
     // A null controller would leave the engine nothing to report to.
@@ -154,6 +155,7 @@ bool DaxenImpl::HasChange() const
 void DaxenImpl::SetCustomFrame(const SP<CustomFrameSettings>& settings,
                                std::vector<ShapeInfo>&& shapes)
 {
+    const CommandHold alive(*this);
     // The frame's settings go into the step it makes: refused first when no session could
     // read them back.
     if (settings) {
@@ -167,6 +169,7 @@ void DaxenImpl::SetCustomFrame(const SP<CustomFrameSettings>& settings,
 
 void DaxenImpl::ResetCustomFrame(const ResetSettings& settings)
 {
+    const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     customFrameSetter.ResetCustomFrame(settings);
     saveSettings.customFrameSet = false;

@@ -125,27 +125,32 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoImpl(bool withMask)
 
 SP<Proc::IDataVideo> DaxenImpl::GetVideoOriginal()
 {
+    const CommandHold alive(*this);
     return frameOut.Process(undo->GetVideo(0));
 }
 
 SP<Proc::IDataVideo> DaxenImpl::GetVideo()
 {
+    const CommandHold alive(*this);
     return frameOut.Process(GetVideoImpl(true));
 }
 
 SP<Proc::IDataVideo> DaxenImpl::GetVideoPure()
 {
+    const CommandHold alive(*this);
     return frameOut.Process(GetVideoImpl(false));
 }
 
 SP<Proc::IDataVideo> DaxenImpl::GetVideoPackage(const std::string& packageName)
 {
+    const CommandHold alive(*this);
     const unsigned index = GetPackageIndex(packageName);
     return index < CURRENT_STEP ? undo->GetVideo(index) : nullptr;
 }
 
 SP<Proc::IDataVideo> DaxenImpl::GetVideoFull(const Proc::CropInfo& area)
 {
+    const CommandHold alive(*this);
     return frameOut.Process(GetVideoFullImpl(area));
 }
 
@@ -176,6 +181,7 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoFullTry(const Proc::CropInfo& area)
 
 SP<Proc::IDataVideo> DaxenImpl::GetVideoMasked(const MaskedVideoSettings& settings)
 {
+    const CommandHold alive(*this);
     Proc::CropInfo bounds = settings.bounds;
     if (bounds == Proc::CropInfo()) {
         bounds = undo->CopyMaskInfo(CURRENT_STEP).Rect();
@@ -271,6 +277,7 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoMasked(const MaskedVideoSettings& settin
 
 SP<Proc::IDataVideo> DaxenImpl::GetVideoRenderable()
 {
+    const CommandHold alive(*this);
     // A copy of the record: an application on its worker may replace it meanwhile.
     if (undo->CopySettings(CURRENT_STEP).background)
         return frameOut.Process(BlendBackground());
@@ -285,6 +292,7 @@ bool DaxenImpl::IsVideoRenderable() const
 SP<Proc::IDataVideo> DaxenImpl::GetVideoPreview(const SP<const Proc::IDataVideo>& frame,
                                                 const Conf::FrameInfo& size) const
 {
+    const CommandHold alive(*this);
     SP<Proc::IDataVideo> preview = previewCache.GetPreview(frame, size);
     if (preview)
         CentreCrop(preview, size, timer.get());
@@ -295,6 +303,7 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoEffectPreview(const EffectsSettings& eff
                                                       const Conf::FrameInfo& size,
                                                       const PreviewPolicy& policy, unsigned index)
 {
+    const CommandHold alive(*this);
     // The cache answers independent copies, so the preview may be changed in place.
     SP<Proc::IDataVideo> preview = previewCache.GetPreview(size, index);
     if (!preview)

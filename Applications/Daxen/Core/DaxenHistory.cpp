@@ -49,6 +49,7 @@ void DaxenImpl::SetFatalError(const boost::exception_ptr& exception)
 
 void DaxenImpl::Undo()
 {
+    const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     if (CheckFatalError())
         return;
@@ -61,6 +62,7 @@ void DaxenImpl::Undo()
 
 void DaxenImpl::Redo()
 {
+    const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     if (CheckFatalError())
         return;
@@ -73,6 +75,7 @@ void DaxenImpl::Redo()
 
 void DaxenImpl::Reset(const ResetSettings& settings)
 {
+    const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     if (CheckFatalError())
         return;
@@ -124,7 +127,40 @@ bool DaxenImpl::IsRedoEnabled() const
 
 IUndoTransactionManager& DaxenImpl::GetTransactionManager()
 {
-    return hostTransactions;
+    return heldTransactions;
+}
+
+void DaxenImpl::HeldTransactions::TransactionStart()
+{
+    const CommandHold alive(m_engine);
+    m_engine.hostTransactions.TransactionStart();
+}
+
+void DaxenImpl::HeldTransactions::TransactionCommit()
+{
+    const CommandHold alive(m_engine);
+    m_engine.hostTransactions.TransactionCommit();
+}
+
+void DaxenImpl::HeldTransactions::TransactionRollback()
+{
+    const CommandHold alive(m_engine);
+    m_engine.hostTransactions.TransactionRollback();
+}
+
+void DaxenImpl::HeldTransactions::RegisterHandler(IDrawerEventHandler* handler)
+{
+    m_engine.hostTransactions.RegisterHandler(handler);
+}
+
+void DaxenImpl::HeldTransactions::UnregisterHandler(IDrawerEventHandler* handler)
+{
+    m_engine.hostTransactions.UnregisterHandler(handler);
+}
+
+bool DaxenImpl::HeldTransactions::IsTransactionStarted() const
+{
+    return m_engine.hostTransactions.IsTransactionStarted();
 }
 
 unsigned DaxenImpl::GetCoreSize() const
@@ -135,6 +171,7 @@ unsigned DaxenImpl::GetCoreSize() const
 void DaxenImpl::Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
                     const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
 {
+    const CommandHold alive(*this);
     RequireStorableStep(settings, maskInfo);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->Add(settings, frame, mask, maskInfo);
@@ -143,6 +180,7 @@ void DaxenImpl::Add(const SettingsCore& settings, const SP<Proc::IDataVideo>& fr
 void DaxenImpl::Set(const SettingsCore& settings, const SP<Proc::IDataVideo>& frame,
                     const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
 {
+    const CommandHold alive(*this);
     RequireStorableStep(settings, maskInfo);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->Set(settings, frame, mask, maskInfo);
@@ -160,6 +198,7 @@ unsigned DaxenImpl::GetCurrentMaskIndex() const
 
 void DaxenImpl::LocaleChanged(const std::string& locale)
 {
+    const CommandHold alive(*this);
     // A change of stored states: an application that moves the shapes meanwhile would store
     // its moved states from the ones it read before, with their old layout.
     const CoreUtil::HistoryGate::Hold writer(historyGate);
@@ -178,11 +217,13 @@ IToolsId::Value DaxenImpl::GetCurrentToolID() const
 
 void DaxenImpl::SetCurrentTool(const IToolsId& other)
 {
+    const CommandHold alive(*this);
     undo->GetUndoManager()->SetCurrentTool(other);
 }
 
 void DaxenImpl::SetCurrentTool(Value value)
 {
+    const CommandHold alive(*this);
     undo->GetUndoManager()->SetCurrentTool(value);
 }
 

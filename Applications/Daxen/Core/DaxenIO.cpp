@@ -56,6 +56,7 @@ bool DaxenImpl::IsSaved() const
 
 void DaxenImpl::SetSaved(bool saved)
 {
+    const CommandHold alive(*this);
     undo->SetSaved(saved);
 }
 
@@ -101,6 +102,7 @@ const SP<Conf::IFormatCodecVideo>& DaxenImpl::GetFormatCodec() const
 
 void DaxenImpl::SetSessionLoaded()
 {
+    const CommandHold alive(*this);
     sessionLoaded = true;
     const IDrawerEventHandler::DrawerEventFrame event(IDrawerEventHandler::REASON_RESET_TO_INDEX);
     SendDrawerEvent([&event](IDrawerEventHandler& handler) { handler.HandleFrame(event); });
@@ -118,6 +120,7 @@ int DaxenImpl::GetWin32SizeLimit() const
 
 void DaxenImpl::SaveSession()
 {
+    const CommandHold alive(*this);
     if (fatalError.load(std::memory_order_acquire))
         return;
     if (tempDir.empty() || sessionId.empty())

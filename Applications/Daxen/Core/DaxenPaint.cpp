@@ -120,6 +120,7 @@ const SP<const ISettingsPainter>& DaxenImpl::GetPaintSettings() const
 
 IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
 {
+    const CommandHold alive(*this);
     try {
         const std::lock_guard<std::recursive_mutex> lock(painterMutex);
         if (!painterSettings)
@@ -161,6 +162,7 @@ IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
 
 IDaxenDrawer::PaintPatch DaxenImpl::Paint(int x, int y)
 {
+    const CommandHold alive(*this);
     const std::lock_guard<std::recursive_mutex> lock(painterMutex);
     if (!painter || IsNoPoint(x, y))
         return {};
@@ -171,6 +173,7 @@ IDaxenDrawer::PaintPatch DaxenImpl::Paint(int x, int y)
 
 void DaxenImpl::Paint(const EffectsSettings& effects, bool flag)
 {
+    const CommandHold alive(*this);
     try {
         {
             const std::lock_guard<std::recursive_mutex> lock(painterMutex);
@@ -243,6 +246,7 @@ void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag)
 
 bool DaxenImpl::PaintStop(int x, int y, bool save)
 {
+    const CommandHold alive(*this);
     const std::lock_guard<std::recursive_mutex> lock(painterMutex);
     if (!painter)
         return false;
@@ -280,6 +284,7 @@ void DaxenImpl::DropStroke()
 
 void DaxenImpl::PaintStopWithoutSaving(bool keepDisplay)
 {
+    const CommandHold alive(*this);
     {
         // Frames cached for the abandoned stroke would stand for the picture of a later one, so
         // the cache goes with the stroke.
@@ -298,6 +303,7 @@ bool DaxenImpl::IsPaintStopSlow() const
 
 void DaxenImpl::PaintInvert()
 {
+    const CommandHold alive(*this);
     const std::lock_guard<std::recursive_mutex> lock(painterMutex);
     if (painter)
         painter->Invert();
@@ -305,6 +311,7 @@ void DaxenImpl::PaintInvert()
 
 void DaxenImpl::PaintClear()
 {
+    const CommandHold alive(*this);
     const std::lock_guard<std::recursive_mutex> lock(painterMutex);
     if (painter)
         painter->Clear();
@@ -388,6 +395,7 @@ void DaxenImpl::PerformForEachEventHandlerHandleForeground(const SP<Proc::IDataV
 
 void DaxenImpl::Paint(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
 {
+    const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     const Conf::FrameInfo picture = undo->GetVideoInfo(CURRENT_STEP);
     // A mask of another size or kind, a rectangle past the picture, or a kind of mask no
@@ -406,6 +414,7 @@ void DaxenImpl::Paint(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo
 
 void DaxenImpl::PaintReset(unsigned index)
 {
+    const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->ResetMask(index);
 }
@@ -505,6 +514,7 @@ unsigned DaxenImpl::GetTransparentAreaInfo(const SP<const Proc::IDataVideo>& fra
 
 void DaxenImpl::ResizePaintedArea(int size)
 {
+    const CommandHold alive(*this);
     try {
         const CoreUtil::HistoryGate::Hold writer(historyGate);
         SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT_STEP);

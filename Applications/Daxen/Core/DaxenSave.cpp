@@ -63,6 +63,7 @@ void WriteSaved(const ioPath& target, const SP<IBlob>& data)
 
 int DaxenImpl::Save(const SettingsSave& settings)
 {
+    const CommandHold alive(*this);
     ICoreEventHandler::SavedEvent written;
     try {
         // A save reads the current step and marks it saved: it waits for a running
@@ -135,6 +136,7 @@ bool DaxenImpl::SaveImpl(const SettingsSave& settings, ICoreEventHandler::SavedE
 
 int DaxenImpl::Save(ioPath& path)
 {
+    const CommandHold alive(*this);
     SettingsSave request = saveSettings;
     request.synchronous = true;
     request.metadataSettings = metadataSettings;
@@ -172,6 +174,7 @@ int DaxenImpl::Save(ioPath& path)
 ICoreEventHandler::SavedEvent DaxenImpl::Save(const SP<const Proc::IDataVideo>& frame,
                                               const SettingsSave& settings) const
 {
+    const CommandHold alive(*this);
     if (settings.IsEncodeMode()) {
         // Copies: a detached application may replace the current step meanwhile.
         const PassThroughSettings passThrough = undo->CopySettings(CURRENT_STEP).passThrough;
@@ -278,6 +281,7 @@ bool DaxenImpl::IsFormatReadOnly() const
 
 void DaxenImpl::SaveMask(const ioPath& path, SP<Proc::IDataVideo> mask)
 {
+    const CommandHold alive(*this);
     try {
         if (!mask)
             mask = undo->GetMask(CURRENT_STEP);
@@ -296,6 +300,7 @@ void DaxenImpl::SaveMask(const ioPath& path, SP<Proc::IDataVideo> mask)
 
 SP<Proc::IDataVideo> DaxenImpl::ReadMask(const ioPath& path)
 {
+    const CommandHold alive(*this);
     try {
         SP<Proc::IDataVideo> frame = imageLoader.LoadFrame(path);
         if (frame->GetPixelFormat() != PIX_FMT_GRAY8) {
@@ -316,6 +321,7 @@ SP<Proc::IDataVideo> DaxenImpl::ReadMask(const ioPath& path)
 
 void DaxenImpl::LoadMask(const ioPath& path)
 {
+    const CommandHold alive(*this);
     const SP<Proc::IDataVideo> mask = ReadMask(path);
     if (!mask)
         return;

@@ -24,6 +24,7 @@ ShapeInfo StoredClone(const ShapeInfo& shape, IToolsId::Value tool)
 
 void DaxenImpl::SetDrawableFrameInfo(const Conf::FrameInfo& frameInfo)
 {
+    const CommandHold alive(*this);
     undo->SetDrawableFrameInfo(frameInfo);
 }
 
@@ -34,12 +35,14 @@ Conf::FrameInfo DaxenImpl::GetDrawableFrameInfo() const
 
 void DaxenImpl::SetShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& frame)
 {
+    const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->SetShape(StoredClone(shape, GetCurrentToolID()), frame);
 }
 
 void DaxenImpl::SetShapes(const std::vector<ShapeInfo>& shapes)
 {
+    const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     const IToolsId::Value tool = GetCurrentToolID();
     std::vector<ShapeInfo> clones;
@@ -51,12 +54,14 @@ void DaxenImpl::SetShapes(const std::vector<ShapeInfo>& shapes)
 
 void DaxenImpl::OverwriteShape(const ShapeInfo& shape, const SP<Proc::IDataVideo>& frame)
 {
+    const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->OverwriteShape(StoredClone(shape, GetCurrentToolID()), frame);
 }
 
 void DaxenImpl::RemoveShapeAll(ShapeType types)
 {
+    const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->RemoveShapeAll(types);
 }
@@ -103,6 +108,7 @@ unsigned DaxenImpl::GetShapeItemVideoIndex(unsigned int id, unsigned int index) 
 
 void DaxenImpl::RemoveShapeItemVideo(const ShapeInfo& shape)
 {
+    const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     undo->RemoveShapeItemVideo(shape);
 }

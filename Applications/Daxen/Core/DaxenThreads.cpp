@@ -2,6 +2,7 @@
 // the stop, the closing events, and the engine as progress controller and observer.
 #include "Applications/Daxen/Core/Daxen.h"
 
+#include "Platform/Core/OwnedThread.h"
 #include "Platform/Core/ProgressController.h"
 
 #include <boost/bind/bind.hpp>
@@ -62,6 +63,7 @@ private:
 void DaxenImpl::ApplyEffect(const SettingsCore& request,
                             const std::map<std::string, int>& priorities)
 {
+    const CommandHold alive(*this);
     // A copy: a detached application may replace the current step meanwhile.
     const SettingsCore prepared = PrepareFrameInfo(undo->CopySettings(CURRENT_STEP), request);
     MoveApplyToThread(boost::bind(&DaxenImpl::ProcessImpl, this, prepared, priorities),
@@ -71,6 +73,7 @@ void DaxenImpl::ApplyEffect(const SettingsCore& request,
 void DaxenImpl::ApplyEffect(const EffectsSettings& request,
                             const std::map<std::string, int>& priorities)
 {
+    const CommandHold alive(*this);
     const SettingsCore prepared = PrepareFrameInfo(undo->CopySettings(CURRENT_STEP), request);
     MoveApplyToThread(boost::bind(&DaxenImpl::ProcessImpl, this, prepared, priorities), request);
 }
@@ -127,6 +130,8 @@ bool DaxenImpl::MoveApplyToThread(const boost::function<void()>& body,
     std::thread control;
     try {
         control = std::thread([this, body, done] {
+            // Joined by the teardown: a release here hands the teardown on.
+            const Core::OwnedThreadMark owned;
             try {
                 ApplyCtrl(body);
             } catch (...) {
@@ -181,6 +186,7 @@ void DaxenImpl::ApplyCtrl(const boost::function<void()>& body)
         // The worker resolves its own slot when its body did not: a body that returns has
         // finished, one that throws has failed.
         worker = boost::thread([this, body] {
+            const Core::OwnedThreadMark owned;
             try {
                 body();
                 SetStopPromise(Core::IProgressController::Finished);
@@ -271,15 +277,8 @@ void DaxenImpl::StopApplications()
         }
         if (threads.empty())
             return;
+        // The teardown never runs on one of them (Release hands it on from there).
         for (ApplyThread& control : threads) {
-            if (control.thread.get_id() == std::this_thread::get_id()) {
-                // Released by a handler on this very control thread, against the engine's
-                // rule: it cannot join itself, and the delivery it is in outlives the engine.
-                LOG(ERROR) << "The engine was released by a handler on its own apply control "
-                              "thread; a host must release it on its own thread";
-                control.thread.detach();
-                continue;
-            }
             // The slot may not be published yet when the thread has only just started.
             while (!control.done->load()) {
                 SetStopPromise(Core::IProgressController::Stopped);

@@ -199,6 +199,7 @@ IDaxenTracker::Params DaxenImpl::GetProgramErrorParams() const
 
 void DaxenImpl::TrackOnce(const std::string& name, const Params& params)
 {
+    const CommandHold alive(*this);
     StatisticsHandlers().PerformForEachEventHandler(
         [&](IStatisticsEventHandler& handler) { handler.TrackOnce(name, params); });
 }

@@ -10,6 +10,53 @@ namespace Kelvor {
 namespace Daxen {
 namespace CoreUtil {
 
+namespace {
+
+// A job's effects report to the host's controller, and stop as it says or once the queue's
+// owner asked for a stop. The host's controller is asked at every poll, whichever answers.
+class JobProgress final : public Core::IProgressController, public RefCountImpl {
+public:
+    KELVOR_MAKE_SP_FRIEND;
+
+    void Notify(NotifyEvent event) override
+    {
+        if (m_host)
+            m_host->Notify(event);
+    }
+    void SetMaximum(long long n) override
+    {
+        if (m_host)
+            m_host->SetMaximum(n);
+    }
+    void SetProgress(long long n) override
+    {
+        if (m_host)
+            m_host->SetProgress(n);
+    }
+    void IncProgress(long long n) override
+    {
+        if (m_host)
+            m_host->IncProgress(n);
+    }
+    bool CheckForStop() const override
+    {
+        const bool host = m_host && m_host->CheckForStop();
+        return host || m_stop.IsStopRequested();
+    }
+
+private:
+    JobProgress(SP<Core::IProgressController> host, Core::StopToken stop)
+        : m_host(std::move(host)), m_stop(std::move(stop))
+    {
+    }
+    ~JobProgress() override = default;
+
+    const SP<Core::IProgressController> m_host;
+    const Core::StopToken m_stop;
+};
+
+} // namespace
+
 PainterJobQueue::PainterJobQueue(HistoryGate& gate, ErrorCallback report)
     : m_gate(gate), m_report(std::move(report))
 {
@@ -28,13 +75,19 @@ void PainterJobQueue::Post(Job job)
         return;
     }
     if (!m_thread.Joinable())
-        m_thread = Core::JoiningThread([this](const Core::StopToken& stop) { Run(stop); });
+        m_thread = Core::JoiningThread([this](const Core::StopToken&) { Run(); });
     m_jobs.push_back(std::move(job));
     m_changed.notify_all();
 }
 
+void PainterJobQueue::RequestStop() noexcept
+{
+    m_stop.RequestStop();
+}
+
 void PainterJobQueue::Shutdown() noexcept
 {
+    RequestStop();
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_closed = true;
@@ -61,7 +114,12 @@ void PainterJobQueue::ReportCurrentFailure(const std::string& action) noexcept
     Daxen::ReportCurrentFailure(m_report, action);
 }
 
-void PainterJobQueue::Run(const Core::StopToken& /*stop*/)
+SP<Core::IProgressController> PainterJobQueue::Progress(const SP<Core::IProgressController>& host)
+{
+    return MakeSP<JobProgress>(host, m_stop.GetToken());
+}
+
+void PainterJobQueue::Run()
 {
     for (;;) {
         Job job;

@@ -7,6 +7,7 @@
 #include "Applications/Daxen/Foundation/ErrorCallback.h"
 #include "Applications/Daxen/Interfaces/IPainterJobs.h"
 #include "Platform/Core/JoiningThread.h"
+#include "Platform/Core/StopToken.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -30,7 +31,11 @@ public:
 
     // After Shutdown a job is dropped (logged at WARNING).
     void Post(Job job) override;
-    // Runs the jobs still queued, then joins the worker; idempotent. Never from a job.
+    // From now on the jobs' controllers ask their effects to stop; the jobs still run. Any
+    // thread; idempotent.
+    void RequestStop() noexcept;
+    // RequestStop, then runs the jobs still queued and joins the worker; idempotent. Never from
+    // a job.
     void Shutdown() noexcept;
     // Jobs that have ended, for tests and diagnostics.
     std::uint64_t GetDoneCount() const;
@@ -38,7 +43,8 @@ public:
 private:
     void WithHistory(const std::function<void()>& change) override;
     void ReportCurrentFailure(const std::string& action) noexcept override;
-    void Run(const Core::StopToken& stop);
+    SP<Core::IProgressController> Progress(const SP<Core::IProgressController>& host) override;
+    void Run();
 
     HistoryGate& m_gate;
     const ErrorCallback m_report;
@@ -47,6 +53,8 @@ private:
     std::deque<Job> m_jobs;
     bool m_closed = false;
     std::uint64_t m_done = 0;
+    // Raised by RequestStop; the jobs' controllers answer it.
+    Core::StopSource m_stop;
     // Declared last: the worker reaches every member above.
     Core::JoiningThread m_thread;
 };

@@ -3,7 +3,8 @@
 //
 // The host releases its last reference on its own thread, never from inside a handler the
 // engine calls on one of its threads (an application's events, a saved event): that thread
-// cannot end the engine it is delivering for.
+// cannot end the engine it is delivering for. Inside a handler called on the host's own thread
+// it may: the engine then ends once the call that delivered the event has returned.
 #pragma once
 
 #include "Applications/Daxen/Foundation/Export.h"

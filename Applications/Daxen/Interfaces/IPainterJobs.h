@@ -3,6 +3,8 @@
 // engine nor changes the history outside its writer gate.
 #pragma once
 
+#include "Platform/Core/ProgressController.h"
+
 #include <functional>
 #include <string>
 
@@ -24,6 +26,10 @@ public:
         // One core error event of the exception in flight under action; only inside a catch
         // block. Never throws.
         virtual void ReportCurrentFailure(const std::string& action) noexcept = 0;
+        // The controller for the effects the job runs: it reports to host (which may be null)
+        // and asks them to stop when host does and once the engine's teardown has begun.
+        virtual SP<Core::IProgressController>
+        Progress(const SP<Core::IProgressController>& host) = 0;
 
     protected:
         ~IContext() = default;

@@ -97,8 +97,8 @@ private:
         SP<Proc::IVarInputEffectVideo> matting =
             Core::CoreManager::Instance()->GetEffectFactory()->CreateVarInputEffect(
                 Proc::SettingsEffectMatting::CLASS_ID, Proc::ImplNames::DEFAULT);
-        if (progress)
-            matting->SetProgressController(progress);
+        if (const SP<Core::IProgressController> controller = context.Progress(progress))
+            matting->SetProgressController(controller);
 
         SP<Proc::IDataVideo> picture;
         SP<Proc::IDataVideo> start;
@@ -206,6 +206,10 @@ public:
     {
         LOG(ERROR) << "A refine stroke failed (" << action
                    << "): " << boost::current_exception_diagnostic_information();
+    }
+    SP<Core::IProgressController> Progress(const SP<Core::IProgressController>& host) override
+    {
+        return host;
     }
 };
 

@@ -13,10 +13,12 @@
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
 #include "tests/Support/Bounded.h"
 #include "tests/Support/Gate.h"
+#include "tests/Support/ProgressRecorder.h"
 #include "tests/Support/RecordingHandlers.h"
 #include "tests/Support/WaitFor.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -114,6 +116,22 @@ private:
     Proc::ScopedEffectRegistration m_registration;
 };
 
+// Commits values (the picture's size) as the selection, with settings and blender.
+void CommitMarks(IDaxen& engine, const cv::Mat& values, const SP<const ISettingsPainter>& settings,
+                 const Blender::IBlender::Initializer& blender)
+{
+    SP<Proc::IDataVideo> mask = engine.CreateEmptyMask();
+    Proc::PlaneView plane = mask->GetPlane(0);
+    for (int y = 0; y < values.rows; ++y)
+        for (int x = 0; x < values.cols; ++x)
+            *plane.GetOffsetPtr(x, y) = values.at<std::uint8_t>(y, x);
+    MaskInfo info;
+    info.right = std::uint32_t(values.cols);
+    info.bottom = std::uint32_t(values.rows);
+    info.infoEx = MaskInfo::MaskInfoEx(settings, blender);
+    engine.Paint(mask, info);
+}
+
 class DaxenRefine : public PaintTest {
 protected:
     void SetUp() override
@@ -139,16 +157,7 @@ protected:
     void CommitMask(const cv::Mat& values, const SP<const ISettingsPainter>& settings,
                     const Blender::IBlender::Initializer& blender)
     {
-        SP<Proc::IDataVideo> mask = engine->CreateEmptyMask();
-        Proc::PlaneView plane = mask->GetPlane(0);
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < WIDTH; ++x)
-                *plane.GetOffsetPtr(x, y) = values.at<std::uint8_t>(y, x);
-        MaskInfo info;
-        info.right = WIDTH;
-        info.bottom = HEIGHT;
-        info.infoEx = MaskInfo::MaskInfoEx(settings, blender);
-        engine->Paint(mask, info);
+        CommitMarks(*engine, values, settings, blender);
     }
 
     // The base a refine stroke starts from over Segmented(): the object filled with 255.
@@ -423,6 +432,29 @@ TEST_F(DaxenRefine, ReleasingTheEngineWhileTheWorkerRunsWaitsForIt)
     EXPECT_EQ(lab.Ended(), 1) << "the teardown waited for the matting";
 }
 
+// A host must not release the engine on its painter worker; one that does, from the commit's
+// frame event, still ends it whole, with no thread waiting for itself.
+TEST_F(DaxenRefine, AReleaseFromTheCommitsEventOnThePainterWorkerEndsTheEngine)
+{
+    Segmented();
+    const SP<ProgressRecorder> progress = MakeSP<ProgressRecorder>();
+    engine->SetProgressController(progress);
+    const std::thread::id host = std::this_thread::get_id();
+    std::atomic<bool> released{false};
+    frames.onFrame = [&](const IDrawerEventHandler::DrawerEventFrame&) {
+        if (std::this_thread::get_id() != host && !released.exchange(true))
+            engine = nullptr;
+    };
+    Stroke(refine, {{OBJECT.x, 15}, {OBJECT.x + 1, 15}});
+    // The engine's reference to the controller goes with its members.
+    FinishesWithin("the teardown after a release on the painter worker", [&] {
+        while (!released.load() || progress->GetRefCount() != 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    EXPECT_EQ(lab.Ended(), 1);
+    frames.onFrame = nullptr;
+}
+
 // --- Smooth background-removal painter ---
 
 class DaxenSmoothRemoveBackground : public DaxenRefine {};
@@ -533,6 +565,59 @@ TEST_F(DaxenRefine, AnEngineReleasedInsideAHostTransactionCommitsTheQueuedStroke
                    [&] { engine = nullptr; });
     EXPECT_EQ(lab.Ended(), 1);
     EXPECT_GT(frames.Events(), events) << "the stroke's commit was announced";
+}
+
+// --- The built-in matting under the refine brush ---
+
+// A stroke along the border of the object over a picture of many squares of the matting's
+// information-flow solve, which polls its controller between two squares.
+class DaxenRefineSolve : public PaintTest {
+protected:
+    static constexpr int SOLVE_WIDTH = 160;
+    static constexpr int SOLVE_HEIGHT = 480;
+
+    void SetUp() override
+    {
+        // A textured picture, so that each square's solve has edges to follow.
+        cv::Mat picture(SOLVE_HEIGHT, SOLVE_WIDTH, CV_8UC3);
+        cv::randu(picture, cv::Scalar::all(0), cv::Scalar::all(255));
+        cv::imwrite(m_image.utf8string(), picture);
+        Open(24, 0, EDGE);
+        engine->SetProgressController(polls);
+        // The object on the left half, the background on the right, as a segmentation gives.
+        cv::Mat marks(SOLVE_HEIGHT, SOLVE_WIDTH, CV_8UC1,
+                      cv::Scalar(IDaxenBrush::INDEX_SELECT_BACKGROUND));
+        marks(cv::Rect(0, 0, SOLVE_WIDTH / 2, SOLVE_HEIGHT))
+            .setTo(IDaxenBrush::INDEX_SELECT_FOREGROUND);
+        CommitMarks(*engine, marks, Tool<SettingsPainterSelBrushForegroundRemoveBackground>(),
+                    Blender::IBlender::Initializer::Palette());
+    }
+    void TearDown() override { engine = nullptr; }
+
+    // The host's controller, which never asks to stop.
+    const SP<ProgressRecorder> polls = MakeSP<ProgressRecorder>();
+};
+
+// The solve polls twice while it reads its inputs, then before each square: once two squares
+// are done the release stops it at the next poll. Waiting for the whole solve (some 30 squares)
+// instead shows as the polls made after the release; the matting benchmark's stop latency
+// allows three squares.
+TEST_F(DaxenRefineSolve, ReleasingTheEngineStopsTheMattingBetweenTwoSquares)
+{
+    constexpr int INPUT_POLLS = 2;
+    constexpr int SQUARES_DONE = 2;
+    constexpr int STOP_LATENCY_SQUARES = 3;
+    // A zigzag across the border: both sides stay known between its legs.
+    std::vector<Point> zigzag;
+    for (int y = 0; y < SOLVE_HEIGHT; y += 40)
+        zigzag.emplace_back(SOLVE_WIDTH / 2 + ((y / 40) % 2 == 0 ? -24 : 24), y);
+    Stroke(Tool<SettingsPainterSelBrushRefineRemoveBackground>(), zigzag);
+    ASSERT_TRUE(polls->WaitForPolls(INPUT_POLLS + SQUARES_DONE + 1))
+        << "the solve did not get into its squares";
+
+    const int before = polls->Polls();
+    FinishesWithin("releasing the engine during the matting", [&] { engine = nullptr; });
+    EXPECT_LE(polls->Polls() - before, STOP_LATENCY_SQUARES);
 }
 
 } // namespace
