@@ -687,7 +687,7 @@ private:
         EffectsSettings request = MakeEffects(m_in);
         request.synchronous = true;
         WaitForApplications();
-        // Inside the host's own open transaction, too: the request runs once the hold ends.
+        // Inside the host's own open transaction, too: it runs there, as one of its changes.
         Guard("ApplyEffect", [&] { m_engine->ApplyEffect(request, {}); });
     }
 

@@ -17,11 +17,15 @@
 //   reports its failures (HandleThrowEvent, once it has given the history gate back) and sends
 //   the statistics; it calls the host's progress controller (Notify 1 and every progress slot
 //   an effect calls). The control thread delivers the closing DrawerEventFrame and Notify of
-//   the outcome. A synchronous request joins its control thread before it returns, unless the
-//   calling thread holds the history gate itself (its own transaction): it would wait for
-//   itself, so such a request runs detached and starts once the hold ends. A detached
-//   application is left to the engine, whose teardown asks it to stop and joins it. Every
-//   thread entry catches whatever a handler throws and logs it at ERROR.
+//   the outcome. A synchronous request joins its control thread before it returns. Asked for
+//   on a thread that holds the history gate (the host's own transaction, a stroke's commit),
+//   the caller lends its hold to the application's two threads for the run: the step is made
+//   inside what the caller holds (a step of the host's transaction, kept by its commit and
+//   reverted by its rollback), and what the application raises meanwhile it raises under
+//   that hold, as a command of the caller's would. A detached (asynchronous) application is
+//   left to the engine, whose teardown asks it to stop and joins it; asked for inside a
+//   transaction, it waits for the transaction's end and is no part of it. Every thread entry
+//   catches whatever a handler throws and logs it at ERROR.
 // - the painter worker (painterJobs, started by the first job) runs the refine brush's matting
 //   and commits it under the writer gate, one stroke after another; it reports a failure with
 //   a frame event and HandleThrowEvent, and teardown stops the matting, runs what is queued and
@@ -61,15 +65,16 @@
 //    lock for the call (UndoManager::Lock), each cache its own mutex. No such lock is held while
 //    a handler runs: the store delivers its drawer events after it has released its lock, on
 //    the thread that made the change; the caches never call the store under their mutex.
-// 2. Changes of the history are serialised by one writer gate (historyGate, re-entrant by thread).
-//    An application holds it from its transaction start to its commit; host commands that change
-//    the history (undo, redo, reset, add, set, mask changes, paint commits, the custom frame, shape
-//    changes, the locale change, cut, paste, shape and foreground application, the debug console's
-//    mask reset, and the saves of images and projects, which mark the step saved) hold it for the
-//    command, so they wait for a running application and then act on its committed step; a
-//    transaction the host opens (GetTransactionManager) holds it until the host closes it. On the
-//    thread that holds the gate, such commands pass at once: a handler of the application's events
-//    may undo on it.
+// 2. Changes of the history are serialised by one writer gate (historyGate, re-entrant by
+//    thread). An application holds it from its transaction start to its commit; host commands
+//    that change the history (undo, redo, reset, add, set, mask changes, paint commits, the
+//    custom frame, shape changes, the locale change, cut, paste, shape and foreground
+//    application, the debug console's mask reset, and the saves of images and projects, which
+//    mark the step saved) hold it for the command, so they wait for a running application and
+//    then act on its committed step; a transaction the host opens (GetTransactionManager) holds
+//    it until the host closes it. On the thread that holds the gate, such commands pass at once:
+//    a handler of the application's events may undo on it; so they do on the threads of a
+//    synchronous application that the holder lends its hold to, one thread at a time.
 // 3. Reads do not take the gate: each read is consistent on its own, a sequence of reads is
 //    not; a query that needs the picture and the mask of one step (HasNonPaintedArea) reads
 //    them again under the gate when a commit came between. The store's GetSettings and
@@ -603,30 +608,12 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
     };
     // Runs body as the worker of a new application unless one is running (then it is dropped
-    // and the result is false). A synchronous request is joined, or, with handBack, its control
-    // thread is moved there for the caller to join.
-    bool MoveApplyToThread(const boost::function<void()>& body, const EffectsSettings& request,
-                           ApplyThread* handBack = nullptr);
-    // --- Stroke applications (DaxenThreads.cpp) ---
+    // and the result is false). A synchronous request is joined; asked for on a thread that
+    // holds the history gate, its application runs on a loan of that hold.
+    bool MoveApplyToThread(const boost::function<void()>& body, const EffectsSettings& request);
     // A painter's application at the end of a stroke; see IDaxenDrawer.
     bool ApplyStrokeEffect(const EffectsSettings& request,
                            const std::map<std::string, int>& priorities) override;
-    // Joins the synchronous stroke application handed back under the gate; while this thread
-    // still holds the gate (a host transaction) it is left to run as a detached one instead.
-    void WaitForStrokeApplication() noexcept;
-    // Declared before a paint commit's hold of the gate: waits once the hold is released.
-    class StrokeApplicationWait {
-    public:
-        explicit StrokeApplicationWait(DaxenImpl& engine) : m_engine(engine) {}
-        ~StrokeApplicationWait() { m_engine.WaitForStrokeApplication(); }
-        StrokeApplicationWait(const StrokeApplicationWait&) = delete;
-        StrokeApplicationWait& operator=(const StrokeApplicationWait&) = delete;
-
-    private:
-        DaxenImpl& m_engine;
-    };
-    // The synchronous stroke application waiting to be joined; the host's thread's alone.
-    ApplyThread strokeApplication;
 
     // The control thread: starts the worker, waits for the outcome, stops, joins and closes.
     void ApplyCtrl(const boost::function<void()>& body);

@@ -131,7 +131,6 @@ IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
             // The stroke left open ends here, saved or not: one whose save fails is not kept
             // to fail every later start.
             const Core::ScopedFunctionCall drop([this] { DropStroke(); });
-            const StrokeApplicationWait wait(*this);
             const CoreUtil::HistoryGate::Hold writer(historyGate);
             painter->Save(false);
         }
@@ -255,7 +254,6 @@ bool DaxenImpl::PaintStop(int x, int y, bool save)
         if (!IsNoPoint(x, y))
             (void)painter->PaintXY(x, y);
         {
-            const StrokeApplicationWait wait(*this);
             const CoreUtil::HistoryGate::Hold writer(historyGate);
             painter->Save(save);
         }

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace Kelvor {
@@ -81,43 +82,14 @@ void DaxenImpl::ApplyEffect(const EffectsSettings& request,
 bool DaxenImpl::ApplyStrokeEffect(const EffectsSettings& request,
                                   const std::map<std::string, int>& priorities)
 {
+    // Asked for under the stroke's commit: a synchronous one runs there, on its hold.
     const SettingsCore prepared = PrepareFrameInfo(undo->CopySettings(CURRENT_STEP), request);
-    const boost::function<void()> body =
-        boost::bind(&DaxenImpl::ProcessImpl, this, prepared, priorities);
-    if (!request.synchronous || !historyGate.IsHeldByThisThread())
-        return MoveApplyToThread(body, request);
-    // The application's worker waits for the gate this thread holds: joined here, it would
-    // wait forever. The host's commit joins it once its hold is released; another holder
-    // cannot be waited for, so there it runs detached.
-    if (std::this_thread::get_id() != hostThread) {
-        EffectsSettings detached(request);
-        detached.synchronous = false;
-        return MoveApplyToThread(body, detached);
-    }
-    WaitForStrokeApplication();
-    return MoveApplyToThread(body, request, &strokeApplication);
-}
-
-void DaxenImpl::WaitForStrokeApplication() noexcept
-{
-    if (!strokeApplication.thread.joinable())
-        return;
-    try {
-        if (!historyGate.IsHeldByThisThread()) {
-            strokeApplication.thread.join();
-            return;
-        }
-        const std::lock_guard<std::mutex> lock(applyThreadsMutex);
-        applyThreads.push_back(std::move(strokeApplication));
-    } catch (...) {
-        LOG(ERROR) << "The application of a stroke could not be waited for: "
-                   << boost::current_exception_diagnostic_information();
-    }
-    strokeApplication = ApplyThread();
+    return MoveApplyToThread(boost::bind(&DaxenImpl::ProcessImpl, this, prepared, priorities),
+                             request);
 }
 
 bool DaxenImpl::MoveApplyToThread(const boost::function<void()>& body,
-                                  const EffectsSettings& request, ApplyThread* handBack)
+                                  const EffectsSettings& request)
 {
     undo->CheckForSize();
     if (closing.load() || processing.exchange(true))
@@ -127,13 +99,28 @@ bool DaxenImpl::MoveApplyToThread(const boost::function<void()>& body,
         TakeReportFileName();
 
     auto done = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<CoreUtil::HistoryGate::Loan> loan;
     std::thread control;
     try {
-        control = std::thread([this, body, done] {
+        // The worker takes the history gate. A synchronous caller that holds it (its own
+        // transaction, a stroke's commit) would wait for itself; it is blocked here until the
+        // application ends, so it lends its hold to the application's threads instead: the
+        // step is made inside what the caller holds, as if the caller had made it.
+        if (request.synchronous && historyGate.IsLendableByThisThread())
+            loan = std::make_unique<CoreUtil::HistoryGate::Loan>(historyGate);
+        CoreUtil::HistoryGate::Loan* const lent = loan.get();
+        const boost::function<void()> run = lent ? boost::function<void()>([body, lent] {
+            const CoreUtil::HistoryGate::Admission admitted(lent);
+            body();
+        })
+                                                 : body;
+        control = std::thread([this, run, done, lent] {
             // Joined by the teardown: a release here hands the teardown on.
             const Core::OwnedThreadMark owned;
             try {
-                ApplyCtrl(body);
+                // Its handlers (the outcome's Notify) may change the history on the loan too.
+                const CoreUtil::HistoryGate::Admission admitted(lent);
+                ApplyCtrl(run);
             } catch (...) {
                 LOG(ERROR) << "The control thread of an effect application failed: "
                            << boost::current_exception_diagnostic_information();
@@ -145,13 +132,7 @@ bool DaxenImpl::MoveApplyToThread(const boost::function<void()>& body,
         processing.store(false);
         throw;
     }
-    if (request.synchronous && handBack) {
-        *handBack = {std::move(control), std::move(done)};
-        return true;
-    }
-    // The worker waits for the history gate: a caller that holds it (its own transaction)
-    // would wait for itself. Its request runs detached, once the hold ends.
-    if (request.synchronous && !historyGate.IsHeldByThisThread()) {
+    if (request.synchronous) {
         control.join();
         return true;
     }
@@ -263,11 +244,6 @@ void DaxenImpl::CloseApplication(NotifyEvent outcome)
 
 void DaxenImpl::StopApplications()
 {
-    // Left only when a commit failed to wait for it; it is stopped with the others.
-    if (strokeApplication.thread.joinable()) {
-        const std::lock_guard<std::mutex> lock(applyThreadsMutex);
-        applyThreads.push_back(std::move(strokeApplication));
-    }
     // A closing handler may start another application meanwhile: it is stopped in turn.
     for (;;) {
         std::list<ApplyThread> threads;

@@ -56,7 +56,11 @@ public:
     // Application order; never holds a null entry.
     IEffectSettings::List effects;
     StatisticSettings statistic;
-    // True: the host's apply call returns only when the application has ended.
+    // True: the host's apply call returns only when the application has ended. Asked for
+    // inside the caller's own transaction, the application runs there: its step is one of the
+    // transaction's, kept by the commit and reverted by the rollback. False: the call returns
+    // at once; inside a transaction the application starts once the transaction has ended, and
+    // is no part of it.
     bool synchronous = true;
 };
 

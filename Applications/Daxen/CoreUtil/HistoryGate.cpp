@@ -1,8 +1,55 @@
 #include "Applications/Daxen/CoreUtil/HistoryGate.h"
 
+#include <algorithm>
+
 namespace Kelvor {
 namespace Daxen {
 namespace CoreUtil {
+
+HistoryGate::Loan::Loan(HistoryGate& gate) : m_hold(gate), m_gate(gate)
+{
+    const std::lock_guard<std::mutex> lock(gate.m_mutex);
+    m_lender = gate.m_holder;
+    m_base = gate.m_depth;
+    m_outer = gate.m_loan;
+    gate.m_loan = this;
+    gate.m_holder = std::thread::id();
+    gate.m_opened.notify_all();
+}
+
+HistoryGate::Loan::~Loan()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_gate.m_mutex);
+        // A loan whose lender's holds all ended meanwhile (its transaction closed from an
+        // admitted thread) was dissolved with them.
+        if (m_gate.m_loan == this) {
+            m_gate.m_loan = m_outer;
+            // Holds an admitted thread left behind are the lender's from now on.
+            m_gate.m_holder = m_lender;
+        }
+    }
+    // m_hold ends last: the lender's hold was taken for the loan.
+}
+
+HistoryGate::Admission::Admission(Loan* loan) : m_loan(loan)
+{
+    if (!m_loan)
+        return;
+    const std::lock_guard<std::mutex> lock(m_loan->m_gate.m_mutex);
+    m_loan->m_admitted.push_back(std::this_thread::get_id());
+}
+
+HistoryGate::Admission::~Admission()
+{
+    if (!m_loan)
+        return;
+    const std::lock_guard<std::mutex> lock(m_loan->m_gate.m_mutex);
+    std::vector<std::thread::id>& admitted = m_loan->m_admitted;
+    const auto self = std::find(admitted.begin(), admitted.end(), std::this_thread::get_id());
+    if (self != admitted.end())
+        admitted.erase(self);
+}
 
 bool HistoryGate::IsHeldByThisThread() const
 {
@@ -10,10 +57,29 @@ bool HistoryGate::IsHeldByThisThread() const
     return m_depth != 0 && m_holder == std::this_thread::get_id();
 }
 
+bool HistoryGate::IsLendableByThisThread() const
+{
+    const std::thread::id self = std::this_thread::get_id();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_depth == 0)
+        return false;
+    if (m_holder == self)
+        return true;
+    return m_loan && std::find(m_loan->m_admitted.begin(), m_loan->m_admitted.end(), self) !=
+                         m_loan->m_admitted.end();
+}
+
 std::uint64_t HistoryGate::GetWaitingCount() const
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     return m_waiting;
+}
+
+bool HistoryGate::Admits(std::thread::id self) const
+{
+    return m_loan && m_holder == std::thread::id() &&
+           std::find(m_loan->m_admitted.begin(), m_loan->m_admitted.end(), self) !=
+               m_loan->m_admitted.end();
 }
 
 void HistoryGate::Acquire()
@@ -25,19 +91,28 @@ void HistoryGate::Acquire()
         return;
     }
     ++m_waiting;
-    m_opened.wait(lock, [this] { return m_depth == 0; });
+    m_opened.wait(lock, [this, self] { return m_depth == 0 || Admits(self); });
     --m_waiting;
     m_holder = self;
-    m_depth = 1;
+    ++m_depth;
 }
 
 void HistoryGate::Release() noexcept
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (--m_depth != 0)
+        if (m_depth == 0)
             return;
-        m_holder = std::thread::id();
+        if (--m_depth == 0) {
+            // Every hold ended, the lenders' too: no loan stands any more.
+            m_holder = std::thread::id();
+            m_loan = nullptr;
+        } else if (m_loan && m_depth <= m_loan->m_base && m_holder != std::thread::id()) {
+            // An admitted thread's outermost hold ended: the loan is free for the next one.
+            m_holder = std::thread::id();
+        } else {
+            return;
+        }
     }
     m_opened.notify_all();
 }

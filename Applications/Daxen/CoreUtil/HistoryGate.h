@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Kelvor {
 namespace Daxen {
@@ -16,6 +17,11 @@ namespace CoreUtil {
 // (holds nest), and the gate opens for the next thread only when the outermost hold of the
 // holder ends. Waiters are not served in any fixed order. m_mutex is never held while the
 // holder works, so what runs under a hold (store calls, handlers) never waits for it.
+//
+// A holder that waits for work on other threads, and cannot return before it ends, lends its
+// hold (Loan): while the loan stands, the threads admitted to it take the gate in turn as
+// if it were open, and every other thread waits as before. What the admitted threads change
+// is changed under the lender's hold, as if the lender had done it.
 class HistoryGate {
 public:
     // Blocks until this thread may write the history; releases in its destructor.
@@ -30,6 +36,39 @@ public:
         HistoryGate& m_gate;
     };
 
+    // Takes the gate as a Hold does, then lends it to the threads admitted to the loan until
+    // the loan ends, on the thread that made it. Made only where a Hold would pass at once
+    // (IsLendableByThisThread); loans made on admitted threads nest.
+    class Loan {
+    public:
+        explicit Loan(HistoryGate& gate);
+        ~Loan();
+        Loan(const Loan&) = delete;
+        Loan& operator=(const Loan&) = delete;
+
+    private:
+        friend class HistoryGate;
+        Hold m_hold;
+        HistoryGate& m_gate;
+        std::thread::id m_lender;
+        // The number of holds under which the loan was made: the admitted threads hold above it.
+        std::uint64_t m_base = 0;
+        Loan* m_outer = nullptr;
+        std::vector<std::thread::id> m_admitted; // guarded by the gate's m_mutex
+    };
+
+    // Admits the calling thread to loan (nothing for a null loan) for its own life.
+    class Admission {
+    public:
+        explicit Admission(Loan* loan);
+        ~Admission();
+        Admission(const Admission&) = delete;
+        Admission& operator=(const Admission&) = delete;
+
+    private:
+        Loan* m_loan;
+    };
+
     HistoryGate() = default;
     HistoryGate(const HistoryGate&) = delete;
     HistoryGate& operator=(const HistoryGate&) = delete;
@@ -38,19 +77,27 @@ public:
 
     // True while the calling thread holds the gate.
     bool IsHeldByThisThread() const;
+    // True while the calling thread holds the gate or is admitted to the loan that stands: a
+    // hold it takes waits for no thread outside that loan.
+    bool IsLendableByThisThread() const;
     // Threads blocked in a Hold right now; for tests and diagnostics.
     std::uint64_t GetWaitingCount() const;
 
 private:
     void Acquire();
     void Release() noexcept;
+    // Under m_mutex: whether self may take the gate from the loan that stands.
+    bool Admits(std::thread::id self) const;
 
-    mutable std::mutex m_mutex; // guards m_holder, m_depth, m_waiting
+    mutable std::mutex m_mutex; // guards m_holder, m_depth, m_waiting, m_loan and the loans
     std::condition_variable m_opened;
+    // No thread while the gate is open, and while a loan stands that no admitted thread holds.
     std::thread::id m_holder;
-    // Nested holds of m_holder; 0 while the gate is open.
+    // Nested holds, the lenders' and their admitted threads' together; 0 while the gate is open.
     std::uint64_t m_depth = 0;
     std::uint64_t m_waiting = 0;
+    // The innermost loan that stands; null when none does.
+    Loan* m_loan = nullptr;
 };
 
 } // namespace CoreUtil

@@ -97,8 +97,8 @@ public:
     // The asynchronous application, for a painter whose stroke ends in one: false when the
     // request was dropped because another application runs, so the painter can keep its
     // stroke some other way. Made while the calling thread holds the history (a stroke's
-    // commit), a synchronous request is waited for once the commit has released it. The
-    // default forwards to ApplyEffect and answers true.
+    // commit), a synchronous request runs to its end inside that commit. The default forwards
+    // to ApplyEffect and answers true.
     virtual bool ApplyStrokeEffect(const EffectsSettings& request,
                                    const std::map<std::string, int>& priorities);
 

@@ -15,10 +15,14 @@ class IDrawerEventHandler;
 class DAXEN_EXPORT IUndoTransactionManager {
 public:
     // Changes made until the commit become one undo step. A start while a transaction is open
-    // joins it: only the outermost commit or rollback closes it.
+    // joins it: only the outermost commit or rollback closes it. Through the engine, a
+    // synchronous application asked for on the transaction's thread ends before its call
+    // returns and is one of these changes; an asynchronous one starts once the transaction is
+    // closed and is none of them.
     virtual void TransactionStart() = 0;
     // Makes one step of the changes made since the start (none when nothing changed) and
-    // delivers the drawer events held back meanwhile.
+    // delivers the drawer events held back meanwhile, an application's closing event among
+    // them.
     virtual void TransactionCommit() = 0;
     // Reverts the changes made since the start, last first.
     virtual void TransactionRollback() = 0;

@@ -684,6 +684,9 @@ void DaxenUndo::ResetCurrentMask(Index index)
     settings.index = index;
     if (!mask.ResetImpl(settings))
         return;
+    // The mask history names other frames now: announced before the truncation, which frees
+    // the frames after the last one the participants name.
+    m_undoManager->Touch(Participant());
     m_undoManager->Truncate();
     ReleaseUnnamed(undone);
     SwapForMemory(true);

@@ -10,6 +10,7 @@
 #include <opencv2/photo.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace Kelvor {
@@ -63,11 +64,22 @@ private:
             PlaneMat(static_cast<const IDataVideo&>(*inputs[1]).GetPlane(0))(context);
         cv::Mat band = cv::Mat::zeros(context.size(), CV_8U);
         const cv::Point offset(context.x, context.y);
+        const int thickness = int(std::clamp<unsigned>(m_settings.GetBrushSize(), 1, 1024));
+        // The end points may lie anywhere in the int range: the segment is taken relative to
+        // the context in 64 bits and cut to what its stroke can reach of it, so every point
+        // drawn is a small one.
         const auto from = m_settings.GetFrom();
         const auto to = m_settings.GetTo();
-        const int thickness = int(std::clamp<unsigned>(m_settings.GetBrushSize(), 1, 1024));
-        cv::line(band, cv::Point(from.X, from.Y) - offset, cv::Point(to.X, to.Y) - offset,
-                 cv::Scalar(255), thickness);
+        const std::int64_t margin = thickness;
+        cv::Point2l start(std::int64_t(from.X) - offset.x + margin,
+                          std::int64_t(from.Y) - offset.y + margin);
+        cv::Point2l end(std::int64_t(to.X) - offset.x + margin,
+                        std::int64_t(to.Y) - offset.y + margin);
+        if (!cv::clipLine(cv::Size2l(context.width + 2 * margin, context.height + 2 * margin),
+                          start, end))
+            return working;
+        cv::line(band, cv::Point(int(start.x - margin), int(start.y - margin)),
+                 cv::Point(int(end.x - margin), int(end.y - margin)), cv::Scalar(255), thickness);
         band &= mask > 0;
         cv::Mat inside = cv::Mat::zeros(context.size(), CV_8U);
         inside(area - offset).setTo(255);

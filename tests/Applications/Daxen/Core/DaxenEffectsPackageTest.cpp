@@ -3,12 +3,14 @@
 #include "Applications/Daxen/CoreSettings/EffectsSettings/SettingsEffectFacePackage.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
+#include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectsPackage.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectsPackageBlendSource.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterFace.h"
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
 #include "tests/Applications/Daxen/Painters/RedShift.h"
+#include "tests/Support/Bounded.h"
 
 #include <algorithm>
 #include <thread>
@@ -141,6 +143,37 @@ TEST_F(DaxenEffectsPackage, APreviewRunsOnAWorkerAndTheStopCommitsThePackageAsOn
     EXPECT_EQ(HistoryByte(3, 3), static_cast<std::uint8_t>(before + 11));
     engine->Undo();
     EXPECT_EQ(HistoryByte(3, 3), before);
+}
+
+// The stop's commit applies the package on the engine's threads and waits for it; inside the
+// host's own transaction that application works on the transaction's hold, as part of it.
+TEST_F(DaxenEffectsPackage, AStopInsideAHostTransactionCommitsThePackageAsPartOfIt)
+{
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        const unsigned under = engine->GetCurrentIndex();
+        const std::uint8_t before = HistoryByte(3, 3);
+        Daxen::IUndoTransactionManager& transactions = engine->GetTransactionManager();
+        FinishesWithin("a package stroke stopped inside the host's transaction", [&] {
+            transactions.TransactionStart();
+            engine->PaintInit(PackageTool<Daxen::SettingsPainterEffectsPackageOneInput>(), nullptr);
+            engine->PaintStart(0, 0);
+            engine->Paint(Request({EFFECT_A()}), false);
+            ASSERT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+            EXPECT_EQ(engine->GetCurrentIndex(), under + 1);
+            EXPECT_EQ(HistoryByte(3, 3), static_cast<std::uint8_t>(before + 10));
+            if (commit)
+                transactions.TransactionCommit();
+            else
+                transactions.TransactionRollback();
+        });
+        EXPECT_EQ(engine->GetCurrentIndex(), commit ? under + 1 : under);
+        EXPECT_EQ(HistoryByte(3, 3), commit ? static_cast<std::uint8_t>(before + 10) : before);
+        EXPECT_TRUE(core.ThrowEvents().empty());
+        // Nothing of it lands afterwards: an application of the engine's runs at once.
+        engine->ApplyEffect(Request({EFFECT_B()}), {});
+        EXPECT_EQ(engine->GetCurrentIndex(), (commit ? under + 1 : under) + 1);
+    }
 }
 
 TEST_F(DaxenEffectsPackage, ANullEntryAfterTheFirstIsSkipped)

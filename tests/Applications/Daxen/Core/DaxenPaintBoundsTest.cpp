@@ -6,6 +6,7 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterClone.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectBlender.h"
+#include "Applications/Daxen/Painters/Settings/SettingsPainterEffectBrush.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectsPackageBlendSource.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterOneInputEffect.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
@@ -58,15 +59,21 @@ struct NamedTool {
     ToolMaker make;
 };
 
-// Every tool whose steps run the brush sweep.
+// Every tool whose steps run the brush sweep, with those that hand each segment's end points
+// to an effect.
 std::vector<NamedTool> SweepTools()
 {
     return {
         {"selection brush", [] { return PaintTest::Tool<SettingsPainterSelBrush>(); }},
         {"eraser", [] { return PaintTest::Tool<SettingsPainterSelEraser>(); }},
+        {"colour brush", [] { return PaintTest::Tool<SettingsPainterColorBrush>(); }},
         {"clone", [] { return PaintTest::Tool<SettingsPainterClone>(); }},
+        {"effect brush", [] { return PaintTest::Tool<SettingsPainterEffectBrush>(); }},
         {"effect blender", [] { return PaintTest::Tool<SettingsPainterEffectBlenderWithBrush>(); }},
+        {"effect blender eraser",
+         [] { return PaintTest::Tool<SettingsPainterEffectBlenderWithErase>(); }},
         {"package brush", [] { return PaintTest::Tool<SettingsPainterOneInputEffectBrush>(); }},
+        {"package eraser", [] { return PaintTest::Tool<SettingsPainterOneInputEffectEraser>(); }},
         {"edge removal", [] { return PaintTest::Tool<SettingsPainterEdgeRemove>(); }},
     };
 }
@@ -199,6 +206,14 @@ TEST_F(DaxenPaintBounds, FarStepsEndInTimeAndPaintOnlyWhatCrossesThePicture)
          {20, 10}},
         {"between the ends of the int range", {{INT_MIN, 0}, {INT_MAX - 1, 0}}, {-1, -1}},
         {"from a corner of the int range to the picture", {{INT_MIN, INT_MIN}, {5, 5}}, {5, 5}},
+        // What these paint lies away from the picture's first column and row, far from where
+        // the segments start.
+        {"from a corner of the int range to the right half",
+         {{INT_MIN, INT_MIN}, {35, 15}},
+         {-1, -1}},
+        {"from a corner of the int range to the lower half",
+         {{INT_MIN, INT_MIN}, {10, 28}},
+         {-1, -1}},
         // INT_MAX itself, in either coordinate, stands for no point there.
         {"without a start point, to the far end and back",
          {{NO, NO}, {INT_MAX - 1, 5}, {0, 5}},

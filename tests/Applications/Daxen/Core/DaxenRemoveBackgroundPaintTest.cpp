@@ -362,26 +362,36 @@ TEST_F(RemoveBackgroundPaint, AStrokeWhoseRequestIsDroppedIsKeptAsAPlainStep)
     EXPECT_EQ(Mask().at<std::uint8_t>(15, 33), BACKGROUND);
 }
 
-TEST_F(RemoveBackgroundPaint, ASegmentingStrokeInsideAHostTransactionEndsWhenItCloses)
+TEST_F(RemoveBackgroundPaint, ASegmentingStrokeInsideAHostTransactionIsSegmentedAsPartOfIt)
 {
-    // The segmentation needs the history that the host's transaction holds: the stroke must
-    // not wait for it, and its result comes once the transaction is closed.
-    Marker(OBJECT, 5, 10, 15);
-    Daxen::IUndoTransactionManager& transactions = engine->GetTransactionManager();
-    transactions.TransactionStart();
-    Marker(BACKGROUND, 30, 35, 15);
-    EXPECT_EQ(segmentation.Finished(), 0u);
-    transactions.TransactionCommit();
-    EXPECT_TRUE(WaitFor([&] { return segmentation.Finished() == 1; }));
-    EXPECT_TRUE(WaitFor([&] { return Mask().at<std::uint8_t>(2, 2) == FOUND; }));
-}
-
-TEST_F(RemoveBackgroundPaint, AnEngineReleasedInsideAHostTransactionStopsTheWaitingSegmentation)
-{
-    Marker(OBJECT, 5, 10, 15);
-    engine->GetTransactionManager().TransactionStart();
-    Marker(BACKGROUND, 30, 35, 15);
-    FinishesWithin("releasing the engine with the host's transaction open",
-                   [&] { engine.reset(); });
-    EXPECT_EQ(segmentation.Finished(), 0u) << "the teardown stops what has not run yet";
+    // The stroke's commit waits for its segmentation, which works on the hold of the host's
+    // transaction: both are steps of the transaction, and a rollback reverts both.
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        Open();
+        Marker(OBJECT, 5, 10, 15);
+        const std::size_t finished = segmentation.Finished();
+        Daxen::IUndoTransactionManager& transactions = engine->GetTransactionManager();
+        FinishesWithin("a segmenting stroke inside the host's transaction", [&] {
+            transactions.TransactionStart();
+            Marker(BACKGROUND, 30, 35, 15);
+            EXPECT_EQ(segmentation.Finished(), finished + 1);
+            EXPECT_EQ(Mask().at<std::uint8_t>(2, 2), FOUND);
+            if (commit)
+                transactions.TransactionCommit();
+            else
+                transactions.TransactionRollback();
+        });
+        EXPECT_EQ(Mask().at<std::uint8_t>(2, 2), commit ? FOUND : 0);
+        EXPECT_EQ(Mask().at<std::uint8_t>(15, 33), commit ? BACKGROUND : 0) << "the marks go too";
+        EXPECT_EQ(Mask().at<std::uint8_t>(15, 7), OBJECT);
+        if (commit) {
+            engine->Undo();
+            EXPECT_EQ(Mask().at<std::uint8_t>(2, 2), 0) << "one undo step";
+            EXPECT_EQ(Mask().at<std::uint8_t>(15, 7), OBJECT);
+        }
+        EXPECT_EQ(segmentation.Finished(), finished + 1) << "nothing runs after the transaction";
+        EXPECT_TRUE(core.ThrowEvents().empty());
+        engine.reset();
+    }
 }

@@ -24,8 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Kelvor {
 namespace Testing {
@@ -160,6 +162,28 @@ public:
 
     SP<IDaxen>& Engine() { return engine; }
     ioPath Scratch(const std::string& name) const { return m_dir.Path() / name; }
+};
+
+class DaxenSessionResets : public PaintTest {
+protected:
+    // The view of every position of the history, from where it stood back to the first, then
+    // forward again to the last; a walk that does not end is cut short as a failure.
+    std::vector<StepView> Walk()
+    {
+        constexpr int MOST_MOVES = 64;
+        std::vector<StepView> views{View(*engine)};
+        for (const bool back : {true, false}) {
+            for (int moves = 0; back ? engine->IsUndoEnabled() : engine->IsRedoEnabled(); ++moves) {
+                if (moves == MOST_MOVES) {
+                    ADD_FAILURE() << (back ? "undo" : "redo") << " does not end";
+                    return views;
+                }
+                back ? engine->Undo() : engine->Redo();
+                views.push_back(View(*engine));
+            }
+        }
+        return views;
+    }
 };
 
 const StepCase CASES[] = {
@@ -315,6 +339,48 @@ TEST_P(DaxenSessionSteps, TheStepComesBackFromASavedSession)
     }
     Open();
     ExpectSameStep(View(*engine), saved);
+}
+
+// A reset right after a stroke and a shape, with no step between: the whole history, walked
+// back and forth, is the same in the engine that made it and in one resumed from its session.
+TEST_F(DaxenSessionResets, AResetAfterAStrokeAndAShapeKeepsEveryFrameOfTheHistory)
+{
+    ResetSettings toFirst;
+    toFirst.index = 0;
+    const struct {
+        const char* name;
+        std::function<void(IDaxen&)> reset;
+    } resets[] = {
+        {"a reset to the current step", [&](IDaxen& e) { e.Reset(toFirst); }},
+        {"a reset of everything", [](IDaxen& e) { e.Reset(ResetSettings()); }},
+        {"a reset of the mask", [](IDaxen& e) { e.PaintReset(0); }},
+        {"a reset of the custom frame", [&](IDaxen& e) { e.ResetCustomFrame(toFirst); }},
+    };
+    for (const auto& c : resets) {
+        SCOPED_TRACE(c.name);
+        std::vector<StepView> made;
+        {
+            Open();
+            Stroke(Tool<SettingsPainterSelBrush>(), {{10, 10}, {20, 12}});
+            engine->SetShapes({ShapeInfo(*ArrowInfo::Create(IToolsId::SHAPE_ARROW))});
+            c.reset(*engine);
+            made = Walk();
+            engine->GetIOEngine().SaveSession();
+            ASSERT_TRUE(core.ThrowEvents().empty()) << core.ThrowEvents().front().description;
+            engine = nullptr;
+        }
+        Open();
+        const std::vector<StepView> resumed = Walk();
+        ASSERT_EQ(resumed.size(), made.size());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            SCOPED_TRACE("position " + std::to_string(i));
+            ExpectSameStep(resumed[i], made[i]);
+        }
+        EXPECT_TRUE(core.ThrowEvents().empty()) << core.ThrowEvents().front().description;
+        engine = nullptr;
+        std::filesystem::remove_all(m_tempDir.path());
+        std::filesystem::create_directories(m_tempDir.path());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfStep, DaxenSessionSteps, ::testing::ValuesIn(CASES),

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <stdexcept>
 
@@ -28,6 +30,23 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned CURRENT = 0xFFFFFFFFu;
 
 class DaxenThreads : public ApplyTest {};
+
+// A host's controller that asks the engine for something once, when it hears the first
+// outcome of an application.
+class AskingProgress : public ProgressRecorder {
+public:
+    explicit AskingProgress(std::function<void()> ask) : m_ask(std::move(ask)) {}
+    void Notify(NotifyEvent event) override
+    {
+        ProgressRecorder::Notify(event);
+        if (event == Core::IProgressController::Finished && !m_asked.exchange(true))
+            m_ask();
+    }
+
+private:
+    std::function<void()> m_ask;
+    std::atomic<bool> m_asked{false};
+};
 
 TEST_F(DaxenThreads, ARequestWhileOneRunsIsDroppedAndOneAfterItsClosingIsTaken)
 {
@@ -213,20 +232,110 @@ TEST_F(DaxenThreads, ReleasingTheEngineStopsAndJoinsADetachedApplication)
     EXPECT_LE(ThreadCount(), threadsBefore);
 }
 
-TEST_F(DaxenThreads, ASynchronousRequestInsideTheCallersOwnTransactionRunsOnceItCloses)
+// A synchronous application asked for inside the caller's own transaction runs to its end
+// before the call returns, as a step of that transaction; its closing event comes with the
+// transaction's other drawer events when it is committed.
+TEST_F(DaxenThreads, ASynchronousRequestInsideTheCallersOwnTransactionEndsAsPartOfIt)
+{
+    lab.Register(EFFECT_A(), {Mode::ADD, 1});
+    IUndoTransactionManager& transactions = engine->GetTransactionManager();
+    const std::uint8_t plain = FirstByte();
+    FinishesWithin("a synchronous application inside the caller's transaction", [&] {
+        transactions.TransactionStart();
+        engine->ApplyEffect(Request({EFFECT_A()}, true), {});
+        EXPECT_EQ(lab.Runs(), 1) << "the call returned before the application ran";
+        EXPECT_EQ(engine->GetCurrentIndex(), 1u);
+        EXPECT_EQ(FirstByte(), std::uint8_t(plain + 1));
+        const std::vector<std::string> calls = progress->Calls();
+        EXPECT_TRUE(!calls.empty() && calls.back() == "Notify 2") << "no outcome yet";
+        transactions.TransactionCommit();
+    });
+    ASSERT_EQ(Closings().size(), 1u);
+    EXPECT_EQ(Closings()[0].reason, IDrawerEventHandler::REASON_CHANGE);
+
+    // The next request is no longer dropped: nothing of the first runs any more.
+    engine->ApplyEffect(Request({EFFECT_A()}, true), {});
+    EXPECT_EQ(lab.Runs(), 2);
+    EXPECT_EQ(engine->GetCurrentIndex(), 2u);
+    ASSERT_EQ(Closings().size(), 2u);
+    EXPECT_EQ(Closings()[1].reason, IDrawerEventHandler::REASON_CHANGE);
+    EXPECT_TRUE(core.ThrowEvents().empty());
+
+    // The transaction is one undo step.
+    engine->Undo();
+    engine->Undo();
+    EXPECT_EQ(engine->GetCurrentIndex(), 0u);
+    EXPECT_EQ(FirstByte(), plain);
+}
+
+TEST_F(DaxenThreads, ARollbackRevertsASynchronousApplicationMadeInsideTheTransaction)
+{
+    lab.Register(EFFECT_A(), {Mode::ADD, 1});
+    lab.Register(EFFECT_B(), {Mode::ADD, 10});
+    IUndoTransactionManager& transactions = engine->GetTransactionManager();
+    const std::uint8_t plain = FirstByte();
+    FinishesWithin("a rollback after a synchronous application", [&] {
+        transactions.TransactionStart();
+        engine->ApplyEffect(Request({EFFECT_A()}, true), {});
+        transactions.TransactionRollback();
+    });
+    EXPECT_EQ(engine->GetCurrentIndex(), 0u);
+    EXPECT_FALSE(engine->IsUndoEnabled());
+    EXPECT_FALSE(engine->IsRedoEnabled());
+    EXPECT_EQ(FirstByte(), plain);
+
+    // Nothing of the reverted application lands later: the next one starts from the picture.
+    engine->ApplyEffect(Request({EFFECT_B()}, true), {});
+    EXPECT_EQ(lab.Journal(), (std::vector<std::string>{EFFECT_A(), EFFECT_B()}));
+    EXPECT_EQ(engine->GetCurrentIndex(), 1u);
+    EXPECT_EQ(FirstByte(), std::uint8_t(plain + 10));
+    EXPECT_TRUE(core.ThrowEvents().empty());
+}
+
+TEST_F(DaxenThreads, ASessionSavedAfterTheTransactionResumesItsApplication)
 {
     lab.Register(EFFECT_A(), {Mode::ADD, 1});
     IUndoTransactionManager& transactions = engine->GetTransactionManager();
     FinishesWithin("a synchronous application inside the caller's transaction", [&] {
         transactions.TransactionStart();
         engine->ApplyEffect(Request({EFFECT_A()}, true), {});
-        EXPECT_EQ(engine->GetCurrentIndex(), 0u) << "the application joined the caller's step";
         transactions.TransactionCommit();
     });
-    ASSERT_TRUE(WaitForClosings(1));
-    EXPECT_EQ(Closings()[0].reason, IDrawerEventHandler::REASON_CHANGE);
-    EXPECT_EQ(lab.Runs(), 1);
+    engine->GetIOEngine().SaveSession();
+    ASSERT_EQ(engine->GetCurrentIndex(), 1u);
+    const std::uint8_t savedByte = FirstByte();
+    TearDown();
+
+    engine = Create();
     EXPECT_EQ(engine->GetCurrentIndex(), 1u);
+    EXPECT_FALSE(engine->IsRedoEnabled());
+    EXPECT_EQ(FirstByte(), savedByte);
+    engine->Undo();
+    EXPECT_EQ(engine->GetCurrentIndex(), 0u);
+    EXPECT_TRUE(core.ThrowEvents().empty());
+}
+
+// The outcome's Notify comes on the application's control thread, which works on the caller's
+// hold too: a synchronous application asked for there runs inside the same transaction.
+TEST_F(DaxenThreads, ARequestFromTheOutcomeOfAnApplicationInsideATransactionRunsInsideIt)
+{
+    lab.Register(EFFECT_A(), {Mode::ADD, 1});
+    lab.Register(EFFECT_B(), {Mode::ADD, 10});
+    IDaxen* const host = engine.get();
+    const SP<AskingProgress> asking =
+        MakeSP<AskingProgress>([host] { host->ApplyEffect(Request({EFFECT_B()}, true), {}); });
+    engine->SetProgressController(asking);
+    IUndoTransactionManager& transactions = engine->GetTransactionManager();
+    FinishesWithin("a request from the outcome inside the caller's transaction", [&] {
+        transactions.TransactionStart();
+        engine->ApplyEffect(Request({EFFECT_A()}, true), {});
+        EXPECT_EQ(lab.Journal(), (std::vector<std::string>{EFFECT_A(), EFFECT_B()}));
+        EXPECT_EQ(engine->GetCurrentIndex(), 2u);
+        transactions.TransactionCommit();
+    });
+    EXPECT_TRUE(core.ThrowEvents().empty());
+    engine->Undo();
+    EXPECT_EQ(engine->GetCurrentIndex(), 0u) << "both applications are one undo step";
 }
 
 // The engine's own drawer events reach a handler that may ask for a synchronous application,

@@ -118,6 +118,84 @@ TEST(HistoryGateTest, ThreadsTakeTurnsOneAtATime)
     EXPECT_EQ(mostInside.load(), 1);
 }
 
+// A lent hold: the admitted threads take the gate in turn while every other thread keeps
+// waiting, and the lender has it back, still held, once the loan ends.
+TEST(HistoryGateTest, ALoanLetsOnlyTheAdmittedThreadsInOneAtATime)
+{
+    HistoryGate gate;
+    Log log;
+    auto transaction = std::make_unique<HistoryGate::Hold>(gate);
+    std::thread outsider;
+    {
+        HistoryGate::Loan loan(gate);
+        EXPECT_FALSE(gate.IsHeldByThisThread()) << "lent";
+        outsider = std::thread([&] {
+            const HistoryGate::Hold hold(gate);
+            log.Add("outsider holds");
+        });
+        ASSERT_TRUE(WaitFor([&] { return gate.GetWaitingCount() == 1; }));
+
+        std::atomic<int> inside{0};
+        std::atomic<int> mostInside{0};
+        std::vector<std::thread> admitted;
+        for (int t = 0; t < 3; ++t)
+            admitted.emplace_back([&] {
+                const HistoryGate::Admission admission(&loan);
+                EXPECT_TRUE(gate.IsLendableByThisThread());
+                for (int round = 0; round < 100; ++round) {
+                    const HistoryGate::Hold hold(gate);
+                    const HistoryGate::Hold nested(gate);
+                    EXPECT_TRUE(gate.IsHeldByThisThread());
+                    const int now = ++inside;
+                    int seen = mostInside.load();
+                    while (now > seen && !mostInside.compare_exchange_weak(seen, now)) {
+                    }
+                    --inside;
+                }
+                EXPECT_FALSE(gate.IsHeldByThisThread());
+            });
+        for (std::thread& thread : admitted)
+            thread.join();
+        EXPECT_EQ(mostInside.load(), 1);
+        EXPECT_EQ(gate.GetWaitingCount(), 1u) << "the outsider still waits";
+        log.Add("loan ends");
+    }
+    EXPECT_TRUE(gate.IsHeldByThisThread()) << "the lender holds it again";
+    EXPECT_EQ(gate.GetWaitingCount(), 1u);
+    log.Add("transaction ends");
+    transaction.reset();
+    outsider.join();
+    EXPECT_EQ(log.Entries(),
+              (std::vector<std::string>{"loan ends", "transaction ends", "outsider holds"}));
+}
+
+// An admitted thread that waits for work of its own lends in turn; the outer loan is its again
+// when the inner one ends.
+TEST(HistoryGateTest, AnAdmittedThreadLendsOnWithAnInnerLoan)
+{
+    HistoryGate gate;
+    const HistoryGate::Hold transaction(gate);
+    HistoryGate::Loan outer(gate);
+    std::thread first([&] {
+        const HistoryGate::Admission admitted(&outer);
+        ASSERT_TRUE(gate.IsLendableByThisThread());
+        {
+            HistoryGate::Loan inner(gate);
+            std::thread second([&] {
+                const HistoryGate::Admission innerAdmitted(&inner);
+                const HistoryGate::Hold hold(gate);
+                EXPECT_TRUE(gate.IsHeldByThisThread());
+            });
+            second.join();
+            EXPECT_FALSE(gate.IsHeldByThisThread()) << "lent on";
+        }
+        const HistoryGate::Hold hold(gate);
+        EXPECT_TRUE(gate.IsHeldByThisThread());
+    });
+    first.join();
+    EXPECT_FALSE(gate.IsLendableByThisThread()) << "the lender's hold stays lent to the end";
+}
+
 // A store with a first step and the gate an engine keeps beside it.
 class HistoryGateStoreTest : public UndoStoreFixture {
 protected:

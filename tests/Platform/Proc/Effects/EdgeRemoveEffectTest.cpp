@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace EffectTest;
 using namespace Kelvor::Proc;
 
@@ -100,6 +102,57 @@ TEST(EdgeRemove, AnEmptyRegionOrMaskLeavesTheWorkingPicture)
         EdgeRemover(c.region, {EDGE, 0}, {EDGE, H - 1}, 6)
             ->Process({EdgePicture(), Painted(c.maskLeft, c.maskRight), working});
         EXPECT_EQ(PixelsOf(working), before) << c.region.left;
+    }
+}
+
+// A segment's end points may lie anywhere in the int range, also left of or above a region
+// that starts inside the picture: what is repainted is what the same segment repaints with
+// near end points on its line.
+TEST(EdgeRemove, FarEndPointsRepaintAsTheSameSegmentWithNearOnes)
+{
+    using P = Geometry::Point<int>;
+    const struct {
+        const char* name;
+        CropInfo region;
+        P farFrom;
+        P farTo;
+        P nearFrom;
+        P nearTo;
+    } cases[] = {
+        {"from the left end of the int range",
+         CropInfo(10, W, 0, H),
+         {INT_MIN, 5},
+         {W - 6, 5},
+         {-40, 5},
+         {W - 6, 5}},
+        {"between both ends",
+         CropInfo(10, W, 0, H),
+         {INT_MIN, 5},
+         {INT_MAX, 5},
+         {-40, 5},
+         {W + 40, 5}},
+        {"down from the top end",
+         CropInfo(0, W, 10, H),
+         {EDGE, INT_MIN},
+         {EDGE, H - 3},
+         {EDGE, -40},
+         {EDGE, H - 3}},
+        {"from the far bottom up",
+         CropInfo(0, W, 10, H),
+         {EDGE, INT_MAX},
+         {EDGE, INT_MIN},
+         {EDGE, H + 40},
+         {EDGE, -40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SP<IDataVideo> far = EdgePicture();
+        EdgeRemover(c.region, c.farFrom, c.farTo, 4)->Process({EdgePicture(), Painted(0, W), far});
+        const SP<IDataVideo> near = EdgePicture();
+        EdgeRemover(c.region, c.nearFrom, c.nearTo, 4)
+            ->Process({EdgePicture(), Painted(0, W), near});
+        ASSERT_NE(PixelsOf(near), PixelsOf(EdgePicture())) << "the segment repaints the edge";
+        EXPECT_TRUE(PixelsOf(far) == PixelsOf(near)) << "the far segment repaints otherwise";
     }
 }
 
