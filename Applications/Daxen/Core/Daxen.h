@@ -350,8 +350,13 @@ public:
     // with its ThrowEvent.
     void PaintImpl(const EffectsSettings& effects, bool flag);
     // The log line, the frame event and the ThrowEvent of a failed stroke command, under the
-    // tool's statistics name; only inside a catch block. Handler failures are logged.
-    void ReportPaintFailure(const std::string& text, const StatisticSettings* tool);
+    // tool's statistics name, else its class id ("PAINT" without settings); only inside a catch
+    // block. Handler failures are logged.
+    void ReportPaintFailure(const std::string& text, const StatisticSettings* tool,
+                            const ISettingsPainter* settings);
+    // Why mask cannot be a selection of a picture of that size (its kind, its size), in words;
+    // empty when it can.
+    static std::string MaskMismatch(const Proc::IDataVideo& mask, const Conf::FrameInfo& picture);
     // The finished stroke's statistics event, at most once per engine and tool.
     void SendPaintStatistics();
     // Ends the stroke without saving it: the painter (joining its workers) and its cache go.

@@ -282,7 +282,9 @@ void DaxenImpl::SaveMask(const ioPath& path, SP<Proc::IDataVideo> mask)
         if (!mask)
             mask = undo->GetMask(CURRENT_STEP);
         if (!mask)
-            DAXEN_THROW(DaxenException(DAXEN_ERROR_MISSING_SECOND_INPUT));
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_MISSING_SECOND_INPUT,
+                                       "there is no selection to save: the current step has "
+                                       "no mask"));
         SettingsSave settings;
         settings.codecId = Conf::IFormatCodecVideo::CODEC_ID_PGM;
         settings.saveThumbnail = true;
@@ -320,10 +322,11 @@ void DaxenImpl::LoadMask(const ioPath& path)
     if (!mask)
         return;
     const CoreUtil::HistoryGate::Hold writer(historyGate);
-    const Conf::FrameInfo picture = undo->GetVideoInfo(CURRENT_STEP);
-    if (mask->GetFrameInfo().width != picture.width ||
-        mask->GetFrameInfo().height != picture.height)
-        DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE));
+    const std::string mismatch = MaskMismatch(*mask, undo->GetVideoInfo(CURRENT_STEP));
+    if (!mismatch.empty())
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE, "the mask in '" +
+                                                              path.filename().utf8string() +
+                                                              "' is refused: " + mismatch));
 
     MaskInfo info = undo->CopyMaskInfo(CURRENT_STEP);
     const SP<SettingsPainter> painter = MakeSP<SettingsPainter>();
