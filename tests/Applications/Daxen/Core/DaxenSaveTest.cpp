@@ -185,6 +185,25 @@ protected:
         return WaitFor([&] { return HeardSoFar().size() >= count; });
     }
 
+    // The saved event of file, come from another thread, holds the save worker until
+    // LetWorkerGo (or the end of the test), so that the saves after it are seen waiting.
+    void HoldWorkerAt(const std::string& file)
+    {
+        onHeard = [this, file](const std::string& heard) {
+            if (heard == file && std::this_thread::get_id() != host)
+                m_worker.Pass();
+        };
+    }
+    bool WorkerHeld() const { return m_worker.WaitForArrivals(1); }
+    void LetWorkerGo() { m_worker.Open(); }
+
+    // The worker is let go and the engine released while the members its events reach live.
+    ~DaxenQueuedSave() override
+    {
+        m_worker.Open();
+        engine.reset();
+    }
+
     const std::thread::id host = std::this_thread::get_id();
     // Runs in each saved event, after it was recorded.
     std::function<void(const std::string&)> onHeard;
@@ -192,6 +211,7 @@ protected:
 private:
     mutable std::mutex m_mutex; // guards m_heard
     std::vector<Heard> m_heard;
+    Gate m_worker;
 };
 
 // The save worker writes a queued image: Save returns before the file exists, the file is whole
@@ -201,20 +221,10 @@ TEST_F(DaxenQueuedSave, AnImageIsWrittenOnTheSaveWorkerAndMarksOnlyTheStepItHold
 {
     AddPicture(72);
     io.SetSaved(false);
-    // The first save's event holds the worker, so that the second is seen queued; the worker is
-    // let go however the test ends.
-    Gate worker;
-    struct Release {
-        Gate& gate;
-        ~Release() { gate.Open(); }
-    } release{worker};
-    onHeard = [&](const std::string& file) {
-        if (file == "first.png" && std::this_thread::get_id() != host)
-            worker.Pass();
-    };
+    HoldWorkerAt("first.png");
 
     ASSERT_EQ(io.Save(Queued("first.png", Conf::IFormatCodecVideo::CODEC_ID_PNG)), 0);
-    ASSERT_TRUE(worker.WaitForArrivals(1)) << "no saved event came from another thread";
+    ASSERT_TRUE(WorkerHeld()) << "no saved event came from another thread";
     EXPECT_TRUE(io.IsSaved()) << "the history did not change: its step is saved";
     const cv::Mat first = cv::imread((m_dir.Path() / "first.png").utf8string());
     EXPECT_EQ(first.cols, WIDTH);
@@ -226,7 +236,7 @@ TEST_F(DaxenQueuedSave, AnImageIsWrittenOnTheSaveWorkerAndMarksOnlyTheStepItHold
     EXPECT_EQ(io.GetSaveSettings().fileName, (m_dir.Path() / "second.png").utf8string());
     // A change after the save was asked for: the file will hold the step before it.
     AddPicture(72, 5);
-    worker.Open();
+    LetWorkerGo();
     ASSERT_TRUE(WaitForHeard(2));
 
     const std::vector<Heard> heard = HeardSoFar();
@@ -249,21 +259,13 @@ TEST_F(DaxenQueuedSave, AnImageIsWrittenOnTheSaveWorkerAndMarksOnlyTheStepItHold
 TEST_F(DaxenQueuedSave, ReleasingTheEngineMeanwhileLeavesEachQueuedFileWholeOrReported)
 {
     AddPicture(72);
-    Gate worker;
-    struct Release {
-        Gate& gate;
-        ~Release() { gate.Open(); }
-    } release{worker};
-    onHeard = [&](const std::string& file) {
-        if (file == "first.png" && std::this_thread::get_id() != host)
-            worker.Pass();
-    };
+    HoldWorkerAt("first.png");
     ASSERT_EQ(io.Save(Queued("first.png", Conf::IFormatCodecVideo::CODEC_ID_PNG)), 0);
-    ASSERT_TRUE(worker.WaitForArrivals(1)) << "no saved event came from another thread";
+    ASSERT_TRUE(WorkerHeld()) << "no saved event came from another thread";
     ASSERT_EQ(io.Save(Queued("second.png", Conf::IFormatCodecVideo::CODEC_ID_PNG)), 0);
 
     std::thread releasing([this] { engine.reset(); });
-    worker.Open();
+    LetWorkerGo();
     FinishesWithin("the release of the engine", [&] { releasing.join(); });
 
     EXPECT_EQ(cv::imread((m_dir.Path() / "first.png").utf8string()).cols, WIDTH);
