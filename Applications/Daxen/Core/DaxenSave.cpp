@@ -131,10 +131,12 @@ bool DaxenImpl::QueueSave(const SettingsSave& settings)
              << ioPath(settings.fileName).filename().utf8string();
 
     // The picture and the history it is made of are read here, under the gate; the worker only
-    // encodes and writes.
-    const SP<Proc::IDataVideo> frame = GetVideoFullImpl(Proc::CropInfo());
-    if (!frame)
+    // encodes and writes. It encodes a copy of its own: the host may draw again into the frame
+    // its renderer gave.
+    const SP<Proc::IDataVideo> rendered = GetVideoFullImpl(Proc::CropInfo());
+    if (!rendered)
         return false;
+    const SP<Proc::IDataVideo> frame = rendered->Copy(Proc::IDataVideo::COPY_DEEP);
     const std::string target = settings.fileName;
     const bool encode = settings.IsEncodeMode();
     const std::uint64_t changes = historyChanges.Count();
