@@ -1,31 +1,70 @@
-// The one include of a host: the engine (IDaxen::Create and the interfaces it hands out), the
-// handlers a host implements, the effect settings with every settings class of the catalogue,
-// the painter settings with their class ids, the shapes, the save settings, and the frames,
-// codec ids and exceptions those calls take and raise. Every header here is installed; a host
-// may include the narrower ones instead.
+// The one include of a host: the engine (IDaxen::Create and every interface it hands out: the
+// IO engine, the tracker, the background engine, the debug console), the interfaces a host
+// implements (the handlers, IDrawable, IShapeRenderer, the progress controller), the effect
+// settings with every settings class of the catalogue and their reflection, the painter settings
+// with their class ids, the fifteen shape kinds, the save settings with the format settings and
+// codec ids they take (the project's among them), and the frames and exceptions those calls take
+// and raise. Every header here is installed; a host may include the narrower ones instead.
 #pragma once
 
+#include "Applications/Daxen/CoreSettings/BackgroundSettings.h"
+#include "Applications/Daxen/CoreSettings/CustomFrameSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/CoreSettings/MetadataSettings.h"
 #include "Applications/Daxen/CoreSettings/ResetSettings.h"
+#include "Applications/Daxen/CoreSettings/Settings.h"
 #include "Applications/Daxen/CoreSettings/SettingsBrush.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ArrowInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/BalloonInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/BorderInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/CollageInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/EllipseInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ForegroundInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/GroupInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/LassoInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/LineInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/MarkerInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/PixmapInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/RectangleInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeKinds.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapedArrowInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/TextInfo.h"
+#include "Applications/Daxen/CoreSettings/ShapeInfo/TranscalableImageInfo.h"
+#include "Applications/Daxen/CoreSettings/StatisticSettings.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/ICoreEventHandler.h"
 #include "Applications/Daxen/Interfaces/IDaxen.h"
+#include "Applications/Daxen/Interfaces/IDaxenBackground.h"
+#include "Applications/Daxen/Interfaces/IDaxenBrush.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
 #include "Applications/Daxen/Interfaces/IDaxenIO.h"
+#include "Applications/Daxen/Interfaces/IDaxenTracker.h"
+#include "Applications/Daxen/Interfaces/IDebug.h"
+#include "Applications/Daxen/Interfaces/IDrawable.h"
 #include "Applications/Daxen/Interfaces/IDrawerEventHandler.h"
 #include "Applications/Daxen/Interfaces/IEffectSettings.h"
+#include "Applications/Daxen/Interfaces/IMaskContours.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
+#include "Applications/Daxen/Interfaces/ISettingsSave.h"
+#include "Applications/Daxen/Interfaces/IShapeRenderer.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Interfaces/MaskedVideoSettings.h"
 #include "Applications/Daxen/Interfaces/PainterClassIds.h"
+#include "Applications/Daxen/Interfaces/PreviewPolicy.h"
+#include "Applications/Daxen/Interfaces/ReflectionContainer.h"
+#include "Applications/Daxen/Interfaces/SerializerHelper.h"
 #include "Platform/Conf/FormatCodecVideo.h"
+#include "Platform/Core/ProgressController.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectSettings/All.h"
+#include "Platform/Proc/ImageMetadata.h"
+#include "Platform/Quessa/CompressionSettings.h"
+#include "Platform/Quessa/FormatHelper.h"
+#include "Platform/Quessa/JpegFormatSettings.h"
+#include "Platform/Quessa/SerializerProperty.h"

@@ -1,26 +1,12 @@
 // A host built against libdaxen.so alone, through public headers only: each check fails when a
 // symbol, a vtable or the type information it needs did not cross the library boundary.
 // Prints one line per failed check and exits non-zero when any failed.
-#include "Applications/Daxen/CoreSettings/BackgroundSettings.h"
-#include "Applications/Daxen/CoreSettings/CustomFrameSettings.h"
-#include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
-#include "Applications/Daxen/CoreSettings/ShapeInfo/ArrowInfo.h"
-#include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
-#include "Applications/Daxen/CoreSettings/ShapeInfo/TextInfo.h"
+// It includes the host's one header alone, so a type that header leaves out fails its build.
 #include "Applications/Daxen/Daxen.h"
-#include "Applications/Daxen/Foundation/DaxenException.h"
-#include "Applications/Daxen/Interfaces/ICoreEventHandler.h"
-#include "Applications/Daxen/Interfaces/IEffectSettings.h"
-#include "Applications/Daxen/Interfaces/ISettingsPainter.h"
-#include "Applications/Daxen/Interfaces/MaskedVideoSettings.h"
-#include "Applications/Daxen/Interfaces/PainterClassIds.h"
-#include "Applications/Daxen/Interfaces/ReflectionContainer.h"
-#include "Applications/Daxen/Interfaces/SerializerHelper.h"
-#include "Platform/Proc/EffectSettings/All.h"
-#include "Platform/Quessa/SerializerProperty.h"
 
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <string>
 
 using namespace Kelvor;
@@ -190,6 +176,93 @@ void CheckShapes()
           "the creator table makes a text item");
 }
 
+// Every shape kind is a complete type a host makes, hands out and casts back to.
+void CheckShapeKinds()
+{
+#define HOST_SHAPE_KIND(Kind)                                                                      \
+    {                                                                                              \
+        const ShapeInfo handle(*Kind##Info::Create(IToolsId::NONE));                               \
+        Check(dynamic_cast<const Kind##Info*>(handle.GetImpl()) != nullptr,                        \
+              #Kind "Info made, handed to a ShapeInfo and cast back");                             \
+    }
+    DAXEN_SHAPE_KINDS(HOST_SHAPE_KIND)
+#undef HOST_SHAPE_KIND
+}
+
+// The host's own renderer of the full picture.
+class HostDrawable : public IDrawable {
+public:
+    explicit HostDrawable(SP<Proc::IDataVideo> picture) : m_picture(std::move(picture)) {}
+    SP<Proc::IDataVideo> Render(const Proc::CropInfo&) override
+    {
+        ++renders;
+        return m_picture;
+    }
+    int renders = 0;
+
+private:
+    SP<Proc::IDataVideo> m_picture;
+};
+
+// The host's drawing of shape items: it gives the picture back as it is, over the whole of it.
+class HostShapeRenderer : public IShapeRenderer {
+public:
+    Rendered Render(const SP<Proc::IDataVideo>& picture, const ShapeInfo&) const override
+    {
+        ++drawn;
+        const Conf::FrameInfo& info = picture->GetFrameInfo();
+        return {picture->Copy(Proc::IDataVideo::COPY_DEEP), ROI(0, 0, info.width, info.height)};
+    }
+    mutable int drawn = 0;
+};
+
+// An engine on a frame the host made, through the interfaces it hands out and the ones a host
+// implements for it, saved as a JPEG and as a project without a file.
+void CheckEngine()
+{
+    IDaxen::Initializer initializer;
+    initializer.productId = "host check";
+    initializer.versionNumber = "1.0";
+    initializer.frame = Proc::DataVideoFF::Create(PIX_FMT_BGR24, Conf::FrameInfo(16, 12));
+    initializer.frame->FillPlane(0, 90);
+    const SP<IDaxen> engine = IDaxen::Create(initializer);
+
+    IDaxenTracker& tracker = engine->GetTrackerEngine();
+    Check(tracker.GetProgramErrorParams().at("WIDTH") == "16", "the tracker's error parameters");
+    IDebug& debug = engine->GetDebug();
+    static_cast<void>(debug.GetDebugInfo());
+    IDaxenBackground& background = engine->GetBackgroundEngine();
+    bool refused = false;
+    try {
+        background.ApplyForeground();
+    } catch (const DaxenException&) {
+        refused = true;
+    }
+    Check(refused, "a foreground applied without a foreground item is refused");
+
+    HostDrawable drawable(engine->GetVideoPure());
+    engine->SetDrawable(&drawable);
+    Check(engine->GetVideoFull(Proc::CropInfo()) != nullptr && drawable.renders == 1,
+          "the full picture rendered by the host's drawable");
+    engine->SetDrawable(nullptr);
+
+    engine->SetShape(ShapeInfo(*RectangleInfo::Create(IToolsId::NONE)), nullptr);
+    const HostShapeRenderer renderer;
+    engine->ApplyShape(renderer);
+    Check(renderer.drawn == 1, "the host's renderer drew the rectangle into the picture");
+
+    SettingsSave jpeg;
+    jpeg.codecId = Conf::IFormatCodecVideo::CODEC_ID_MJPEG;
+    Quessa::IFormatSettings::SetFormatSetting(jpeg.formatSettings,
+                                              MakeSP<Quessa::JpegFormatSettings>());
+    const ICoreEventHandler::SavedEvent encoded =
+        engine->GetIOEngine().Save(engine->GetVideoPure(), jpeg);
+    Check(encoded.blob && encoded.blob->GetSize() > 0, "a JPEG encoded with its format settings");
+    SettingsSave project;
+    project.codecId = Quessa::FormatHelper::FORMAT_PROJECT;
+    Check(!project.IsEncodeMode(), "the project codec id makes a project save");
+}
+
 void CheckReflection()
 {
     const auto container = GetReflectionContainer();
@@ -265,6 +338,8 @@ int main()
     CheckRecords();
     CheckPainterSettings();
     CheckShapes();
+    CheckShapeKinds();
+    CheckEngine();
     CheckReflection();
     CheckExceptions();
     if (g_failures == 0)

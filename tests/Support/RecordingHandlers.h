@@ -32,6 +32,8 @@ public:
 
     // Runs before each ThrowEvent is recorded; it may throw to test a failing handler.
     std::function<void(const ThrowEvent&)> onThrow;
+    // Runs before each saved event is recorded, on the thread that delivers it.
+    std::function<void(const SavedEvent&)> onSaved;
 
     void HandleThrowEvent(const ThrowEvent& event) override
     {
@@ -43,6 +45,8 @@ public:
     }
     void HandleSavedEvent(const SavedEvent& event) override
     {
+        if (onSaved)
+            onSaved(event);
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_saved.push_back(event);
     }

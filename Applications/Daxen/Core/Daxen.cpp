@@ -182,6 +182,7 @@ DaxenImpl::DaxenImpl(const IDaxen::Initializer& initializer)
     // The caches hear the history's events from here on, not those of loading.
     undo->RegisterEventHandler(&previewCache);
     undo->RegisterEventHandler(&maskContoursCache);
+    undo->RegisterEventHandler(&historyChanges);
     StatisticsHandlers().RegisterEventHandler(initializer.statisticsHandler);
 }
 
@@ -217,7 +218,13 @@ DaxenImpl::~DaxenImpl()
         LOG(ERROR) << "The progress controller failed to let the engine go: "
                    << boost::current_exception_diagnostic_information();
     }
+    // A queued save marks the history under the gate: one that holds it now is waited for, and
+    // a later one finds the engine closing and leaves the history alone.
+    {
+        const CoreUtil::HistoryGate::Hold pass(historyGate);
+    }
     // Nothing delivers to the caches once they start going.
+    undo->UnregisterEventHandler(&historyChanges);
     undo->UnregisterEventHandler(&maskContoursCache);
     undo->UnregisterEventHandler(&previewCache);
     std::ostringstream figures;

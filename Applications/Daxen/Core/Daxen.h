@@ -8,8 +8,12 @@
 // the host's thread, one call at a time; the teardown runs where the last reference goes, which
 // is the host's thread unless a handler broke rule 5. The engine starts threads of its own, all
 // joined before the destructor returns:
-// - the save worker (saveThreadManager) calls HandleSavedEvent of every core handler for a
-//   queued save, and HandleThrowEvent "SAVE" for a queued save that failed or was replaced;
+// - the save worker (saveThreadManager) encodes queued saves; for a queued Save of a file it
+//   writes the file, then, under the writer gate, names it in the history and marks the step
+//   saved unless the history changed since the save was asked for (the drawer handlers hear the
+//   change to saved there). It calls HandleSavedEvent of every core handler for a queued save
+//   once its file is whole, and HandleThrowEvent "SAVE" for a queued save that failed or was
+//   replaced;
 // - the frame swap worker (inside the undo store) calls HandleThrowEvent "SAVE" for a failed
 //   background frame write;
 // - each effect application (DaxenThreads.cpp) runs on a control thread and an interruptible
@@ -71,10 +75,12 @@
 //    custom frame, shape changes, the locale change, cut, paste, shape and foreground
 //    application, the debug console's mask reset, and the saves of images and projects, which
 //    mark the step saved) hold it for the command, so they wait for a running application and
-//    then act on its committed step; a transaction the host opens (GetTransactionManager) holds
-//    it until the host closes it. On the thread that holds the gate, such commands pass at once:
-//    a handler of the application's events may undo on it; so they do on the threads of a
-//    synchronous application that the holder lends its hold to, one thread at a time.
+//    then act on its committed step; so does the save worker to mark the step of a queued image
+//    saved; a transaction the host opens (GetTransactionManager) holds it until the host closes
+//    it, so a host must not wait for a queued save's event inside its own transaction. On the
+//    thread that holds the gate, such commands pass at once: a handler of the application's
+//    events may undo on it; so they do on the threads of a synchronous application that the
+//    holder lends its hold to, one thread at a time.
 // 3. Reads do not take the gate: each read is consistent on its own, a sequence of reads is
 //    not; a query that needs the picture and the mask of one step (HasNonPaintedArea) reads
 //    them again under the gate when a commit came between. The store's GetSettings and
@@ -163,6 +169,7 @@
 #include "Applications/Daxen/Interfaces/IDaxenPainter.h"
 #include "Applications/Daxen/Interfaces/IDaxenTracker.h"
 #include "Applications/Daxen/Interfaces/IDebug.h"
+#include "Applications/Daxen/Interfaces/IDrawerEventHandler.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Conf/FormatCodecVideo.h"
@@ -407,8 +414,13 @@ public:
     // with its ThrowEvent.
     void PaintImpl(const EffectsSettings& effects, bool flag);
     // The log line, the frame event and the ThrowEvent of a failed stroke command, under the
-    // tool's statistics name; only inside a catch block. Handler failures are logged.
-    void ReportPaintFailure(const std::string& text, const StatisticSettings* tool);
+    // tool's statistics name, else its class id ("PAINT" without settings); only inside a catch
+    // block. Handler failures are logged.
+    void ReportPaintFailure(const std::string& text, const StatisticSettings* tool,
+                            const ISettingsPainter* settings);
+    // Why mask cannot be a selection of a picture of that size (its kind, its size), in words;
+    // empty when it can.
+    static std::string MaskMismatch(const Proc::IDataVideo& mask, const Conf::FrameInfo& picture);
     // The finished stroke's statistics event, at most once per engine and tool.
     void SendPaintStatistics();
     // Ends the stroke without saving it: the painter (joining its workers) and its cache go.
@@ -522,9 +534,24 @@ private:
     void SaveMask(const ioPath& path, SP<Proc::IDataVideo> mask) override;
     void LoadMask(const ioPath& path) override;
     SP<Proc::IDataVideo> ReadMask(const ioPath& path) override;
-    // The work of Save: raises its failures; false when there is no picture to save. written
-    // receives the event of the bytes that were written.
-    bool SaveImpl(const SettingsSave& settings, ICoreEventHandler::SavedEvent& written);
+    // The work of a synchronous Save, under the gate: raises its failures; false when there is
+    // no picture to save.
+    bool SaveImpl(const SettingsSave& settings);
+    // The work of a queued Save, under the gate: renders the picture (or flattens the history)
+    // here and leaves the encoding, the file and the saved mark to the save worker; raises the
+    // failures met here, false when there is no picture to save.
+    bool QueueSave(const SettingsSave& settings);
+    // Save(frame, settings) with then run over the event where the job runs, after the header
+    // has its resolution.
+    ICoreEventHandler::SavedEvent Save(const SP<const Proc::IDataVideo>& frame,
+                                       const SettingsSave& settings,
+                                       CoreUtil::SaveThreadManager::Completion then) const;
+    // The session's save settings take the request's, a project's keeping the image's target.
+    void FollowSaveSettings(const SettingsSave& settings);
+    // On the save worker once a queued image is written: names the file in the history and,
+    // when the history has not changed since the save was asked for (changes), marks the step
+    // saved; under the gate, and nothing once the teardown has begun.
+    void MarkQueuedSaveWritten(const std::string& fileName, std::uint64_t changes);
     // The encoder description of an image save, with the current step's resolution.
     SP<Conf::IFormatCodecVideo> GetEncodingSettings(const SettingsSave& settings) const;
     void GetEncodingSettingsSetEncode(const SP<Conf::IFormatCodecVideo>& codec,
@@ -836,6 +863,26 @@ private:
     // The host's own state, stored with the session under "UISettings".
     Core::Property uiSettings{std::string()};
     SP<Quessa::ISerializer> uiSettingsSerializer;
+
+    // Counts the history's changes as its drawer events announce them (steps, undo and redo,
+    // shapes; not previews or the saved mark), so a queued save can tell whether the step it
+    // wrote is still the current one. Registered with the store after loading.
+    class HistoryChanges : public IDrawerEventHandler {
+    public:
+        std::uint64_t Count() const { return m_count.load(); }
+
+    private:
+        void HandleUndo(const DrawerEventUndo&) override { ++m_count; }
+        void HandleFrame(const DrawerEventFrame&) override { ++m_count; }
+        void HandleChangeToSave(const DrawerEventChangeToSave&) override {}
+        void HandleFrameTemporary(const DrawerEventFrameTemporary&) override {}
+        void HandleForeground(const DrawerEventForeground&) override {}
+        void HandleToolIdChange(const DrawerEventToolIdChange&) override {}
+        void HandleChangeShapeItem(const DrawerEventShapeItem&) override { ++m_count; }
+
+        std::atomic<std::uint64_t> m_count{0};
+    };
+    HistoryChanges historyChanges;
 
     std::unique_ptr<CoreUtil::SaveThreadManager> saveThreadManager;
     CachedStatistics cachedStatistics;

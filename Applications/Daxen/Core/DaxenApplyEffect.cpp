@@ -90,9 +90,16 @@ void ThrowApplyEffect(const CoreHandlerList& handlers, const boost::exception_pt
                      << DescriptionOf(error);
         name = effects.statistic.name;
     }
+    // The host hears the command it gave: its statistics name, else the tool it was given
+    // with, else the effect it applied.
     std::string action = CreateSendStatApplyEffectEventName(name, std::string());
-    if (action.empty())
+    if (action.empty() && tool != IToolsId::NONE)
         action = IToolsId::GetToolName(tool);
+    if (action.empty() && !effects.effects.empty() && effects.effects.front())
+        action =
+            CreateSendStatApplyEffectEventName(ClassIdOf(*effects.effects.front()), std::string());
+    if (action.empty())
+        action = CoreAction::APPLY_EFFECT;
     CoreUtil::SendThrowEvent(handlers, exception, action, params);
 }
 

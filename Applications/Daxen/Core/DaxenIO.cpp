@@ -385,14 +385,19 @@ void DaxenImpl::LoadSessionImpl(const IDaxen::Initializer& initializer)
                                                          ": the file does not exist"));
     VLOG(30) << "Trying to create image metadata";
     const bool hadFormatCodec = static_cast<bool>(formatCodec);
-    try {
-        metadataSettings.CreateMetadata(initializer.filePath, formatCodec);
-    } catch (const std::exception& error) {
-        // A ready frame needs no file: without one to read, its metadata starts empty.
-        if (!initializer.frame)
-            throw;
-        LOG(WARNING) << "No metadata for the ready frame: " << DescriptionOf(error);
+    if (initializer.frame && !initializer.filePath.exists()) {
+        // A ready frame without a file has no metadata to read: it starts empty.
         metadataSettings.imageMetadata = Proc::ImageMetadata::Create();
+    } else {
+        try {
+            metadataSettings.CreateMetadata(initializer.filePath, formatCodec);
+        } catch (const std::exception& error) {
+            // The ready frame stands for the picture; its file's metadata only adds to it.
+            if (!initializer.frame)
+                throw;
+            LOG(WARNING) << "No metadata for the ready frame: " << DescriptionOf(error);
+            metadataSettings.imageMetadata = Proc::ImageMetadata::Create();
+        }
     }
     originalFileName = ioPath(saveSettings.fileName);
 

@@ -42,11 +42,18 @@ bool IsNoPoint(int x, int y)
     return x == IDaxenDrawerPainter::MAX_POS || y == IDaxenDrawerPainter::MAX_POS;
 }
 
-// One byte a pixel, the picture's size.
-bool IsPictureMask(const Proc::IDataVideo& mask, const Conf::FrameInfo& picture)
+std::string SizeText(const Conf::FrameInfo& info)
 {
-    return mask.GetPixelFormat() == PIX_FMT_GRAY8 && mask.GetFrameInfo().width == picture.width &&
-           mask.GetFrameInfo().height == picture.height;
+    return std::to_string(info.width) + "x" + std::to_string(info.height);
+}
+
+// The action of a failed stroke command: the tool's statistics name, else the tool's class id;
+// a command without a tool is the painting itself.
+std::string PaintAction(const StatisticSettings* statistics, const ISettingsPainter* tool)
+{
+    if (statistics && !statistics->name.empty())
+        return statistics->name;
+    return tool ? tool->GetClassId() : CoreAction::PAINT;
 }
 
 // A pixel of the colour picker: its byte count, whether its fourth byte is padding, and how its
@@ -100,8 +107,12 @@ void DaxenImpl::PaintInit(const SP<const ISettingsPainter>& settings, SP<Proc::I
     const std::lock_guard<std::recursive_mutex> lock(painterMutex);
     // A starting mask of another size or kind would send the painters past its rows and past
     // the picture's; it is refused, and the tool and mask held stay as they were.
-    if (mask && !IsPictureMask(*mask, undo->GetVideoInfo(CURRENT_STEP)))
-        DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE));
+    if (mask) {
+        const std::string mismatch = MaskMismatch(*mask, undo->GetVideoInfo(CURRENT_STEP));
+        if (!mismatch.empty())
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE,
+                                       "the starting mask of the stroke is refused: " + mismatch));
+    }
     painterSettings = settings;
     paintMask = std::move(mask);
 }
@@ -124,9 +135,11 @@ IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
     try {
         const std::lock_guard<std::recursive_mutex> lock(painterMutex);
         if (!painterSettings)
-            DAXEN_THROW(DaxenException("Painter was not initialized yet"));
+            DAXEN_THROW(DaxenException("a stroke cannot start without a tool: PaintInit has "
+                                       "given no painter settings"));
         if (!brush)
-            DAXEN_THROW(DaxenException("No brush is set"));
+            DAXEN_THROW(DaxenException("a stroke cannot start without a brush: SetBrush has "
+                                       "given none"));
         if (painter) {
             // The stroke left open ends here, saved or not: one whose save fails is not kept
             // to fail every later start.
@@ -154,7 +167,8 @@ IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
         return patch;
     } catch (...) {
         ReportPaintFailure("PaintStart error",
-                           painterSettings ? &painterSettings->GetStatisticSettings() : nullptr);
+                           painterSettings ? &painterSettings->GetStatisticSettings() : nullptr,
+                           painterSettings.get());
         throw;
     }
 }
@@ -201,7 +215,8 @@ void DaxenImpl::Paint(const EffectsSettings& effects, bool flag)
         PaintImpl(effects, flag);
     } catch (...) {
         ReportPaintFailure("Paint error",
-                           painterSettings ? &painterSettings->GetStatisticSettings() : nullptr);
+                           painterSettings ? &painterSettings->GetStatisticSettings() : nullptr,
+                           painterSettings.get());
         throw;
     }
 }
@@ -213,8 +228,8 @@ void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag)
     try {
         {
             const std::lock_guard<std::recursive_mutex> lock(painterMutex);
-            if (strokeSettings)
-                tool = strokeSettings->GetStatisticSettings().name;
+            tool = PaintAction(strokeSettings ? &strokeSettings->GetStatisticSettings() : nullptr,
+                               strokeSettings.get());
         }
         if (!effects.synchronous)
             InnerProgress()->Notify(Core::IProgressController::Started);
@@ -266,7 +281,8 @@ bool DaxenImpl::PaintStop(int x, int y, bool save)
             LOG(WARNING) << "Cannot build the statistics of a stroke: " << DescriptionOf(error);
         }
     } catch (...) {
-        ReportPaintFailure("PaintStop error", &painter->GetStatisticSettings());
+        ReportPaintFailure("PaintStop error", &painter->GetStatisticSettings(),
+                           strokeSettings.get());
         stopped = false;
     }
     DropStroke();
@@ -316,9 +332,10 @@ void DaxenImpl::PaintClear()
 }
 
 // The three reports of a failed stroke command: the log line, a frame event so the host
-// redraws, and the ThrowEvent under the tool's statistics name. Only inside a catch block; a
-// handler's own failure is logged, and the caller's exception goes on.
-void DaxenImpl::ReportPaintFailure(const std::string& text, const StatisticSettings* tool)
+// redraws, and the ThrowEvent under the tool's name. Only inside a catch block; a handler's own
+// failure is logged, and the caller's exception goes on.
+void DaxenImpl::ReportPaintFailure(const std::string& text, const StatisticSettings* tool,
+                                   const ISettingsPainter* settings)
 {
     LOG(ERROR) << text << ": " << boost::current_exception_diagnostic_information();
     try {
@@ -326,13 +343,13 @@ void DaxenImpl::ReportPaintFailure(const std::string& text, const StatisticSetti
             IDrawerEventHandler::REASON_CHANGE,
             IDrawerEventHandler::DrawerEvent(PAINT_SOURCE, __LINE__));
         SendDrawerEvent([&event](IDrawerEventHandler& handler) { handler.HandleFrame(event); });
-        std::string action = tool ? tool->name : std::string();
+        const std::string action = PaintAction(tool, settings);
         Params params = GetProgramErrorParams();
         // The tool's parameters only add to the report; failing to build them loses the
         // report of the stroke's own failure otherwise.
         if (tool) {
             try {
-                std::string name = action;
+                std::string name = tool->name;
                 Params merged;
                 if (Helpers::StatisticsHelper::PrepareStatisticsParameters(name, tool->params,
                                                                            merged))
@@ -391,6 +408,22 @@ void DaxenImpl::PerformForEachEventHandlerHandleForeground(const SP<Proc::IDataV
 
 // --- Masks without a painter ---
 
+std::string DaxenImpl::MaskMismatch(const Proc::IDataVideo& mask, const Conf::FrameInfo& picture)
+{
+    std::string mismatch;
+    if (mask.GetPixelFormat() != PIX_FMT_GRAY8) {
+        const Proc::PixFmtDescription* format =
+            Proc::PixFmtDescription::Find(mask.GetPixelFormat());
+        mismatch = "it has pixel format " + std::string(format ? format->name : "unknown") +
+                   ", where a mask has one byte a pixel";
+    }
+    const Conf::FrameInfo& size = mask.GetFrameInfo();
+    if (size.width != picture.width || size.height != picture.height)
+        mismatch += (mismatch.empty() ? "it is " : ", and it is ") + SizeText(size) +
+                    ", where a mask has the picture's size " + SizeText(picture);
+    return mismatch;
+}
+
 void DaxenImpl::Paint(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo)
 {
     const CommandHold alive(*this);
@@ -398,15 +431,23 @@ void DaxenImpl::Paint(const SP<Proc::IDataVideo>& mask, const MaskInfo& maskInfo
     const Conf::FrameInfo picture = undo->GetVideoInfo(CURRENT_STEP);
     // A mask of another size or kind, a rectangle past the picture, or a kind of mask no
     // blender draws, would send the blenders and the mask history out of range.
-    const bool fits = mask && mask->GetPixelFormat() == PIX_FMT_GRAY8 &&
-                      mask->GetFrameInfo().width == picture.width &&
-                      mask->GetFrameInfo().height == picture.height &&
-                      maskInfo.left <= maskInfo.right && maskInfo.top <= maskInfo.bottom &&
-                      maskInfo.right <= std::uint32_t(picture.width) &&
-                      maskInfo.bottom <= std::uint32_t(picture.height) &&
-                      Blender::NamesBlender(maskInfo.infoEx.blender);
-    if (!fits)
-        DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE));
+    std::string mismatch = mask ? MaskMismatch(*mask, picture) : "no mask is given";
+    if (mismatch.empty()) {
+        const std::string rectangle = "its rectangle, left " + std::to_string(maskInfo.left) +
+                                      " right " + std::to_string(maskInfo.right) + " top " +
+                                      std::to_string(maskInfo.top) + " bottom " +
+                                      std::to_string(maskInfo.bottom) + ",";
+        if (maskInfo.left > maskInfo.right || maskInfo.top > maskInfo.bottom)
+            mismatch = rectangle + " has its sides the wrong way round";
+        else if (maskInfo.right > std::uint32_t(picture.width) ||
+                 maskInfo.bottom > std::uint32_t(picture.height))
+            mismatch = rectangle + " is not inside the picture's " + SizeText(picture);
+        else if (!Blender::NamesBlender(maskInfo.infoEx.blender))
+            mismatch = "no blender draws masks of type " +
+                       std::to_string(maskInfo.infoEx.blender.GetMaskType());
+    }
+    if (!mismatch.empty())
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE, "the mask is refused: " + mismatch));
     undo->AddMask(mask, maskInfo);
 }
 
@@ -517,7 +558,9 @@ void DaxenImpl::ResizePaintedArea(int size)
         const CoreUtil::HistoryGate::Hold writer(historyGate);
         SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT_STEP);
         if (!mask)
-            DAXEN_THROW(DaxenException(DAXEN_ERROR_MISSING_SECOND_INPUT));
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_MISSING_SECOND_INPUT,
+                                       "there is no selection to resize: the current step "
+                                       "has no mask"));
         mask = mask->Copy(Proc::IDataVideo::COPY_DEEP);
         const Proc::SettingsEffectMorphology morphology(
             Proc::SettingsEffectMorphology::Operation(size > 0 ? 2 : 1), std::abs(size),

@@ -59,17 +59,31 @@ void WriteSaved(const ioPath& target, const SP<IBlob>& data)
     CoreUtil::WriteFileReplacing(target, data->GetData(), data->GetSize());
 }
 
+// The header names the resolution rounded to whole dots per inch, whether or not metadata is
+// embedded (the metadata path alone would cut the fraction). Runs where the job ran.
+void SetHeaderResolution(SP<IBlob>& data, const std::string& codecId, double resolution)
+{
+    if (!data || data->GetSize() == 0 || resolution <= 0)
+        return;
+    const int dpi =
+        static_cast<int>(std::llround(std::min(resolution, static_cast<double>(INT32_MAX))));
+    const std::unique_ptr<Helpers::FormatHelper> header =
+        Helpers::FormatHelper::Create(codecId, data);
+    header->SetResolution({dpi, dpi});
+    if (header->GetBlob())
+        data = header->GetBlob();
+}
+
 } // namespace
 
 int DaxenImpl::Save(const SettingsSave& settings)
 {
     const CommandHold alive(*this);
-    ICoreEventHandler::SavedEvent written;
     try {
         // A save reads the current step and marks it saved: it waits for a running
         // application and saves the step that one commits.
         const CoreUtil::HistoryGate::Hold writer(historyGate);
-        if (!SaveImpl(settings, written))
+        if (!(settings.synchronous ? SaveImpl(settings) : QueueSave(settings)))
             return 3;
     } catch (const IOExceptionGrelvin&) {
         ThrowEventForCurrent(CoreAction::SAVE);
@@ -86,52 +100,82 @@ int DaxenImpl::Save(const SettingsSave& settings)
         ThrowEventForCurrent(CoreAction::SAVE);
         return 3;
     }
-    // A host that asked for a queued save waits for its saved event; the file is already
-    // written, so a failing handler is only logged.
-    if (!settings.synchronous) {
-        try {
-            CoreHandlers().PerformForEachEventHandler(
-                [&written](ICoreEventHandler& handler) { handler.HandleSavedEvent(written); });
-        } catch (const std::exception& error) {
-            LOG(ERROR) << "A saved-event handler failed: " << error.what();
-        } catch (...) {
-            LOG(ERROR) << "A saved-event handler failed";
-        }
-    }
     return 0;
 }
 
-bool DaxenImpl::SaveImpl(const SettingsSave& settings, ICoreEventHandler::SavedEvent& written)
+bool DaxenImpl::SaveImpl(const SettingsSave& settings)
 {
-    // The file is written here from the returned bytes, so the job always runs on this thread:
-    // a queued job would hand back nothing to write.
-    SettingsSave request = settings;
-    request.synchronous = true;
-    VLOG(31) << "Save as " << request.codecId << " to "
-             << ioPath(request.fileName).filename().utf8string();
+    VLOG(31) << "Save as " << settings.codecId << " to "
+             << ioPath(settings.fileName).filename().utf8string();
 
     // The full picture: the history's frame with the shapes the host draws over it.
     const SP<Proc::IDataVideo> frame = GetVideoFullImpl(Proc::CropInfo());
     if (!frame)
         return false;
-    written = Save(frame, request);
-    WriteSaved(ioPath(request.fileName), written.blob);
+    const ICoreEventHandler::SavedEvent written =
+        Save(frame, settings, CoreUtil::SaveThreadManager::Completion());
+    WriteSaved(ioPath(settings.fileName), written.blob);
     statisticCounts[0].fetch_add(1, std::memory_order_relaxed);
 
-    // The session's save settings follow the request only once its file exists; a project
-    // keeps the image's own target.
+    // The session's save settings follow the request only once its file exists.
+    FollowSaveSettings(settings);
+    if (settings.IsEncodeMode()) {
+        undo->UpdateFileName(settings.fileName);
+        undo->SetSaved(true);
+    }
+    return true;
+}
+
+bool DaxenImpl::QueueSave(const SettingsSave& settings)
+{
+    VLOG(31) << "Queue a save as " << settings.codecId << " to "
+             << ioPath(settings.fileName).filename().utf8string();
+
+    // The picture and the history it is made of are read here, under the gate; the worker only
+    // encodes and writes. It encodes a copy of its own: the host may draw again into the frame
+    // its renderer gave.
+    const SP<Proc::IDataVideo> rendered = GetVideoFullImpl(Proc::CropInfo());
+    if (!rendered)
+        return false;
+    const SP<Proc::IDataVideo> frame = rendered->Copy(Proc::IDataVideo::COPY_DEEP);
+    const std::string target = settings.fileName;
+    const bool encode = settings.IsEncodeMode();
+    const std::uint64_t changes = historyChanges.Count();
+    Save(frame, settings, [this, target, encode, changes](ICoreEventHandler::SavedEvent& event) {
+        WriteSaved(ioPath(target), event.blob);
+        statisticCounts[0].fetch_add(1, std::memory_order_relaxed);
+        if (encode)
+            MarkQueuedSaveWritten(target, changes);
+    });
+    // The save settings are the host's, for its thread: they follow the request as it is
+    // queued.
+    FollowSaveSettings(settings);
+    return true;
+}
+
+void DaxenImpl::FollowSaveSettings(const SettingsSave& settings)
+{
+    // A project keeps the image's own target.
     SettingsSave next = settings;
-    if (!request.IsEncodeMode()) {
+    if (!settings.IsEncodeMode()) {
         next.fileName = saveSettings.fileName;
         next.fileExtension = saveSettings.fileExtension;
         next.codecId = saveSettings.codecId;
     }
     saveSettings = std::move(next);
-    if (request.IsEncodeMode()) {
-        undo->UpdateFileName(request.fileName);
+}
+
+void DaxenImpl::MarkQueuedSaveWritten(const std::string& fileName, std::uint64_t changes)
+{
+    const CoreUtil::HistoryGate::Hold writer(historyGate);
+    // Once the engine is going, its history is no longer the host's to mark.
+    if (closing.load())
+        return;
+    undo->UpdateFileName(fileName);
+    // The file holds the step as it was when the save was asked for: a history that changed
+    // since is not that step.
+    if (historyChanges.Count() == changes)
         undo->SetSaved(true);
-    }
-    return true;
 }
 
 int DaxenImpl::Save(ioPath& path)
@@ -175,28 +219,27 @@ ICoreEventHandler::SavedEvent DaxenImpl::Save(const SP<const Proc::IDataVideo>& 
                                               const SettingsSave& settings) const
 {
     const CommandHold alive(*this);
-    if (settings.IsEncodeMode()) {
-        // Copies: a detached application may replace the current step meanwhile.
-        const PassThroughSettings passThrough = undo->CopySettings(CURRENT_STEP).passThrough;
-        const SP<Conf::IFormatCodecVideo> codec = GetEncodingSettings(settings);
-        ICoreEventHandler::SavedEvent event =
-            saveThreadManager->Save(frame, settings, passThrough, codec->GetDescription());
-        // The header names the resolution rounded to whole dots per inch, whether or not
-        // metadata is embedded (the metadata path alone would cut the fraction).
-        SP<IBlob>& data = event.blob;
-        if (data && data->GetSize() > 0 && passThrough.resolution > 0) {
-            const int dpi = static_cast<int>(
-                std::llround(std::min(passThrough.resolution, static_cast<double>(INT32_MAX))));
-            const std::unique_ptr<Helpers::FormatHelper> header =
-                Helpers::FormatHelper::Create(settings.codecId, data);
-            header->SetResolution({dpi, dpi});
-            if (header->GetBlob())
-                data = header->GetBlob();
-        }
-        return event;
-    }
-    return saveThreadManager->Save(
-        settings, MakeSessionText(nullptr, settings.metadataSettings, false), FlattenedHistory());
+    return Save(frame, settings, CoreUtil::SaveThreadManager::Completion());
+}
+
+ICoreEventHandler::SavedEvent DaxenImpl::Save(const SP<const Proc::IDataVideo>& frame,
+                                              const SettingsSave& settings,
+                                              CoreUtil::SaveThreadManager::Completion then) const
+{
+    if (!settings.IsEncodeMode())
+        return saveThreadManager->Save(settings,
+                                       MakeSessionText(nullptr, settings.metadataSettings, false),
+                                       FlattenedHistory(), std::move(then));
+    // Copies: a detached application may replace the current step meanwhile.
+    const PassThroughSettings passThrough = undo->CopySettings(CURRENT_STEP).passThrough;
+    const SP<Conf::IFormatCodecVideo> codec = GetEncodingSettings(settings);
+    return saveThreadManager->Save(frame, settings, passThrough, codec->GetDescription(),
+                                   [codecId = settings.codecId, resolution = passThrough.resolution,
+                                    then = std::move(then)](ICoreEventHandler::SavedEvent& event) {
+                                       SetHeaderResolution(event.blob, codecId, resolution);
+                                       if (then)
+                                           then(event);
+                                   });
 }
 
 SP<IDaxenUndo> DaxenImpl::FlattenedHistory() const
@@ -286,7 +329,9 @@ void DaxenImpl::SaveMask(const ioPath& path, SP<Proc::IDataVideo> mask)
         if (!mask)
             mask = undo->GetMask(CURRENT_STEP);
         if (!mask)
-            DAXEN_THROW(DaxenException(DAXEN_ERROR_MISSING_SECOND_INPUT));
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_MISSING_SECOND_INPUT,
+                                       "there is no selection to save: the current step has "
+                                       "no mask"));
         SettingsSave settings;
         settings.codecId = Conf::IFormatCodecVideo::CODEC_ID_PGM;
         settings.saveThumbnail = true;
@@ -326,10 +371,11 @@ void DaxenImpl::LoadMask(const ioPath& path)
     if (!mask)
         return;
     const CoreUtil::HistoryGate::Hold writer(historyGate);
-    const Conf::FrameInfo picture = undo->GetVideoInfo(CURRENT_STEP);
-    if (mask->GetFrameInfo().width != picture.width ||
-        mask->GetFrameInfo().height != picture.height)
-        DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE));
+    const std::string mismatch = MaskMismatch(*mask, undo->GetVideoInfo(CURRENT_STEP));
+    if (!mismatch.empty())
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE, "the mask in '" +
+                                                              path.filename().utf8string() +
+                                                              "' is refused: " + mismatch));
 
     MaskInfo info = undo->CopyMaskInfo(CURRENT_STEP);
     const SP<SettingsPainter> painter = MakeSP<SettingsPainter>();

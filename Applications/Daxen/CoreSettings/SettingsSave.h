@@ -44,7 +44,9 @@ public:
     std::string codecId;
     // The save worker embeds a thumbnail only when set (and only for JPEG).
     bool saveThumbnail = true;
-    // Set: the save runs on the caller's thread; clear: it is queued for the save worker.
+    // Set: the save runs on the caller's thread, its file written when Save returns. Clear: Save
+    // renders the picture and returns; the save worker encodes it and writes the file, then the
+    // host hears the saved event (or a "SAVE" error event) from that worker.
     bool synchronous = true;
     // Whether the engine's picture shows a custom frame; for the host only.
     bool customFrameSet = false;

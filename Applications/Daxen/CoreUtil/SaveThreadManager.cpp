@@ -26,7 +26,17 @@ struct SaveParams {
     Core::Property encodingSettings{std::string()};
     std::string session;
     SP<IDaxenUndo> undo;
+    SaveThreadManager::Completion complete;
 };
+
+// The job's event with the submitter's completion run over it.
+ICoreEventHandler::SavedEvent Completed(ICoreEventHandler::SavedEvent event,
+                                        const SaveThreadManager::Completion& complete)
+{
+    if (complete)
+        complete(event);
+    return event;
+}
 
 // The target as reports name it: the file name only, since the path is the user's own.
 std::string TargetName(const SaveParams& job)
@@ -75,23 +85,26 @@ public:
     }
 
     void Enqueue(const SP<const Proc::IDataVideo>& frame, const SP<const ISettingsSave>& settings,
-                 const PassThroughSettings& passThrough, const Core::Property& encodingSettings)
+                 const PassThroughSettings& passThrough, const Core::Property& encodingSettings,
+                 Completion&& complete)
     {
         auto job = std::make_unique<SaveParams>();
         job->frame = frame;
         job->settings = settings;
         job->passThrough = passThrough;
         job->encodingSettings = encodingSettings;
+        job->complete = std::move(complete);
         ThreadWorker::Enqueue(std::move(job));
     }
 
     void Enqueue(const SP<const ISettingsSave>& settings, std::string&& session,
-                 const SP<IDaxenUndo>& undo)
+                 const SP<IDaxenUndo>& undo, Completion&& complete)
     {
         auto job = std::make_unique<SaveParams>();
         job->settings = settings;
         job->session = std::move(session);
         job->undo = undo;
+        job->complete = std::move(complete);
         ThreadWorker::Enqueue(std::move(job));
     }
 
@@ -112,9 +125,10 @@ private:
     ICoreEventHandler::SavedEvent Work(const SaveParams& job) const override
     {
         ICoreEventHandler::SavedEvent event =
-            job.undo
-                ? ProjectArchiveWriter::Save(job.settings, job.session, job.undo)
-                : m_encoding.Save(job.frame, job.settings, job.passThrough, job.encodingSettings);
+            Completed(job.undo ? ProjectArchiveWriter::Save(job.settings, job.session, job.undo)
+                               : m_encoding.Save(job.frame, job.settings, job.passThrough,
+                                                 job.encodingSettings),
+                      job.complete);
         event.lastInQueue = !IsReady();
         return event;
     }
@@ -178,27 +192,30 @@ void SaveThreadManager::BeginShutdown()
 ICoreEventHandler::SavedEvent SaveThreadManager::Save(const SP<const Proc::IDataVideo>& frame,
                                                       const SettingsSave& settings,
                                                       const PassThroughSettings& passThrough,
-                                                      const Core::Property& encodingSettings) const
+                                                      const Core::Property& encodingSettings,
+                                                      Completion complete) const
 {
     if (!frame)
         DAXEN_THROW(DaxenException("No frame to save"));
     const SP<const ISettingsSave> wrapper = SettingsSaveWrapper::Create(settings);
     if (settings.synchronous)
-        return m_impl->SaveImage(frame, wrapper, passThrough, encodingSettings);
-    m_impl->Enqueue(frame, wrapper, passThrough, encodingSettings);
+        return Completed(m_impl->SaveImage(frame, wrapper, passThrough, encodingSettings),
+                         complete);
+    m_impl->Enqueue(frame, wrapper, passThrough, encodingSettings, std::move(complete));
     return ICoreEventHandler::SavedEvent();
 }
 
 ICoreEventHandler::SavedEvent SaveThreadManager::Save(const SettingsSave& settings,
                                                       std::string&& session,
-                                                      const SP<IDaxenUndo>& undo) const
+                                                      const SP<IDaxenUndo>& undo,
+                                                      Completion complete) const
 {
     if (!undo)
         DAXEN_THROW(DaxenException("No history to save as a project"));
     const SP<const ISettingsSave> wrapper = SettingsSaveWrapper::Create(settings);
     if (settings.synchronous)
-        return ProjectArchiveWriter::Save(wrapper, session, undo);
-    m_impl->Enqueue(wrapper, std::move(session), undo);
+        return Completed(ProjectArchiveWriter::Save(wrapper, session, undo), complete);
+    m_impl->Enqueue(wrapper, std::move(session), undo, std::move(complete));
     return ICoreEventHandler::SavedEvent();
 }
 

@@ -1,6 +1,7 @@
 // CoreUtil::SaveThreadManager: runs the engine's save jobs, encoded images and project
 // archives, either at once on the caller's thread or on its own worker thread "Save manager".
-// Jobs never write files: each ends in a saved event that carries the bytes.
+// Each job ends in a saved event that carries the bytes; what is done with them (a file
+// written, a header completed) is the submitter's completion, run where the job ran.
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/PassThroughSettings.h"
@@ -35,6 +36,10 @@ namespace CoreUtil {
 class SaveThreadManager {
 public:
     using SavedCallback = std::function<void(ICoreEventHandler::SavedEvent)>;
+    // Runs once a job has made its bytes, on the thread that ran the job, before the event is
+    // returned or reaches the saved callback; it may replace the event's bytes. What it throws
+    // is the job's failure: a queued job then yields no event and is reported like a failed one.
+    using Completion = std::function<void(ICoreEventHandler::SavedEvent&)>;
 
     // Starts the worker and returns once it runs; a thread that cannot be made raises
     // std::system_error "thread constructor failed". timer is kept for the manager's lifetime.
@@ -61,13 +66,15 @@ public:
     ICoreEventHandler::SavedEvent Save(const SP<const Proc::IDataVideo>& frame,
                                        const SettingsSave& settings,
                                        const PassThroughSettings& passThrough,
-                                       const Core::Property& encodingSettings) const;
+                                       const Core::Property& encodingSettings,
+                                       Completion complete = Completion()) const;
 
     // Project job: writes session (the session text without its history section) and undo, a
     // store built for this save only, as a project archive. A null store raises DaxenException
     // at once.
     ICoreEventHandler::SavedEvent Save(const SettingsSave& settings, std::string&& session,
-                                       const SP<IDaxenUndo>& undo) const;
+                                       const SP<IDaxenUndo>& undo,
+                                       Completion complete = Completion()) const;
 
     class Impl;
 

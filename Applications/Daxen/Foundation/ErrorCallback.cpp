@@ -20,6 +20,8 @@ const std::string CoreAction::SAVE = "SAVE";
 const std::string CoreAction::SAVE_MASK = "SAVE_MASK";
 const std::string CoreAction::RESIZE_MASK = "RESIZE_MASK";
 const std::string CoreAction::OPEN = "OPEN";
+const std::string CoreAction::APPLY_EFFECT = "APPLY_EFFECT";
+const std::string CoreAction::PAINT = "PAINT";
 
 void ReportFailure(const ErrorCallback& callback, const std::exception& error,
                    const std::string& action) noexcept

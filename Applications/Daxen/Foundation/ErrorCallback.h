@@ -28,6 +28,10 @@ extern const std::string SAVE;
 extern const std::string SAVE_MASK;
 extern const std::string RESIZE_MASK;
 extern const std::string OPEN;
+// A failed application named by no statistics name, tool or effect of its own.
+extern const std::string APPLY_EFFECT;
+// A failed stroke command without a tool.
+extern const std::string PAINT;
 } // namespace CoreAction
 
 // Hands error to callback under action, on the calling thread. Never throws: a callback that

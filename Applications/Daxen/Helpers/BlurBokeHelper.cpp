@@ -20,7 +20,9 @@ void BlurBokeHelper::CheckException(Exception& e) const
 {
     const Proc::TranscodingErrors* code = boost::get_error_info<Proc::TagTranscodingErrorCode>(e);
     if (code && *code == Proc::TranscodingErrors::NOT_ENOUGH_MEMORY)
-        DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_TOO_SMALL));
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_TOO_SMALL,
+                                   "the bokeh blur cannot run on this picture: its effect ran "
+                                   "out of memory"));
     ApplyEffectHelper::CheckException(e);
 }
 

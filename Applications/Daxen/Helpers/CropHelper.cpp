@@ -3,6 +3,8 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
+#include <string>
+
 namespace Kelvor {
 namespace Daxen {
 namespace Helpers {
@@ -29,7 +31,9 @@ void CropHelper::PrepareEffect(const IDaxenDrawer::IDataVideoList& frames,
     std::int64_t width = static_cast<std::int32_t>(crop.GetWidth());
     std::int64_t height = static_cast<std::int32_t>(crop.GetHeight());
     if (width < 0 || height < 0)
-        DAXEN_THROW(DaxenException(DAXEN_ERROR_NEGATIVE_CROP));
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_NEGATIVE_CROP,
+                                   "the crop is refused: its size " + std::to_string(width) + "x" +
+                                       std::to_string(height) + " is negative"));
 
     if (x < 0) {
         width += x;

@@ -4,6 +4,7 @@
 #include "Platform/Core/PhysicalMemory.h"
 
 #include <algorithm>
+#include <string>
 
 namespace Kelvor {
 namespace Daxen {
@@ -33,7 +34,12 @@ void DenoiseOvercompleteWaveletHelper::PrepareEffect(const IDaxenDrawer::IDataVi
                                    std::uint64_t(std::max(info.height, 0)) * BYTES_PER_PIXEL;
         const std::uint64_t available = Core::GetPhysicalMemorySize() / 2;
         if (available < need)
-            DAXEN_THROW(DaxenException(DAXEN_ERROR_NOT_ENOUGH_MEMORY));
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_NOT_ENOUGH_MEMORY,
+                                       "the wavelet denoise needs " + std::to_string(need >> 20) +
+                                           " MiB for the " + std::to_string(info.width) + "x" +
+                                           std::to_string(info.height) +
+                                           " picture, more than the half of the physical memory (" +
+                                           std::to_string(available >> 19) + " MiB) it may use"));
     }
     AddApplySettings(*effect);
 }

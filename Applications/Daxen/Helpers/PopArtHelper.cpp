@@ -4,6 +4,8 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
+#include <string>
+
 namespace Kelvor {
 namespace Daxen {
 namespace Helpers {
@@ -32,7 +34,11 @@ void PopArtHelper::PrepareEffect(const IDaxenDrawer::IDataVideoList& frames,
         return;
     const Conf::FrameInfo& info = frames[0]->GetFrameInfo();
     if (info.width < MIN_SIDE || info.height < MIN_SIDE)
-        DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_TOO_SMALL));
+        DAXEN_THROW(DaxenException(DAXEN_ERROR_FRAME_TOO_SMALL,
+                                   "the pop art effect needs a picture of at least " +
+                                       std::to_string(MIN_SIDE) + " pixels a side, not " +
+                                       std::to_string(info.width) + "x" +
+                                       std::to_string(info.height)));
 }
 
 void PopArtHelper::PrepareFrames(IDaxenDrawer::IDataVideoList& frames,

@@ -31,7 +31,7 @@ template <class Row>
 class ClassRegistry {
 public:
     // The registry of a constant table, built on the first call, after every class id exists
-    // (see the load-time rule in Stub.cpp), and read-only afterwards.
+    // (see the load-time rule in Interfaces/Constants.cpp), and read-only afterwards.
     template <const auto& rows>
     static const ClassRegistry& Of()
     {

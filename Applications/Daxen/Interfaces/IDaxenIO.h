@@ -33,6 +33,9 @@ public:
     virtual const SettingsSave& GetSaveSettings() const = 0;
     virtual SettingsSave& SaveSettings() = 0;
     // Saves to the file the request names: 0 written, 2 an I/O failure, 3 any other failure.
+    // A request that is not synchronous answers 0 once it is queued: the save worker writes the
+    // file, marks the step saved unless the history changed since, and then sends the saved
+    // event; its failures are "SAVE" ThrowEvents from that worker.
     virtual int Save(const SettingsSave& settings) = 0;
     // Saves next to the opened file under a name no file uses yet, which path receives.
     virtual int Save(ioPath& path) = 0;

@@ -1,5 +1,6 @@
 // The painter factory: one row per row of Catalogue.def, from the tool's settings class id to
 // the Create of its painter class.
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Painters/Clone.h"
 #include "Applications/Daxen/Painters/ColorBrush.h"
@@ -20,7 +21,7 @@
 #include "Applications/Daxen/Painters/SelWand.h"
 #include "Applications/Daxen/Painters/Settings/Catalogue.h"
 
-#include <functional>
+#include <string>
 
 namespace Kelvor {
 namespace Daxen {
@@ -53,7 +54,8 @@ IDaxenPainter* DaxenPainterImpl::Create(const IDaxenPainter::Initializer& init)
         if (row.classId() == classId)
             return row.create(init);
     }
-    throw std::bad_function_call();
+    DAXEN_THROW(DaxenException("no painter paints with the tool '" + classId +
+                               "': its settings are of no painting tool"));
 }
 
 } // namespace Painters

@@ -117,6 +117,22 @@ TEST_F(DaxenCreate, TheLoadSizeResizesOnlyWhenItDiffersFromTheDecodedSize)
     }
 }
 
+// A picture given as a frame has no file to read metadata from: it starts with empty metadata,
+// and that is nothing to warn about.
+TEST_F(DaxenCreate, AReadyFrameWithoutAFileStartsWithEmptyMetadataAndNoWarning)
+{
+    for (const ioPath& file : {ioPath(), m_dir.Path() / "never-written.png"}) {
+        SCOPED_TRACE(file.utf8string());
+        const WarningLog warnings("DaxenIO.cpp");
+        IDaxen::Initializer initializer = MakeInitializer("");
+        initializer.frame = PatternFrame(PIX_FMT_BGR24, 8, 6);
+        initializer.filePath = file;
+        const SP<IDaxen> engine = IDaxen::Create(initializer);
+        EXPECT_TRUE(engine->GetIOEngine().GetMetadataSettings().imageMetadata);
+        EXPECT_EQ(warnings.Lines(), std::vector<std::string>());
+    }
+}
+
 TEST_F(DaxenCreate, APictureThatCannotBeDecodedFailsTheCreationAndLeavesNoThread)
 {
     const std::size_t threadsBefore = ThreadCount();

@@ -434,16 +434,16 @@ TEST_P(DaxenPaintStartFailure, IsLoggedReportedAndThrown)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DaxenPaintStartFailure,
     ::testing::Values(StartFailure{"NoTool", [] { return SP<const Daxen::ISettingsPainter>(); },
-                                   true, "Painter was not initialized yet"},
+                                   true, "without a tool"},
                       StartFailure{"NoBrush",
                                    [] { return PaintTest::Tool<SettingsPainterSelBrush>(); }, false,
-                                   "No brush is set"},
+                                   "without a brush"},
                       StartFailure{"TheBaseTool",
                                    [] {
                                        return SP<const Daxen::ISettingsPainter>(
                                            MakeSP<Daxen::SettingsPainter>());
                                    },
-                                   true, "bad_function_call"}),
+                                   true, "of no painting tool"}),
     [](const ::testing::TestParamInfo<StartFailure>& info) { return info.param.name; });
 
 TEST_F(DaxenPaint, ABrushWithoutAStampPaintsNothing)

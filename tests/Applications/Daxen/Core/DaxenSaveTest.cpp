@@ -15,9 +15,12 @@
 #include "Platform/Quessa/FormatHelper.h"
 #include "Platform/Quessa/JpegFormatSettings.h"
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
+#include "tests/Support/Bounded.h"
 #include "tests/Support/FileSizeLimit.h"
 #include "tests/Support/Frames.h"
+#include "tests/Support/Gate.h"
 #include "tests/Support/Unprivileged.h"
+#include "tests/Support/WaitFor.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
@@ -28,7 +31,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 using namespace Kelvor;
@@ -135,24 +141,207 @@ TEST_F(DaxenSave, ImagesCarryTheStepsResolutionAndTheSessionFollowsTheSavedFile)
     EXPECT_TRUE(Actions().empty());
 }
 
-TEST_F(DaxenSave, AQueuedRequestStillWritesTheWholeFile)
+// What the saved events of queued saves tell: the thread each came on, and the size of its
+// file at that moment.
+class DaxenQueuedSave : public DaxenSave {
+protected:
+    struct Heard {
+        std::string file;
+        std::thread::id thread;
+        std::uintmax_t bytesOnDisk;
+        std::size_t bytesSaved;
+    };
+
+    DaxenQueuedSave()
+    {
+        core.onSaved = [this](const ICoreEventHandler::SavedEvent& event) {
+            const ioPath file(event.settings->GetSettings().fileName);
+            std::error_code missing;
+            const std::uintmax_t size = std::filesystem::file_size(file.path(), missing);
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_heard.push_back({file.filename().utf8string(), std::this_thread::get_id(),
+                                   missing ? 0 : size, event.blob ? event.blob->GetSize() : 0});
+            }
+            if (onHeard)
+                onHeard(file.filename().utf8string());
+        };
+    }
+
+    SettingsSave Queued(const std::string& name, const std::string& codecId) const
+    {
+        SettingsSave request = Request(name, codecId);
+        request.synchronous = false;
+        return request;
+    }
+
+    std::vector<Heard> HeardSoFar() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_heard;
+    }
+    bool WaitForHeard(std::size_t count) const
+    {
+        return WaitFor([&] { return HeardSoFar().size() >= count; });
+    }
+
+    // The saved event of file, come from another thread, holds the save worker until
+    // LetWorkerGo (or the end of the test), so that the saves after it are seen waiting.
+    void HoldWorkerAt(const std::string& file)
+    {
+        onHeard = [this, file](const std::string& heard) {
+            if (heard == file && std::this_thread::get_id() != host)
+                m_worker.Pass();
+        };
+    }
+    bool WorkerHeld() const { return m_worker.WaitForArrivals(1); }
+    void LetWorkerGo() { m_worker.Open(); }
+
+    // The worker is let go and the engine released while the members its events reach live.
+    ~DaxenQueuedSave() override
+    {
+        m_worker.Open();
+        engine.reset();
+    }
+
+    const std::thread::id host = std::this_thread::get_id();
+    // Runs in each saved event, after it was recorded.
+    std::function<void(const std::string&)> onHeard;
+
+private:
+    mutable std::mutex m_mutex; // guards m_heard
+    std::vector<Heard> m_heard;
+    Gate m_worker;
+};
+
+// The save worker writes a queued image: Save returns before the file exists, the file is whole
+// when the saved event comes, from the worker, and the step is marked saved only when the
+// history is still the one that was written.
+TEST_F(DaxenQueuedSave, AnImageIsWrittenOnTheSaveWorkerAndMarksOnlyTheStepItHolds)
 {
     AddPicture(72);
-    SettingsSave request = Request("queued.png", Conf::IFormatCodecVideo::CODEC_ID_PNG);
-    request.synchronous = false;
+    io.SetSaved(false);
+    HoldWorkerAt("first.png");
 
-    ASSERT_EQ(io.Save(request), 0);
+    ASSERT_EQ(io.Save(Queued("first.png", Conf::IFormatCodecVideo::CODEC_ID_PNG)), 0);
+    ASSERT_TRUE(WorkerHeld()) << "no saved event came from another thread";
+    EXPECT_TRUE(io.IsSaved()) << "the history did not change: its step is saved";
+    const cv::Mat first = cv::imread((m_dir.Path() / "first.png").utf8string());
+    EXPECT_EQ(first.cols, WIDTH);
+    EXPECT_EQ(first.rows, HEIGHT);
 
-    const ioPath file = m_dir.Path() / "queued.png";
-    const cv::Mat decoded = cv::imread(file.utf8string(), cv::IMREAD_UNCHANGED);
-    EXPECT_EQ(decoded.cols, WIDTH);
-    EXPECT_EQ(decoded.rows, HEIGHT);
-    // The host still hears of the save it queued, with the bytes that were written.
-    const std::vector<ICoreEventHandler::SavedEvent> saved = core.Saved();
-    ASSERT_EQ(saved.size(), 1u);
-    ASSERT_TRUE(saved[0].blob);
-    EXPECT_EQ(saved[0].blob->GetSize(), std::filesystem::file_size(file.path()));
+    io.SetSaved(false);
+    ASSERT_EQ(io.Save(Queued("second.png", Conf::IFormatCodecVideo::CODEC_ID_PNG)), 0);
+    EXPECT_FALSE((m_dir.Path() / "second.png").exists()) << "written by the caller";
+    EXPECT_EQ(io.GetSaveSettings().fileName, (m_dir.Path() / "second.png").utf8string());
+    // A change after the save was asked for: the file will hold the step before it.
+    AddPicture(72, 5);
+    LetWorkerGo();
+    ASSERT_TRUE(WaitForHeard(2));
+
+    const std::vector<Heard> heard = HeardSoFar();
+    ASSERT_EQ(heard.size(), 2u);
+    for (const Heard& event : heard) {
+        SCOPED_TRACE(event.file);
+        EXPECT_NE(event.thread, host);
+        EXPECT_EQ(event.thread, heard[0].thread) << "one save worker";
+        EXPECT_GT(event.bytesSaved, 0u);
+        EXPECT_EQ(event.bytesOnDisk, event.bytesSaved) << "the file is whole before the event";
+    }
+    EXPECT_FALSE(io.IsSaved()) << "the step saved is not the current one";
+    EXPECT_EQ(cv::imread((m_dir.Path() / "second.png").utf8string()).cols, WIDTH);
     EXPECT_TRUE(Actions().empty());
+}
+
+// The host lets the engine go while the worker is busy with one queued save and another waits:
+// the release waits for the running save, whose file is whole, and the waiting one is either
+// written whole or reported as not written.
+TEST_F(DaxenQueuedSave, ReleasingTheEngineMeanwhileLeavesEachQueuedFileWholeOrReported)
+{
+    AddPicture(72);
+    HoldWorkerAt("first.png");
+    ASSERT_EQ(io.Save(Queued("first.png", Conf::IFormatCodecVideo::CODEC_ID_PNG)), 0);
+    ASSERT_TRUE(WorkerHeld()) << "no saved event came from another thread";
+    ASSERT_EQ(io.Save(Queued("second.png", Conf::IFormatCodecVideo::CODEC_ID_PNG)), 0);
+
+    std::thread releasing([this] { engine.reset(); });
+    LetWorkerGo();
+    FinishesWithin("the release of the engine", [&] { releasing.join(); });
+
+    EXPECT_EQ(cv::imread((m_dir.Path() / "first.png").utf8string()).cols, WIDTH);
+    const bool written = (m_dir.Path() / "second.png").exists();
+    if (written) {
+        EXPECT_EQ(cv::imread((m_dir.Path() / "second.png").utf8string()).cols, WIDTH);
+    }
+    EXPECT_EQ(Actions(),
+              written ? std::vector<std::string>() : std::vector<std::string>{CoreAction::SAVE});
+}
+
+TEST_F(DaxenQueuedSave, AProjectIsWrittenOnTheSaveWorkerAndLeavesTheSavedStateAlone)
+{
+    AddPicture(72);
+    io.SetSaved(false);
+    const SettingsSave project = Queued("picture.dxp", Quessa::FormatHelper::FORMAT_PROJECT);
+
+    ASSERT_EQ(io.Save(project), 0);
+    ASSERT_TRUE(WaitForHeard(1));
+
+    const Heard heard = HeardSoFar().front();
+    EXPECT_NE(heard.thread, host);
+    EXPECT_GT(heard.bytesSaved, 0u);
+    EXPECT_EQ(heard.bytesOnDisk, heard.bytesSaved);
+    EXPECT_EQ(ReadText(m_dir.Path() / "picture.dxp").substr(0, 2), "PK");
+    EXPECT_FALSE(io.IsSaved());
+    EXPECT_EQ(io.GetSaveSettings().codecId, Conf::IFormatCodecVideo::CODEC_ID_PNG)
+        << "a project keeps the image's own target";
+    EXPECT_TRUE(Actions().empty());
+}
+
+TEST_F(DaxenQueuedSave, AFailedWriteIsReportedFromTheSaveWorkerAndMarksNothing)
+{
+    AddPicture(72);
+    io.SetSaved(false);
+
+    ASSERT_EQ(io.Save(Queued("missing/out.png", Conf::IFormatCodecVideo::CODEC_ID_PNG)), 0);
+    ASSERT_TRUE(WaitFor([&] { return !core.ThrowEvents().empty(); }));
+
+    const auto thrown = core.ThrowEvents();
+    ASSERT_EQ(thrown.size(), 1u);
+    EXPECT_EQ(thrown[0].action, CoreAction::SAVE);
+    EXPECT_NE(thrown[0].thread, host);
+    EXPECT_TRUE(HeardSoFar().empty()) << "no saved event for a file that was not written";
+    EXPECT_FALSE(io.IsSaved());
+    EXPECT_EQ(Listing(m_dir.Path()), (std::vector<std::string>{"picture.png", "session"}));
+}
+
+// The header of a queued encoding names the resolution rounded, as a synchronous one does.
+TEST_F(DaxenQueuedSave, AnEncodingForTheHostCarriesTheRoundedResolution)
+{
+    AddPicture(299.5);
+    SettingsSave request = Queued("unused.jpg", Conf::IFormatCodecVideo::CODEC_ID_MJPEG);
+    request.metadataSettings.imageMetadata = Proc::ImageMetadata::Create();
+    SP<IBlob> encoded;
+    std::mutex mutex;
+    core.onSaved = [&](const ICoreEventHandler::SavedEvent& event) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        encoded = event.blob;
+    };
+
+    EXPECT_FALSE(io.Save(engine->GetVideoPure(), request).blob) << "queued: no bytes yet";
+    ASSERT_TRUE(WaitFor([&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return encoded != nullptr;
+    }));
+
+    const ioPath file = m_dir.Path() / "encoded.jpg";
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        WriteText(file, std::string(reinterpret_cast<const char*>(encoded->GetData()),
+                                    encoded->GetSize()));
+    }
+    EXPECT_EQ(Helpers::FormatHelper::Create(request.codecId, file)->GetResolution(),
+              Helpers::FormatHelper::Resolution(300, 300));
+    EXPECT_FALSE((m_dir.Path() / "unused.jpg").exists()) << "only the bytes, for the host";
 }
 
 // What a failed save must leave: the previous target's bytes, nothing beside it, the session's
