@@ -187,6 +187,37 @@ TEST_F(PreviewCacheTest, FrameEventDropsTheStepsThatMayHaveChanged)
     }
 }
 
+// A step's picture and mask are answered together only as one read made them: kept apart, they
+// may stand for two states of the step, and are made again from one read.
+TEST_F(PreviewCacheTest, APictureAndItsMaskAreAnsweredAsOneReadMadeThem)
+{
+    MakeSteps(3);
+    ASSERT_TRUE(cache.GetPreview(box, 1));
+    // The step changes; its frame event has not come yet.
+    fake->state.steps[1].frame = MakeFrame(PIX_FMT_BGRA, 40, 40, 70);
+    fake->state.steps[1].mask = MakeFrame(PIX_FMT_GRAY8, 40, 40, 170);
+    ASSERT_TRUE(cache.GetMask(box, 1));
+
+    const PreviewCache::StepPreview both = cache.GetPreviewWithMask(box, 1);
+    ASSERT_TRUE(both.picture && both.mask);
+    EXPECT_EQ(FirstByte(both.picture), 70);
+    EXPECT_EQ(FirstByte(both.mask), 170);
+    EXPECT_EQ(VideoRequests(1), 2);
+    EXPECT_EQ(MaskRequests(1), 2);
+
+    // Kept as one pair: served again without a read, and the picture alone too.
+    EXPECT_EQ(FirstByte(cache.GetPreviewWithMask(box, 1).mask), 170);
+    EXPECT_EQ(FirstByte(cache.GetPreview(box, 1)), 70);
+    EXPECT_EQ(VideoRequests(1), 2);
+    EXPECT_EQ(MaskRequests(1), 2);
+
+    // A step without a selection: the pair has no mask, and is kept so.
+    fake->state.steps[0].mask = nullptr;
+    EXPECT_FALSE(cache.GetPreviewWithMask(box, 0).mask);
+    EXPECT_TRUE(cache.GetPreviewWithMask(box, 0).picture);
+    EXPECT_EQ(VideoRequests(0), 1);
+}
+
 TEST_F(PreviewCacheTest, MoreThanHundredEntriesEmptyTheCacheBeforeTheNextOne)
 {
     std::vector<Frame> frames(102, MakeFrame(PIX_FMT_GRAY8, 8, 8, 1));
