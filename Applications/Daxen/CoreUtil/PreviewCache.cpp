@@ -3,6 +3,7 @@
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Kelvor {
@@ -168,19 +169,18 @@ void PreviewCache::Keep(Map& map, const Key& key, const Entry& entry, bool repla
 
 void PreviewCache::HandleFrameInternal(const DrawerEventFrame& /*event*/)
 {
-    if (!m_undo) {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_generation;
-        m_previews.clear();
-        m_masks.clear();
-        return;
-    }
     // Read before the lock: the cache's lock is never held while the store is called.
-    const std::uint64_t count = m_undo->GetVideoCount();
-    const std::uint64_t current = m_undo->GetCurrentIndex();
+    const std::uint64_t count = m_undo ? m_undo->GetVideoCount() : 0;
+    const std::uint64_t current = m_undo && count > 0 ? m_undo->GetCurrentIndex() : 0;
     const std::lock_guard<std::mutex> lock(m_mutex);
     ++m_generation;
-    const std::uint64_t firstDropped = count > 0 && current == count - 1 ? count - 1 : count;
+    // A step's picture and mask change only while it is the current step, and steps are made
+    // and dropped only above it. The changes an event announces (one call, or a transaction)
+    // move the current step one way, so each step they touched is at or above the lower of the
+    // current step now and the one the previous event saw: that step and every later one may
+    // have changed, and so may every step that no longer exists.
+    const std::uint64_t firstDropped = std::min(count, std::min(current, m_lastCurrent));
+    m_lastCurrent = current;
     if (firstDropped > std::numeric_limits<unsigned int>::max())
         return;
     // Keys order by step first, so the smallest key of that step starts the entries to drop.

@@ -1,6 +1,6 @@
 // PreviewCache: scaled-down previews of history steps and of their masks, so that the host's
-// preview strip does not rescale a full frame for every request; it forgets the steps that a
-// frame change may have touched.
+// preview strip does not rescale a full frame for every request; it forgets every step whose
+// picture or mask a change of the history may have touched.
 #pragma once
 
 #include "Applications/Daxen/Interfaces/DrawerEventHandler.h"
@@ -54,8 +54,8 @@ public:
                                     const Conf::FrameInfo& info) const;
 
 protected:
-    // Drops the newest step when it is the current one (it may have changed), and every step
-    // that no longer exists.
+    // Drops every step at or above the lowest one the changes since the previous frame event
+    // may have touched, and every step that no longer exists.
     void HandleFrameInternal(const DrawerEventFrame& event) override;
 
 private:
@@ -91,13 +91,16 @@ private:
 
     Core::PerformanceTimer& m_timer;
     const SP<IDaxenUndo>& m_undo;
-    mutable std::mutex m_mutex; // guards m_previews, m_masks, m_generation, m_reads
+    mutable std::mutex m_mutex; // guards m_previews, m_masks, m_generation, m_reads, m_lastCurrent
     mutable Map m_previews;
     mutable Map m_masks;
     // Counts the drops, so a preview made across one is not kept.
     std::uint64_t m_generation = 0;
     // Counts the reads of the store that previews were made from.
     mutable std::uint64_t m_reads = 0;
+    // The current step at the previous frame event; 0 before the first, when any step may have
+    // changed.
+    std::uint64_t m_lastCurrent = 0;
 };
 
 } // namespace CoreUtil

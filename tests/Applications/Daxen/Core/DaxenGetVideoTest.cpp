@@ -319,6 +319,90 @@ TEST_F(DaxenGetVideo, TheEffectPreviewShowsTheEffectsOnlyThroughTheMaskWhenAsked
         << "a step that does not exist";
 }
 
+TEST_F(DaxenGetVideo, AnEffectPreviewShowsAnEarlierStepAsItIsAfterItsPictureOrSelectionChanged)
+{
+    lab.Register(EFFECT_A(), {EffectScript::Mode::ADD, 10});
+    const Proc::CropInfo left(0, 20, 0, HEIGHT);
+    const Proc::CropInfo right(20, WIDTH, 0, HEIGHT);
+    const Proc::CropInfo whole(0, WIDTH, 0, HEIGHT);
+    // The left half selected, then the right half added to it.
+    const auto selectLeft = [&] {
+        engine->Paint(BoxSelection(WIDTH, HEIGHT, left, 255), BoundsOf(left));
+    };
+    const auto selectBoth = [&] {
+        engine->Paint(BoxSelection(WIDTH, HEIGHT, whole, 255), BoundsOf(right));
+    };
+    const auto addPicture = [&] {
+        engine->Add(SettingsCore(), FilledFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 50), nullptr,
+                    MaskInfo());
+    };
+    // Step 1 is previewed at one size before the change and again after it; the effect adds 10
+    // inside the selection.
+    const struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> change;
+        std::uint8_t atLeft;
+        std::uint8_t atRight;
+    } cases[] = {
+        {"undoing a selection change of an earlier step",
+         [&] {
+             selectLeft();
+             selectBoth();
+             addPicture();
+             engine->Undo();
+         },
+         [&] { engine->Undo(); }, 60, 50},
+        {"redoing it",
+         [&] {
+             selectLeft();
+             selectBoth();
+             addPicture();
+             engine->Undo();
+             engine->Undo();
+         },
+         [&] { engine->Redo(); }, 60, 60},
+        {"a selection change and a new step in one transaction", selectLeft,
+         [&] {
+             engine->GetTransactionManager().TransactionStart();
+             selectBoth();
+             addPicture();
+             engine->GetTransactionManager().TransactionCommit();
+         },
+         60, 60},
+        {"replacing the picture of an earlier step",
+         [&] {
+             addPicture();
+             engine->Undo();
+         },
+         [&] {
+             engine->Set(SettingsCore(), FilledFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 80),
+                         BoxSelection(WIDTH, HEIGHT, left, 255), BoundsOf(left));
+         },
+         90, 80},
+    };
+    PreviewPolicy masked;
+    masked.useMask = true;
+    const Conf::FrameInfo size(WIDTH, HEIGHT);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        PassThroughOutput();
+        addPicture();
+        c.before();
+        ASSERT_TRUE(engine->GetVideoEffectPreview(Request({EFFECT_A()}), size, masked, 1));
+        c.change();
+
+        const SP<Proc::IDataVideo> preview =
+            engine->GetVideoEffectPreview(Request({EFFECT_A()}), size, masked, 1);
+        ASSERT_TRUE(preview);
+        EXPECT_NEAR(At(*preview, 5, 5, 0), c.atLeft, 1);
+        EXPECT_NEAR(At(*preview, 35, 5, 0), c.atRight, 1);
+        EXPECT_TRUE(core.ThrowEvents().empty());
+    }
+}
+
 // Raises an error of the base library's family.
 class FailingEffect : public Proc::IOneInputEffectVideo, public RefCountImpl {
 public:

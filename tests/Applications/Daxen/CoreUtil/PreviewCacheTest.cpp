@@ -149,18 +149,26 @@ TEST_F(PreviewCacheTest, MasksAreCachedApartFromFrames)
 
 TEST_F(PreviewCacheTest, FrameEventDropsTheStepsThatMayHaveChanged)
 {
+    constexpr int NO_EVENT = -1;
     struct Case {
         const char* name;
+        // The current step of six that a first event saw, or NO_EVENT.
+        int currentBefore;
         int count;
         unsigned int current;
         std::set<unsigned int> dropped;
     };
     const Case cases[] = {
-        {"newest step is current", 5, 4, {4, 5}},
-        {"after an undo", 5, 2, {5}},
-        {"no steps", 0, CURRENT, {0, 1, 2, 3, 4, 5}},
-        {"nothing removed, newest current", 6, 5, {5}},
-        {"nothing removed, older current", 6, 3, {}},
+        {"the first event: any step may have changed", NO_EVENT, 6, 5, {0, 1, 2, 3, 4, 5}},
+        {"a change of the newest step", 5, 6, 5, {5}},
+        {"an undo", 5, 6, 4, {4, 5}},
+        {"a change of an earlier step, its selection undone", 2, 6, 2, {2, 3, 4, 5}},
+        {"a redo", 2, 6, 3, {2, 3, 4, 5}},
+        {"a new step over the undone ones", 2, 4, 3, {2, 3, 4, 5}},
+        {"no steps", 5, 0, CURRENT, {0, 1, 2, 3, 4, 5}},
+    };
+    const auto frameEvent = [](PreviewCache& cache) {
+        cache.HandleFrame(IDrawerEventHandler::DrawerEventFrame(IDrawerEventHandler::REASON_UNDO));
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,6 +176,10 @@ TEST_F(PreviewCacheTest, FrameEventDropsTheStepsThatMayHaveChanged)
         undo = fake;
         PreviewCache cache{*timer, undo};
         MakeSteps(6);
+        if (c.currentBefore != NO_EVENT) {
+            fake->state.current = unsigned(c.currentBefore);
+            frameEvent(cache);
+        }
         for (unsigned int i = 0; i < 6; ++i) {
             ASSERT_TRUE(cache.GetPreview(box, i));
             ASSERT_TRUE(cache.GetMask(box, i));
@@ -175,7 +187,7 @@ TEST_F(PreviewCacheTest, FrameEventDropsTheStepsThatMayHaveChanged)
         fake->state.steps.resize(std::size_t(c.count));
         fake->state.current = c.current;
 
-        cache.HandleFrame(IDrawerEventHandler::DrawerEventFrame(IDrawerEventHandler::REASON_UNDO));
+        frameEvent(cache);
 
         for (unsigned int i = 0; i < 6; ++i) {
             cache.GetPreview(box, i);
