@@ -440,9 +440,9 @@ private:
     SP<Proc::IDataVideo> GetVideoImpl(bool withMask, const StepSnapshot* shown = nullptr);
     // What GetVideoImpl draws over the step's picture, under videoMutex; raises what fails.
     SP<Proc::IDataVideo> DrawStep(const StepSnapshot& step, bool withMask, bool stepGiven);
-    // The current step in one read; false in the fatal state and when the step cannot be read,
-    // which enters it.
-    bool ReadCurrentStep(StepSnapshot& step);
+    // The current step in one read (its picture alone unless withMask); false in the fatal
+    // state and when the step cannot be read, which enters it.
+    bool ReadCurrentStep(StepSnapshot& step, bool withMask);
     // The host's full render; a failure is reported as "SCENE_RENDERING" and answers null.
     SP<Proc::IDataVideo> GetVideoFullImpl(const Proc::CropInfo& area,
                                           const StepSnapshot* shown = nullptr);

@@ -79,12 +79,16 @@ Proc::SettingsColorspaceConverter ConverterTo(PixFmt format)
 
 } // namespace
 
-bool DaxenImpl::ReadCurrentStep(StepSnapshot& step)
+bool DaxenImpl::ReadCurrentStep(StepSnapshot& step, bool withMask)
 {
     if (fatalError.load(std::memory_order_acquire))
         return false;
     try {
-        step = undo->GetStepSnapshot(CURRENT_STEP);
+        // The picture alone combines with nothing: no mask is read (or loaded back) for it.
+        if (withMask)
+            step = undo->GetStepSnapshot(CURRENT_STEP);
+        else
+            step.frame = undo->GetVideo(CURRENT_STEP);
         return true;
     } catch (...) {
         // The current picture cannot be read (its frame file is gone or damaged): nothing the
@@ -104,7 +108,7 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoImpl(bool withMask, const StepSnapshot* 
     statisticCounts[1].fetch_add(1, std::memory_order_relaxed);
     StepSnapshot read;
     if (!shown) {
-        if (!ReadCurrentStep(read))
+        if (!ReadCurrentStep(read, withMask))
             return nullptr;
         shown = &read;
     }
@@ -224,7 +228,7 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoMasked(const MaskedVideoSettings& settin
     const bool allBounds = settings.bounds == Proc::CropInfo();
     StepSnapshot step;
     if (!settings.video) {
-        if (!ReadCurrentStep(step))
+        if (!ReadCurrentStep(step, true))
             return nullptr;
     } else if (!settings.mask || allBounds) {
         step = undo->GetStepSnapshot(CURRENT_STEP);
