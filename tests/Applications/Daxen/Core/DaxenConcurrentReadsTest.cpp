@@ -15,6 +15,7 @@
 #include "Applications/Daxen/Interfaces/PreviewPolicy.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "Platform/Conf/FormatCodecVideo.h"
+#include "Platform/Core/ScopedFunctionCall.h"
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
 #include "tests/Support/Bounded.h"
@@ -248,6 +249,13 @@ TEST_F(DaxenConcurrentReads, RendersReadOneStepWhileAHandlerOnTheWorkerUndoesAnd
             ++toggles;
         }
     };
+    // However the test ends, the loop ends and the application closes before what the handler
+    // reaches goes.
+    const Core::ScopedFunctionCall closed([&] {
+        enough = true;
+        EXPECT_TRUE(WaitForClosings(1));
+        drawer.onFrame = nullptr;
+    });
     engine->ApplyEffect(Request({EFFECT_A()}, false), {});
     ASSERT_TRUE(WaitFor([&] { return toggles.load() > 0; }));
 
@@ -288,7 +296,6 @@ TEST_F(DaxenConcurrentReads, RendersReadOneStepWhileAHandlerOnTheWorkerUndoesAnd
     });
     enough = true;
     ASSERT_TRUE(WaitForClosings(1));
-    drawer.onFrame = nullptr;
 
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong reads, the first: " << wrong.front();
     EXPECT_TRUE(core.ThrowEvents().empty()) << core.ThrowEvents().front().action;
