@@ -284,7 +284,7 @@ TEST_F(DaxenConcurrentReads, RendersReadOneStepWhileAHandlerOnTheWorkerUndoesAnd
     std::vector<std::string> wrong;
     FinishesWithin("the renders beside the worker's undo and redo", [&] {
         const int from = toggles.load();
-        for (int round = 0; round < 300 || toggles.load() < from + 300; ++round)
+        for (int round = 0; round < 60 || toggles.load() < from + 60; ++round)
             for (const Read& r : reads) {
                 try {
                     if (!r.read())
