@@ -1,7 +1,8 @@
 // Small frames for tests: filled with one value, or with a pattern that differs in every byte
-// of every plane, and a byte-for-byte comparison of two frames.
+// of every plane, a mask selecting a box, and a byte-for-byte comparison of two frames.
 #pragma once
 
+#include "Platform/Proc/CropInfo.h"
 #include "Platform/Proc/DataVideo.h"
 #include "Platform/Proc/DataVideoFF.h"
 
@@ -40,6 +41,17 @@ inline SP<Proc::IDataVideo> PatternFrame(PixFmt format, const Conf::FrameInfo& i
 inline SP<Proc::IDataVideo> PatternFrame(PixFmt format, int width, int height, int seed = 0)
 {
     return PatternFrame(format, Conf::FrameInfo(width, height), seed);
+}
+
+// A one-byte mask of width x height: value inside box (right and bottom exclusive), 0 outside.
+inline SP<Proc::IDataVideo> BoxSelection(int width, int height, const Proc::CropInfo& box,
+                                         std::uint8_t value)
+{
+    const SP<Proc::IDataVideo> mask = FilledFrame(PIX_FMT_GRAY8, width, height, 0);
+    for (std::uint32_t y = box.top; y < box.bottom; ++y)
+        for (std::uint32_t x = box.left; x < box.right; ++x)
+            mask->GetPlane(0).GetOffsetPtr(x, y)[0] = value;
+    return mask;
 }
 
 // Same pixel format, frame information and visible bytes (row padding is not compared).

@@ -82,8 +82,14 @@
 //    events may undo on it; so they do on the threads of a synchronous application that the
 //    holder lends its hold to, one thread at a time.
 // 3. Reads do not take the gate: each read is consistent on its own, a sequence of reads is
-//    not; a query that needs the picture and the mask of one step (HasNonPaintedArea) reads
-//    them again under the gate when a commit came between. The store's GetSettings and
+//    not. What a render or a query combines of one step (its picture, mask and mask record:
+//    GetVideo, GetVideoMasked, GetVideoEffectPreview with its mask, HasNonPaintedArea, the
+//    start of a stroke's painter) comes from one call of the store, GetStepSnapshot, which reads
+//    them under its lock, or from the preview cache's GetPreviewWithMask, kept as one such read
+//    made it; a commit, an undo or a redo on another thread gives one step or the other, never
+//    parts of both. So a render enters the fatal state only when the current step cannot be
+//    read; a failure to draw over a picture that was read is a "SCENE_RENDERING" event and
+//    answers the picture. The store's GetSettings and
 //    GetMaskInfo answer the store's own records, valid until the next change: the engine's code
 //    copies them (CopySettings, CopyMaskInfo) wherever another thread may be writing, that is
 //    everywhere but under the gate. The undo manager's GetCurrentTool answers its own record,
@@ -426,8 +432,7 @@ public:
     // Ends the stroke without saving it: the painter (joining its workers) and its cache go.
     // Under painterMutex.
     void DropStroke();
-    // The current picture and mask as one step has them: a commit that comes between the two
-    // reads (another size) makes them read again under the history gate.
+    // The current picture and mask as one step has them, read at once.
     std::pair<SP<Proc::IDataVideo>, SP<Proc::IDataVideo>> PictureAndMask() const;
     // The painters' frame callbacks: one temporary-frame or foreground event of the converted
     // frame to every drawer handler, on the calling thread.
@@ -517,13 +522,23 @@ private:
     void TakeSession(CoreUtil::SessionContent&& content) noexcept;
 
     // --- Rendering (DaxenGetVideo.cpp) ---
-    // The current picture; a failure enters the fatal state, is reported as "FATAL_ERROR" and
-    // answers null, as does every call in the fatal state.
-    SP<Proc::IDataVideo> GetVideoImpl(bool withMask);
+    // The current picture, drawn from one read of the current step (or from shown, the step a
+    // caller read with what it combines with the picture; a stroke's picture stands for it only
+    // at its size). A step that cannot be read enters the fatal state, is reported as
+    // "FATAL_ERROR" and answers null, as does every call in the fatal state; a failure to draw
+    // what is over the picture (the selection, the stroke) is reported as "SCENE_RENDERING" and
+    // answers the step's picture.
+    SP<Proc::IDataVideo> GetVideoImpl(bool withMask, const StepSnapshot* shown = nullptr);
+    // What GetVideoImpl draws over the step's picture, under videoMutex; raises what fails.
+    SP<Proc::IDataVideo> DrawStep(const StepSnapshot& step, bool withMask, bool stepGiven);
+    // The current step in one read (its picture alone unless withMask); false in the fatal
+    // state and when the step cannot be read, which enters it.
+    bool ReadCurrentStep(StepSnapshot& step, bool withMask);
     // The host's full render; a failure is reported as "SCENE_RENDERING" and answers null.
-    SP<Proc::IDataVideo> GetVideoFullImpl(const Proc::CropInfo& area);
-    // The drawable's render (null from it raises code 9), else the pure picture.
-    SP<Proc::IDataVideo> GetVideoFullTry(const Proc::CropInfo& area);
+    SP<Proc::IDataVideo> GetVideoFullImpl(const Proc::CropInfo& area,
+                                          const StepSnapshot* shown = nullptr);
+    // The drawable's render (null from it raises code 9), else the pure picture (of shown).
+    SP<Proc::IDataVideo> GetVideoFullTry(const Proc::CropInfo& area, const StepSnapshot* shown);
 
     // --- Saving images and projects, mask files (DaxenSave.cpp) ---
     int Save(const SettingsSave& settings) override;

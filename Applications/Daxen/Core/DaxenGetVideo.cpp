@@ -1,6 +1,8 @@
 // Rendering the current picture for the host: the display picture with its selection, the host's
-// full render, the selected part cut out, previews and live effect previews. No render writes
-// into a frame the history holds: every frame that is changed in place is a deep copy first.
+// full render, the selected part cut out, previews and live effect previews. What a render
+// combines (a picture, its mask, the mask's record) is of one step, read at once. No render
+// writes into a frame the history holds: every frame that is changed in place is a deep copy
+// first.
 #include "Applications/Daxen/Core/Daxen.h"
 
 #include "Applications/Daxen/Core/Blender/BlenderCreators.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Kelvor {
@@ -76,51 +79,91 @@ Proc::SettingsColorspaceConverter ConverterTo(PixFmt format)
 
 } // namespace
 
-SP<Proc::IDataVideo> DaxenImpl::GetVideoImpl(bool withMask)
+bool DaxenImpl::ReadCurrentStep(StepSnapshot& step, bool withMask)
 {
-    const std::lock_guard<std::recursive_mutex> lock(videoMutex);
     if (fatalError.load(std::memory_order_acquire))
-        return nullptr;
+        return false;
     try {
-        statisticCounts[1].fetch_add(1, std::memory_order_relaxed);
-        {
-            // A painter busy on the apply threads is not waited for: the history's picture
-            // shows meanwhile.
-            const std::unique_lock<std::recursive_mutex> stroke(painterMutex, std::try_to_lock);
-            if (stroke.owns_lock() && painter)
-                if (SP<Proc::IDataVideo> painted = painter->GetVideo(withMask))
-                    return painted;
-        }
-        SP<Proc::IDataVideo> picture = undo->GetVideo(CURRENT_STEP);
-        if (!withMask)
-            return picture;
-        const SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT_STEP);
-        if (!mask)
-            return picture;
-        // A copy: an application on its worker may replace the record meanwhile.
-        const MaskInfo info = undo->CopyMaskInfo(CURRENT_STEP);
-        const MaskInfo::MaskInfoEx& infoEx = info.infoEx;
-        if (!infoEx.painterSettings ||
-            infoEx.painterSettings->GetCurrentToolID() != GetCurrentToolID())
-            return picture;
-        if (defaultBlenderInitializer != infoEx.blender) {
-            // A kind of mask no blender draws shows without its selection, as no failure.
-            defaultBlender = Blender::NamesBlender(infoEx.blender)
-                                 ? blendersFactory->CreateBlender(infoEx.blender)
-                                 : nullptr;
-            defaultBlenderInitializer = infoEx.blender;
-        }
-        // No blender for this kind of mask: the selection is not drawn.
-        if (!defaultBlender)
-            return picture;
-        return defaultBlender->Process(picture, mask, info.Rect(), nullptr, true, 0, 0);
+        // The picture alone combines with nothing: no mask is read (or loaded back) for it.
+        if (withMask)
+            step = undo->GetStepSnapshot(CURRENT_STEP);
+        else
+            step.frame = undo->GetVideo(CURRENT_STEP);
+        return true;
     } catch (...) {
+        // The current picture cannot be read (its frame file is gone or damaged): nothing the
+        // history holds can be shown any more.
         SetFatalError(boost::current_exception());
         LOG(ERROR) << "FATAL ERROR: cannot get video";
         CoreUtil::SendThrowEvent(CoreHandlers(), fatalException, CoreAction::FATAL_ERROR,
                                  GetProgramErrorParams());
-        return nullptr;
+        return false;
     }
+}
+
+SP<Proc::IDataVideo> DaxenImpl::GetVideoImpl(bool withMask, const StepSnapshot* shown)
+{
+    if (fatalError.load(std::memory_order_acquire))
+        return nullptr;
+    statisticCounts[1].fetch_add(1, std::memory_order_relaxed);
+    StepSnapshot read;
+    if (!shown) {
+        if (!ReadCurrentStep(read, withMask))
+            return nullptr;
+        shown = &read;
+    }
+    boost::exception_ptr failure;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(videoMutex);
+        try {
+            return DrawStep(*shown, withMask, shown != &read);
+        } catch (...) {
+            failure = boost::current_exception();
+        }
+    }
+    // The step itself was read: its picture shows, without what could not be drawn over it. The
+    // report goes out once videoMutex is given back, as no handler may run under it.
+    CoreUtil::SendThrowEvent(CoreHandlers(), failure, CoreAction::SCENE_RENDERING,
+                             GetProgramErrorParams());
+    return shown->frame;
+}
+
+SP<Proc::IDataVideo> DaxenImpl::DrawStep(const StepSnapshot& step, bool withMask, bool stepGiven)
+{
+    {
+        // A painter busy on the apply threads is not waited for: the history's picture
+        // shows meanwhile.
+        const std::unique_lock<std::recursive_mutex> stroke(painterMutex, std::try_to_lock);
+        if (stroke.owns_lock() && painter)
+            if (SP<Proc::IDataVideo> painted = painter->GetVideo(withMask)) {
+                // A stroke begun on a step of another size than the one the caller combines
+                // it with does not stand for that step.
+                const bool fits =
+                    !stepGiven ||
+                    (step.frame &&
+                     painted->GetFrameInfo().width == step.frame->GetFrameInfo().width &&
+                     painted->GetFrameInfo().height == step.frame->GetFrameInfo().height);
+                if (fits)
+                    return painted;
+            }
+    }
+    if (!withMask || !step.mask)
+        return step.frame;
+    const MaskInfo::MaskInfoEx& infoEx = step.maskInfo.infoEx;
+    if (!infoEx.painterSettings || infoEx.painterSettings->GetCurrentToolID() != GetCurrentToolID())
+        return step.frame;
+    if (defaultBlenderInitializer != infoEx.blender) {
+        // A kind of mask no blender draws shows without its selection, as no failure.
+        defaultBlender = Blender::NamesBlender(infoEx.blender)
+                             ? blendersFactory->CreateBlender(infoEx.blender)
+                             : nullptr;
+        defaultBlenderInitializer = infoEx.blender;
+    }
+    // No blender for this kind of mask: the selection is not drawn.
+    if (!defaultBlender)
+        return step.frame;
+    return defaultBlender->Process(step.frame, step.mask, step.maskInfo.Rect(), nullptr, true, 0,
+                                   0);
 }
 
 SP<Proc::IDataVideo> DaxenImpl::GetVideoOriginal()
@@ -154,10 +197,11 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoFull(const Proc::CropInfo& area)
     return frameOut.Process(GetVideoFullImpl(area));
 }
 
-SP<Proc::IDataVideo> DaxenImpl::GetVideoFullImpl(const Proc::CropInfo& area)
+SP<Proc::IDataVideo> DaxenImpl::GetVideoFullImpl(const Proc::CropInfo& area,
+                                                 const StepSnapshot* shown)
 {
     try {
-        return GetVideoFullTry(area);
+        return GetVideoFullTry(area, shown);
     } catch (...) {
         CoreUtil::SendThrowEvent(CoreHandlers(), boost::current_exception(),
                                  CoreAction::SCENE_RENDERING, GetProgramErrorParams());
@@ -165,12 +209,13 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoFullImpl(const Proc::CropInfo& area)
     }
 }
 
-SP<Proc::IDataVideo> DaxenImpl::GetVideoFullTry(const Proc::CropInfo& area)
+SP<Proc::IDataVideo> DaxenImpl::GetVideoFullTry(const Proc::CropInfo& area,
+                                                const StepSnapshot* shown)
 {
     IDrawable* const host = drawable.load();
     // The stored format: GetVideoFull converts for the host, and a save encodes it as it is.
     if (!host)
-        return GetVideoImpl(false);
+        return GetVideoImpl(false, shown);
     SP<Proc::IDataVideo> rendered = host->Render(area);
     if (!rendered)
         DAXEN_THROW(
@@ -182,30 +227,42 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoFullTry(const Proc::CropInfo& area)
 SP<Proc::IDataVideo> DaxenImpl::GetVideoMasked(const MaskedVideoSettings& settings)
 {
     const CommandHold alive(*this);
-    Proc::CropInfo bounds = settings.bounds;
-    if (bounds == Proc::CropInfo()) {
-        bounds = undo->CopyMaskInfo(CURRENT_STEP).Rect();
+    // What the settings leave to the history comes from one read of the current step, so the
+    // bounds, the mask and the picture belong together whatever a commit, an undo or a redo
+    // does meanwhile. The picture is rendered from it as GetVideo renders: in the fatal state,
+    // or with a current step that cannot be read, there is nothing to cut from.
+    const bool allBounds = settings.bounds == Proc::CropInfo();
+    StepSnapshot step;
+    if (!settings.video) {
+        if (!ReadCurrentStep(step, true))
+            return nullptr;
+    } else if (!settings.mask || allBounds) {
+        step = undo->GetStepSnapshot(CURRENT_STEP);
     }
+    const Proc::CropInfo bounds = allBounds ? step.maskInfo.Rect() : settings.bounds;
 
     SP<Proc::IDataVideo> mask = settings.mask;
     if (!mask) {
-        const SP<Proc::IDataVideo> current = undo->GetMask(CURRENT_STEP);
-        if (!current)
+        if (!step.mask)
             return nullptr;
         // A view: the history's mask is only read.
-        mask = current->Copy(Proc::IDataVideo::COPY_SHARED);
+        mask = step.mask->Copy(Proc::IDataVideo::COPY_SHARED);
         mask->Crop(static_cast<int>(bounds.left), static_cast<int>(bounds.top),
                    static_cast<int>(bounds.Width()), static_cast<int>(bounds.Height()));
     }
 
     SP<Proc::IDataVideo> picture = settings.video;
     if (!picture) {
-        const Conf::FrameInfo info = GetVideoInfo(CURRENT_STEP);
+        if (!step.frame)
+            return nullptr;
+        const Conf::FrameInfo info = step.frame->GetFrameInfo();
         const auto margin = [](std::int64_t side, std::uint32_t edge) {
             return static_cast<std::uint32_t>(std::max<std::int64_t>(0, side - edge));
         };
-        picture = GetVideoFull(Proc::CropInfo(bounds.left, margin(info.width, bounds.right),
-                                              bounds.top, margin(info.height, bounds.bottom)));
+        picture = frameOut.Process(
+            GetVideoFullImpl(Proc::CropInfo(bounds.left, margin(info.width, bounds.right),
+                                            bounds.top, margin(info.height, bounds.bottom)),
+                             &step));
         // Nothing rendered (a failed render, or the fatal state): nothing to cut from.
         if (!picture)
             return nullptr;
@@ -304,11 +361,16 @@ SP<Proc::IDataVideo> DaxenImpl::GetVideoEffectPreview(const EffectsSettings& eff
                                                       const PreviewPolicy& policy, unsigned index)
 {
     const CommandHold alive(*this);
-    // The cache answers independent copies, so the preview may be changed in place.
-    SP<Proc::IDataVideo> preview = previewCache.GetPreview(size, index);
+    // The cache answers independent copies, so the preview may be changed in place; with the
+    // mask, both of one step as they stood together.
+    CoreUtil::PreviewCache::StepPreview step =
+        policy.useMask
+            ? previewCache.GetPreviewWithMask(size, index)
+            : CoreUtil::PreviewCache::StepPreview{previewCache.GetPreview(size, index), nullptr};
+    SP<Proc::IDataVideo> preview = std::move(step.picture);
     if (!preview)
         return nullptr;
-    SP<Proc::IDataVideo> mask = policy.useMask ? previewCache.GetMask(size, index) : nullptr;
+    SP<Proc::IDataVideo> mask = std::move(step.mask);
     if (policy.cropMode == PreviewPolicy::CROP_BEFORE) {
         CentreCrop(preview, size, timer.get());
         if (mask)

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace Kelvor {
 namespace Daxen {
@@ -465,20 +466,8 @@ bool DaxenImpl::HasPaintedArea(const std::vector<unsigned char>& ids) const
 
 std::pair<SP<Proc::IDataVideo>, SP<Proc::IDataVideo>> DaxenImpl::PictureAndMask() const
 {
-    const auto read = [this] {
-        return std::make_pair(undo->GetVideo(CURRENT_STEP), undo->GetMask(CURRENT_STEP));
-    };
-    auto step = read();
-    const auto differ = [&step] {
-        const Conf::FrameInfo& picture = step.first->GetFrameInfo();
-        const Conf::FrameInfo& mask = step.second->GetFrameInfo();
-        return picture.width != mask.width || picture.height != mask.height;
-    };
-    if (step.second && differ()) {
-        const CoreUtil::HistoryGate::Hold writer(historyGate);
-        step = read();
-    }
-    return step;
+    StepSnapshot step = undo->GetStepSnapshot(CURRENT_STEP);
+    return std::make_pair(std::move(step.frame), std::move(step.mask));
 }
 
 bool DaxenImpl::HasNonPaintedArea(const std::vector<unsigned char>& ids) const

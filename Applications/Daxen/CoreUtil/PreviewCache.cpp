@@ -3,6 +3,7 @@
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace Kelvor {
@@ -58,6 +59,12 @@ SP<Proc::IDataVideo> GetPreviewImpl(const SP<const Proc::IDataVideo>& frame,
     return view;
 }
 
+// An independent copy of a kept preview; null stays null.
+SP<Proc::IDataVideo> Clone(const SP<Proc::IDataVideo>& preview)
+{
+    return preview ? preview->Copy(Proc::IDataVideo::COPY_CLONE) : nullptr;
+}
+
 } // namespace
 
 PreviewCache::PreviewCache(Core::PerformanceTimer& timer, const SP<IDaxenUndo>& undo)
@@ -93,12 +100,14 @@ SP<Proc::IDataVideo> PreviewCache::Lookup(Map& map, Source source, unsigned int 
 
     const Key key{index, info.width, info.height, info.aspectX, info.aspectY};
     std::uint64_t generation = 0;
+    std::uint64_t read = 0;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         const auto found = map.find(key);
         if (found != map.end())
-            return found->second->Copy(Proc::IDataVideo::COPY_CLONE);
+            return Clone(found->second.preview);
         generation = m_generation;
+        read = ++m_reads;
     }
 
     const SP<const Proc::IDataVideo> stepFrame =
@@ -107,29 +116,71 @@ SP<Proc::IDataVideo> PreviewCache::Lookup(Map& map, Source source, unsigned int 
     if (!preview)
         return {};
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (generation == m_generation) {
-        if (map.size() > MAX_ENTRIES)
-            map.clear();
-        map[key] = preview;
+    // What a read of both kept meanwhile stays: it is of one read with its partner.
+    if (generation == m_generation)
+        Keep(map, key, {preview, read}, false);
+    return Clone(preview);
+}
+
+PreviewCache::StepPreview PreviewCache::GetPreviewWithMask(const Conf::FrameInfo& info,
+                                                           unsigned int index) const
+{
+    if (!m_undo)
+        return {};
+    const Index step = index == CURRENT_STEP ? m_undo->GetCurrentIndex() : index;
+    std::uint64_t generation = 0;
+    std::uint64_t read = 0;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const Key key{step, info.width, info.height, info.aspectX, info.aspectY};
+        const auto picture = m_previews.find(key);
+        const auto mask = m_masks.find(key);
+        if (picture != m_previews.end() && mask != m_masks.end() &&
+            picture->second.read == mask->second.read)
+            return {Clone(picture->second.preview), Clone(mask->second.preview)};
+        generation = m_generation;
+        read = ++m_reads;
     }
-    return preview->Copy(Proc::IDataVideo::COPY_CLONE);
+
+    // One read of the store for both; the current step is the one current at that read.
+    const StepSnapshot snapshot = m_undo->GetStepSnapshot(index);
+    StepPreview made{GetPreviewImpl(snapshot.frame, info, m_timer),
+                     GetPreviewImpl(snapshot.mask, info, m_timer)};
+    if (!made.picture)
+        return {};
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (generation == m_generation) {
+        const Key key{snapshot.step, info.width, info.height, info.aspectX, info.aspectY};
+        Keep(m_previews, key, {made.picture, read}, true);
+        Keep(m_masks, key, {made.mask, read}, true);
+    }
+    return {Clone(made.picture), Clone(made.mask)};
+}
+
+void PreviewCache::Keep(Map& map, const Key& key, const Entry& entry, bool replace)
+{
+    if (map.size() > MAX_ENTRIES && map.find(key) == map.end())
+        map.clear();
+    if (replace)
+        map[key] = entry;
+    else
+        map.emplace(key, entry);
 }
 
 void PreviewCache::HandleFrameInternal(const DrawerEventFrame& /*event*/)
 {
-    if (!m_undo) {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_generation;
-        m_previews.clear();
-        m_masks.clear();
-        return;
-    }
     // Read before the lock: the cache's lock is never held while the store is called.
-    const std::uint64_t count = m_undo->GetVideoCount();
-    const std::uint64_t current = m_undo->GetCurrentIndex();
+    const std::uint64_t count = m_undo ? m_undo->GetVideoCount() : 0;
+    const std::uint64_t current = m_undo && count > 0 ? m_undo->GetCurrentIndex() : 0;
     const std::lock_guard<std::mutex> lock(m_mutex);
     ++m_generation;
-    const std::uint64_t firstDropped = count > 0 && current == count - 1 ? count - 1 : count;
+    // A step's picture and mask change only while it is the current step, and steps are made
+    // and dropped only above it. The changes an event announces (one call, or a transaction)
+    // move the current step one way, so each step they touched is at or above the lower of the
+    // current step now and the one the previous event saw: that step and every later one may
+    // have changed, and so may every step that no longer exists.
+    const std::uint64_t firstDropped = std::min(count, std::min(current, m_lastCurrent));
+    m_lastCurrent = current;
     if (firstDropped > std::numeric_limits<unsigned int>::max())
         return;
     // Keys order by step first, so the smallest key of that step starts the entries to drop.

@@ -50,10 +50,10 @@ const SP<Proc::IDataVideo>& CheckedStart(const SP<Proc::IDataVideo>& mask,
 
 DaxenPainterBrush::DaxenPainterBrush(const IDaxenPainter::Initializer& init,
                                      const SP<Blender::IBlender>& blender, bool fresh)
-    : DaxenPainterImpl(init), selectionAtStart(undo->GetMask(CURRENT_STEP)),
+    : DaxenPainterImpl(init), selectionAtStart(startStep.mask),
       alpha(CheckedStart(init.mask, frame) ? init.mask->Copy(Proc::IDataVideo::COPY_DEEP)
             : !fresh && selectionAtStart   ? selectionAtStart->Copy(Proc::IDataVideo::COPY_DEEP)
-                                           : drawer.CreateEmptyMask()),
+                                           : EmptyStartMask()),
       alphaRect(CreateAlphaInfo(fresh, bool(init.mask))), changedRect(EmptyRect()),
       fullRect(0, std::uint32_t(alpha->GetFrameInfo().width), 0,
                std::uint32_t(alpha->GetFrameInfo().height)),
@@ -103,10 +103,10 @@ Proc::CropInfo DaxenPainterBrush::CreateAlphaInfo(bool fresh, bool maskGiven) co
     const Conf::FrameInfo& info = alpha->GetFrameInfo();
     if (maskGiven)
         return Proc::CropInfo(0, std::uint32_t(info.width), 0, std::uint32_t(info.height));
-    // A copy: a commit of another thread (an application, the painter worker) may replace the
-    // record meanwhile.
+    // The record read with the selection: a commit of another thread (an application, the
+    // painter worker) may replace the history's meanwhile.
     if (!fresh && selectionAtStart)
-        return undo->CopyMaskInfo(CURRENT_STEP).Rect();
+        return startStep.maskInfo.Rect();
     return EmptyRect();
 }
 

@@ -72,16 +72,15 @@ DaxenPainterClone::DaxenPainterClone(const IDaxenPainter::Initializer& init)
 {
     // The picture is shown without its selection while the stroke lasts: in the host's output
     // format, as every preview is, and as a frame object of its own rather than the history's.
-    if (undo->GetMask(CURRENT_STEP)) {
-        IDaxenDrawer::IDataVideoList shown{
-            undo->GetVideo(CURRENT_STEP)->Copy(Proc::IDataVideo::COPY_SHARED)};
+    if (startStep.mask) {
+        IDaxenDrawer::IDataVideoList shown{frame->Copy(Proc::IDataVideo::COPY_SHARED)};
         SettingsCore none;
         (void)drawer.ApplyEffect(shown, none, IDaxenDrawer::ApplyEffectMode::CONVERTED);
         const IDrawerEventHandler::DrawerEventFrameTemporary event(shown.front());
         undo->PerformForEachEventHandler(
             [&event](IDrawerEventHandler& handler) { handler.HandleFrameTemporary(event); });
     }
-    overlay = MakeAlloy(undo->GetVideo(CURRENT_STEP), timer.get());
+    overlay = MakeAlloy(frame, timer.get());
     overlayX = settings->GetOffsetX();
     overlayY = settings->GetOffsetY();
     if (brush)

@@ -4,6 +4,7 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
+#include "Platform/Proc/DataVideoFF.h"
 
 #include <limits>
 #include <stdexcept>
@@ -14,7 +15,8 @@ namespace Painters {
 
 DaxenPainterImpl::DaxenPainterImpl(const IDaxenPainter::Initializer& init)
     : timer(Core::PerformanceTimer::Create()), drawer(init.drawer), undo(init.undo),
-      statisticSettings(init.settings->GetStatisticSettings()), frame(undo->GetVideo(CURRENT_STEP))
+      statisticSettings(init.settings->GetStatisticSettings()),
+      startStep(undo->GetStepSnapshot(CURRENT_STEP)), frame(startStep.frame)
 {
 }
 
@@ -44,6 +46,14 @@ SP<Proc::IDataVideo> DaxenPainterImpl::CreateAlpha(bool fresh) const
         if (const SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT_STEP))
             return mask->Copy(Proc::IDataVideo::COPY_DEEP);
     return drawer.CreateEmptyMask();
+}
+
+SP<Proc::IDataVideo> DaxenPainterImpl::EmptyStartMask() const
+{
+    const SP<Proc::IDataVideo> mask =
+        Proc::DataVideoFF::Create(PIX_FMT_GRAY8, frame->GetFrameInfo());
+    mask->FillPlane(0, 0);
+    return mask;
 }
 
 MaskInfo DaxenPainterImpl::PaintedMaskInfo(const Proc::CropInfo& rect,

@@ -5,6 +5,7 @@
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/StatisticSettings.h"
 #include "Applications/Daxen/Interfaces/IDaxenPainter.h"
+#include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/PerformanceTimer.h"
 #include "Platform/Proc/Geometry.h"
 
@@ -49,6 +50,8 @@ protected:
     // A new one-byte working mask: a deep copy of the history's current mask unless fresh or
     // there is none, else an empty mask of the picture's size.
     SP<Proc::IDataVideo> CreateAlpha(bool fresh) const;
+    // An empty one-byte mask of the start picture's size.
+    SP<Proc::IDataVideo> EmptyStartMask() const;
     // The record of a mask a selection tool commits: the rectangle it changed, its settings and
     // the palette blender.
     static MaskInfo PaintedMaskInfo(const Proc::CropInfo& rect,
@@ -72,7 +75,10 @@ protected:
     IDaxenDrawer& drawer;
     SP<IDaxenUndo> undo;
     StatisticSettings statisticSettings;
-    // The history's current picture when the stroke began.
+    // The history's current step when the stroke began, read at once: its picture, selection
+    // and selection record belong together whatever another thread commits meanwhile.
+    StepSnapshot startStep;
+    // Its picture.
     SP<Proc::IDataVideo> frame;
     bool inverted = false;
 };

@@ -234,8 +234,9 @@ DaxenPainterSelBrushRefineRemoveBackground::DaxenPainterSelBrushRefineRemoveBack
 
 void DaxenPainterSelBrushRefineRemoveBackground::Start(int /*x*/, int /*y*/)
 {
-    if (const SP<Proc::IDataVideo> current = undo->GetMask(CURRENT_STEP))
-        base = current->Copy(Proc::IDataVideo::COPY_DEEP);
+    // The selection the painter started from, of its picture's size.
+    if (startStep.mask)
+        base = startStep.mask->Copy(Proc::IDataVideo::COPY_DEEP);
     if (PrepareRefineBase(drawer, *undo, base, changedRect, settings->GetClassId()))
         statisticSettings.name.clear();
 }

@@ -80,6 +80,16 @@ MaskInfo IDaxenUndo::CopyMaskInfo(Index index) const
     return GetMaskInfo(index);
 }
 
+StepSnapshot IDaxenUndo::GetStepSnapshot(Index index) const
+{
+    StepSnapshot snapshot;
+    snapshot.step = index == CURRENT_STEP ? GetCurrentIndex() : index;
+    snapshot.frame = GetVideo(snapshot.step);
+    snapshot.mask = GetMask(snapshot.step);
+    snapshot.maskInfo = CopyMaskInfo(snapshot.step);
+    return snapshot;
+}
+
 void IDaxenUndo::KeepSessionFiles(const FrameFilesRecord&) {}
 
 void IDaxenUndo::SessionSaved() {}
@@ -355,6 +365,19 @@ MaskInfo DaxenUndo::CopyMaskInfo(Index index) const
 {
     const UndoManager::Lock lock(*m_undoManager);
     return GetMaskInfo(index);
+}
+
+StepSnapshot DaxenUndo::GetStepSnapshot(Index index) const
+{
+    const UndoManager::Lock lock(*m_undoManager);
+    StepSnapshot snapshot;
+    // The frame first: Get checks the index, and a frame that cannot be read raises before
+    // anything else is read.
+    snapshot.frame = GetVideo(index);
+    snapshot.step = index == CURRENT_STEP ? m_currentIndex : index;
+    snapshot.mask = GetMask(index);
+    snapshot.maskInfo = GetMaskInfo(index);
+    return snapshot;
 }
 
 Index DaxenUndo::GetCurrentIndex() const

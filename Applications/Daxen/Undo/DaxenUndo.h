@@ -89,6 +89,7 @@ public:
     const SettingsCore& GetSettings(Index index) const override;
     SettingsCore CopySettings(Index index) const override;
     MaskInfo CopyMaskInfo(Index index) const override;
+    StepSnapshot GetStepSnapshot(Index index) const override;
     Index GetCurrentIndex() const override;
     Index GetCurrentMaskIndex() const override;
     Index GetPackageIndex(const std::string& packageName) const override;

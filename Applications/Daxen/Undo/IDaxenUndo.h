@@ -2,6 +2,7 @@
 // selection masks and shape items, as the engine, its helpers and its painters reach it.
 #pragma once
 
+#include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ShapeInfo.h"
 #include "Applications/Daxen/Foundation/ErrorCallback.h"
 #include "Applications/Daxen/Interfaces/IDaxenBackground.h"
@@ -31,7 +32,6 @@ struct FrameFilesRecord;
 class IDrawerEventHandler;
 class IUndoManager;
 class IUndoTransactionManager;
-class MaskInfo;
 class ResetSettings;
 class SettingsCore;
 
@@ -44,6 +44,20 @@ using Index = std::uint32_t;
 constexpr Index CURRENT_STEP = 0xFFFFFFFFu;
 // The index that names no step or frame, where one is answered.
 constexpr Index INDEX_NONE = 0xFFFFFFFFu;
+
+// The picture, the selection and the selection's record of one step, as they stood together at
+// one moment: what a render or a query combines must come from one step, whatever a commit, an
+// undo or a redo on another thread does meanwhile.
+struct StepSnapshot {
+    // The step read (never CURRENT_STEP).
+    Index step = INDEX_NONE;
+    // Null for a step without a frame.
+    SP<Proc::IDataVideo> frame;
+    // Null when nothing is selected.
+    SP<Proc::IDataVideo> mask;
+    // A copy of the step's record.
+    MaskInfo maskInfo;
+};
 
 class IDaxenUndo
     : public virtual IRefCountable,
@@ -94,6 +108,10 @@ public:
     // store without a lock of its own answers copies of GetSettings and GetMaskInfo.
     virtual SettingsCore CopySettings(Index index) const;
     virtual MaskInfo CopyMaskInfo(Index index) const;
+    // GetVideo, GetMask and CopyMaskInfo of one step in one hold of the store's lock (index
+    // CURRENT_STEP: the step current then). A frame that cannot be read raises as GetVideo does.
+    // A store without a lock of its own reads them in turn.
+    virtual StepSnapshot GetStepSnapshot(Index index) const;
     virtual Index GetCurrentIndex() const = 0;
     virtual Index GetCurrentMaskIndex() const = 0;
     virtual Index GetPackageIndex(const std::string& packageName) const = 0;

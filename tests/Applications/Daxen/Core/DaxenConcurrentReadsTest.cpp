@@ -1,8 +1,9 @@
 // What the engine reads while another thread changes the history or the host's own state: the
 // host's reads beside a thread that commits, reports made off the host's thread while the host
-// edits its save settings, and the queries that read a picture and its mask while a commit
-// changes their size. Some of the faults these catch are races that the sanitizer builds
-// report.
+// edits its save settings, the queries that read a picture and its mask while a commit
+// changes their size, and the renders that draw a picture with its selection while a handler on
+// the application's worker undoes and redoes. Some of the faults these catch are races that the
+// sanitizer builds report.
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
@@ -10,17 +11,23 @@
 #include "Applications/Daxen/Interfaces/IDaxenIO.h"
 #include "Applications/Daxen/Interfaces/IDaxenTracker.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
+#include "Applications/Daxen/Interfaces/MaskedVideoSettings.h"
+#include "Applications/Daxen/Interfaces/PreviewPolicy.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "Platform/Conf/FormatCodecVideo.h"
+#include "Platform/Core/ScopedFunctionCall.h"
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
+#include "tests/Support/Bounded.h"
 #include "tests/Support/Frames.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace Kelvor {
 namespace Testing {
@@ -185,6 +192,116 @@ TEST_F(DaxenConcurrentReads, TheMaskQueriesReadAPictureAndAMaskOfOneSize)
         WhileCommitting(committer, 300, [&] { wrong += q.ask() ? 1 : 0; });
         EXPECT_EQ(wrong, 0) << "answers from a picture and a mask of two steps";
     }
+}
+
+TEST_F(DaxenConcurrentReads, RendersReadOneStepWhileAHandlerOnTheWorkerUndoesAndRedoes)
+{
+    // Two steps of other shapes, each selected in a box the other's picture does not hold, by
+    // the current tool: a picture, a mask and a record of two steps cannot be drawn together.
+    const auto tool = PaintTest::Tool<Daxen::SettingsPainterSelBrush>();
+    tool->SetCurrentTool(Daxen::IToolsId::CROP);
+    engine->SetCurrentTool(Daxen::IToolsId::CROP);
+    const struct Shape {
+        int width;
+        int height;
+        Proc::CropInfo box;
+    } shapes[] = {{200, 100, Proc::CropInfo(150, 190, 40, 90)},
+                  {100, 200, Proc::CropInfo(10, 90, 150, 190)}};
+    for (const Shape& shape : shapes) {
+        Daxen::MaskInfo info;
+        info.SetRect(shape.box);
+        info.infoEx =
+            Daxen::MaskInfo::MaskInfoEx(tool, Daxen::Blender::IBlender::Initializer::Palette());
+        engine->Add(Daxen::SettingsCore(), PatternFrame(PIX_FMT_BGRA, shape.width, shape.height),
+                    BoxSelection(shape.width, shape.height, shape.box, 90), info);
+    }
+    const auto ofAStep = [&](const SP<Proc::IDataVideo>& frame, bool selectedPart) {
+        for (const Shape& shape : shapes) {
+            const int width = selectedPart ? int(shape.box.Width()) : shape.width;
+            const int height = selectedPart ? int(shape.box.Height()) : shape.height;
+            if (frame && frame->GetFrameInfo().width == width &&
+                frame->GetFrameInfo().height == height)
+                return true;
+        }
+        return false;
+    };
+    Daxen::SettingsBrush brush;
+    brush.size = 3;
+    engine->SetBrush(brush);
+    engine->PaintInit(tool, nullptr);
+
+    // The application's commit reaches the handler on its worker, which undoes that step and
+    // then goes back and forth between the two until the host has read enough.
+    lab.Register(EFFECT_A(), {Mode::ADD, 1});
+    Daxen::IDaxen* const host = engine.get();
+    const std::thread::id hostThread = std::this_thread::get_id();
+    std::atomic<bool> taken{false};
+    std::atomic<bool> enough{false};
+    std::atomic<int> toggles{0};
+    drawer.onFrame = [&](const Daxen::IDrawerEventHandler::DrawerEventFrame& event) {
+        if (std::this_thread::get_id() == hostThread ||
+            event.file == "Applications/Daxen/Core/DaxenThreads" || taken.exchange(true))
+            return;
+        host->Undo();
+        for (int i = 0; i < 1000000 && !enough; ++i) {
+            host->Undo();
+            host->Redo();
+            ++toggles;
+        }
+    };
+    // However the test ends, the loop ends and the application closes before what the handler
+    // reaches goes.
+    const Core::ScopedFunctionCall closed([&] {
+        enough = true;
+        EXPECT_TRUE(WaitForClosings(1));
+        drawer.onFrame = nullptr;
+    });
+    engine->ApplyEffect(Request({EFFECT_A()}, false), {});
+    ASSERT_TRUE(WaitFor([&] { return toggles.load() > 0; }));
+
+    Daxen::PreviewPolicy masked;
+    masked.useMask = true;
+    const struct Read {
+        const char* name;
+        std::function<bool()> read;
+    } reads[] = {
+        {"GetVideo", [&] { return ofAStep(engine->GetVideo(), false); }},
+        {"GetVideoMasked",
+         [&] { return ofAStep(engine->GetVideoMasked(Daxen::MaskedVideoSettings()), true); }},
+        {"GetVideoEffectPreview with the mask",
+         [&] {
+             return bool(engine->GetVideoEffectPreview(
+                 Daxen::EffectsSettings(), Conf::FrameInfo(50, 50), masked, 0xFFFFFFFFu));
+         }},
+        {"GetVideo of a stroke",
+         [&] {
+             engine->PaintStart(NO_POINT, NO_POINT);
+             const bool whole = ofAStep(engine->GetVideo(), false);
+             engine->PaintStopWithoutSaving(true);
+             return whole;
+         }},
+    };
+    std::vector<std::string> wrong;
+    FinishesWithin("the renders beside the worker's undo and redo", [&] {
+        const int from = toggles.load();
+        for (int round = 0; round < 60 || toggles.load() < from + 60; ++round)
+            for (const Read& r : reads) {
+                try {
+                    if (!r.read())
+                        wrong.push_back(std::string(r.name) + ": no picture of a step");
+                } catch (const std::exception& error) {
+                    wrong.push_back(std::string(r.name) + ": " + error.what());
+                }
+            }
+    });
+    enough = true;
+    ASSERT_TRUE(WaitForClosings(1));
+
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong reads, the first: " << wrong.front();
+    EXPECT_TRUE(core.ThrowEvents().empty()) << core.ThrowEvents().front().action;
+    const unsigned before = engine->GetCurrentIndex();
+    engine->Undo();
+    EXPECT_EQ(engine->GetCurrentIndex(), before - 1) << "undo does nothing: the fatal state";
 }
 
 } // namespace

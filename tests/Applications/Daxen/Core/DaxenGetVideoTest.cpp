@@ -1,10 +1,12 @@
 // Rendering as a host drives it: the host's full render and its failures, the selected part cut
 // out with transparency, previews and live effect previews, the fatal state a failed render
-// enters, and that no render writes into a frame the history holds.
+// enters and the failures that do not enter it, and that no render writes into a frame the
+// history holds.
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IDrawable.h"
+#include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Interfaces/MaskedVideoSettings.h"
 #include "Applications/Daxen/Interfaces/PreviewPolicy.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
@@ -13,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace Kelvor;
@@ -50,16 +55,6 @@ const std::uint8_t& At(const Proc::IDataVideo& frame, int x, int y, int byte = 0
     return frame.GetPlane(0).GetOffsetPtr(x, y)[byte];
 }
 
-// A GRAY8 mask of the picture's size with value inside [left, right) x [top, bottom).
-SP<Proc::IDataVideo> BoxMask(int width, int height, const Proc::CropInfo& box, std::uint8_t value)
-{
-    SP<Proc::IDataVideo> mask = FilledFrame(PIX_FMT_GRAY8, width, height, 0);
-    for (std::uint32_t y = box.top; y < box.bottom; ++y)
-        for (std::uint32_t x = box.left; x < box.right; ++x)
-            mask->GetPlane(0).GetOffsetPtr(x, y)[0] = value;
-    return mask;
-}
-
 MaskInfo BoundsOf(const Proc::CropInfo& box)
 {
     MaskInfo info;
@@ -83,7 +78,22 @@ protected:
     void AddMaskedStep(const Proc::CropInfo& box)
     {
         engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 3),
-                    BoxMask(WIDTH, HEIGHT, box, 200), BoundsOf(box));
+                    BoxSelection(WIDTH, HEIGHT, box, 200), BoundsOf(box));
+    }
+
+    // The same with a selection of value in box whose painter settings are of the crop tool,
+    // drawn by the palette blender of colour.
+    void AddToolSelectedStep(const Proc::CropInfo& box, const Proc::Color& colour,
+                             std::uint8_t value)
+    {
+        const auto painter = MakeSP<SettingsPainterSelBrush>();
+        painter->SetCurrentTool(IToolsId::CROP);
+        MaskInfo info = BoundsOf(box);
+        info.infoEx = MaskInfo::MaskInfoEx(
+            painter, Blender::IBlender::Initializer(
+                         Blender::IBlender::Initializer::MASK_TYPE_PALETTE, colour, false));
+        engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 3),
+                    BoxSelection(WIDTH, HEIGHT, box, value), info);
     }
 };
 
@@ -122,15 +132,7 @@ TEST_F(DaxenGetVideo, ANullFromTheDrawableIsSceneRenderingCode9AndNotFatal)
 
 TEST_F(DaxenGetVideo, ASelectionMadeByAnotherToolIsNotDrawn)
 {
-    const Proc::CropInfo box(5, 15, 4, 10);
-    const auto painter = MakeSP<SettingsPainterSelBrush>();
-    painter->SetCurrentTool(IToolsId::CROP);
-    MaskInfo info = BoundsOf(box);
-    info.infoEx = MaskInfo::MaskInfoEx(
-        painter, Blender::IBlender::Initializer(Blender::IBlender::Initializer::MASK_TYPE_PALETTE,
-                                                Proc::Color(255, 0, 0, 255), false));
-    engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 3),
-                BoxMask(WIDTH, HEIGHT, box, 200), info);
+    AddToolSelectedStep(Proc::CropInfo(5, 15, 4, 10), Proc::Color(255, 0, 0, 255), 200);
     engine->SetCurrentTool(IToolsId::TEXT);
 
     const SP<Proc::IDataVideo> shown = engine->GetVideo();
@@ -142,15 +144,7 @@ TEST_F(DaxenGetVideo, ASelectionMadeByAnotherToolIsNotDrawn)
 TEST_F(DaxenGetVideo, ASelectionOfTheCurrentToolIsDrawnInsideItsBoxOnly)
 {
     PassThroughOutput();
-    const Proc::CropInfo box(5, 15, 4, 10);
-    const auto painter = MakeSP<SettingsPainterSelBrush>();
-    painter->SetCurrentTool(IToolsId::CROP);
-    MaskInfo info = BoundsOf(box);
-    info.infoEx = MaskInfo::MaskInfoEx(
-        painter, Blender::IBlender::Initializer(Blender::IBlender::Initializer::MASK_TYPE_PALETTE,
-                                                Proc::Color::Black(0), false));
-    engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 3),
-                BoxMask(WIDTH, HEIGHT, box, 255), info);
+    AddToolSelectedStep(Proc::CropInfo(5, 15, 4, 10), Proc::Color::Black(0), 255);
     engine->SetCurrentTool(IToolsId::CROP);
     const SP<Proc::IDataVideo> pure = engine->GetVideoPure();
     const SP<Proc::IDataVideo> before = pure->Copy(Proc::IDataVideo::COPY_DEEP);
@@ -250,6 +244,30 @@ TEST_F(DaxenGetVideo, AFailedRenderEntersTheFatalStateOnceAndEveryRenderThenAnsw
     EXPECT_EQ(core.ThrowEvents().size(), 1u) << "the fatal state answers null without a report";
 }
 
+TEST_F(DaxenGetVideo, AFailureToDrawTheSelectionIsReportedAndLeavesTheEngineWorking)
+{
+    // Every palette blender made from here on fails: drawing the selection fails, reading the
+    // step does not.
+    const Proc::ScopedEffectRegistration failingPalette = Proc::ScopedEffectRegistration::Two(
+        Proc::SettingsEffectBlendPalette::CLASS_ID, Proc::ImplNames::DEFAULT,
+        [](const Proc::EffectArgument&) -> SP<Proc::ITwoInputEffectVideo> {
+            throw std::runtime_error("no palette");
+        });
+    // Another colour than the engine's own blender has, so that a blender is made for it.
+    AddToolSelectedStep(Proc::CropInfo(5, 15, 4, 10), Proc::Color(255, 0, 0, 255), 200);
+    engine->SetCurrentTool(IToolsId::CROP);
+
+    const SP<Proc::IDataVideo> shown = engine->GetVideo();
+    ASSERT_TRUE(shown) << "the picture was read: it is shown without its selection";
+    EXPECT_TRUE(SamePixels(*shown, *engine->GetVideoPure()));
+    EXPECT_EQ(core.Actions(), std::vector<std::string>{"SCENE_RENDERING"});
+
+    engine->Undo();
+    EXPECT_EQ(engine->GetCurrentIndex(), 0u) << "undo does nothing: the fatal state";
+    EXPECT_TRUE(engine->GetVideo());
+    EXPECT_EQ(core.Actions(), std::vector<std::string>{"SCENE_RENDERING"});
+}
+
 TEST_F(DaxenGetVideo, ThePreviewOfAFrameIsCentreCroppedToTheSize)
 {
     const SP<Proc::IDataVideo> frame = PatternFrame(PIX_FMT_BGRA, 40, 20, 2);
@@ -266,7 +284,7 @@ TEST_F(DaxenGetVideo, TheEffectPreviewShowsTheEffectsOnlyThroughTheMaskWhenAsked
     lab.Register(EFFECT_A(), {EffectScript::Mode::ADD, 10});
     PassThroughOutput();
     engine->Add(SettingsCore(), FilledFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 50),
-                BoxMask(WIDTH, HEIGHT, Proc::CropInfo(0, 20, 0, HEIGHT), 255),
+                BoxSelection(WIDTH, HEIGHT, Proc::CropInfo(0, 20, 0, HEIGHT), 255),
                 BoundsOf(Proc::CropInfo(0, 20, 0, HEIGHT)));
     const Conf::FrameInfo size(WIDTH, HEIGHT);
 
@@ -299,6 +317,90 @@ TEST_F(DaxenGetVideo, TheEffectPreviewShowsTheEffectsOnlyThroughTheMaskWhenAsked
     EXPECT_THROW(engine->GetVideoEffectPreview(Request({EFFECT_A()}), size, whole, 7),
                  std::exception)
         << "a step that does not exist";
+}
+
+TEST_F(DaxenGetVideo, AnEffectPreviewShowsAnEarlierStepAsItIsAfterItsPictureOrSelectionChanged)
+{
+    lab.Register(EFFECT_A(), {EffectScript::Mode::ADD, 10});
+    const Proc::CropInfo left(0, 20, 0, HEIGHT);
+    const Proc::CropInfo right(20, WIDTH, 0, HEIGHT);
+    const Proc::CropInfo whole(0, WIDTH, 0, HEIGHT);
+    // The left half selected, then the right half added to it.
+    const auto selectLeft = [&] {
+        engine->Paint(BoxSelection(WIDTH, HEIGHT, left, 255), BoundsOf(left));
+    };
+    const auto selectBoth = [&] {
+        engine->Paint(BoxSelection(WIDTH, HEIGHT, whole, 255), BoundsOf(right));
+    };
+    const auto addPicture = [&] {
+        engine->Add(SettingsCore(), FilledFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 50), nullptr,
+                    MaskInfo());
+    };
+    // Step 1 is previewed at one size before the change and again after it; the effect adds 10
+    // inside the selection.
+    const struct Case {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> change;
+        std::uint8_t atLeft;
+        std::uint8_t atRight;
+    } cases[] = {
+        {"undoing a selection change of an earlier step",
+         [&] {
+             selectLeft();
+             selectBoth();
+             addPicture();
+             engine->Undo();
+         },
+         [&] { engine->Undo(); }, 60, 50},
+        {"redoing it",
+         [&] {
+             selectLeft();
+             selectBoth();
+             addPicture();
+             engine->Undo();
+             engine->Undo();
+         },
+         [&] { engine->Redo(); }, 60, 60},
+        {"a selection change and a new step in one transaction", selectLeft,
+         [&] {
+             engine->GetTransactionManager().TransactionStart();
+             selectBoth();
+             addPicture();
+             engine->GetTransactionManager().TransactionCommit();
+         },
+         60, 60},
+        {"replacing the picture of an earlier step",
+         [&] {
+             addPicture();
+             engine->Undo();
+         },
+         [&] {
+             engine->Set(SettingsCore(), FilledFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 80),
+                         BoxSelection(WIDTH, HEIGHT, left, 255), BoundsOf(left));
+         },
+         90, 80},
+    };
+    PreviewPolicy masked;
+    masked.useMask = true;
+    const Conf::FrameInfo size(WIDTH, HEIGHT);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        PassThroughOutput();
+        addPicture();
+        c.before();
+        ASSERT_TRUE(engine->GetVideoEffectPreview(Request({EFFECT_A()}), size, masked, 1));
+        c.change();
+
+        const SP<Proc::IDataVideo> preview =
+            engine->GetVideoEffectPreview(Request({EFFECT_A()}), size, masked, 1);
+        ASSERT_TRUE(preview);
+        EXPECT_NEAR(At(*preview, 5, 5, 0), c.atLeft, 1);
+        EXPECT_NEAR(At(*preview, 35, 5, 0), c.atRight, 1);
+        EXPECT_TRUE(core.ThrowEvents().empty());
+    }
 }
 
 // Raises an error of the base library's family.
@@ -345,7 +447,7 @@ TEST_F(DaxenGetVideo, NoRenderChangesAFrameOrAMaskOfTheHistory)
     PassThroughOutput();
     const Proc::CropInfo box(5, 15, 4, 10);
     engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGRA, WIDTH, HEIGHT, 3),
-                BoxMask(WIDTH, HEIGHT, box, 128), BoundsOf(box));
+                BoxSelection(WIDTH, HEIGHT, box, 128), BoundsOf(box));
     const SP<Proc::IDataVideo> stored = engine->GetVideoPure();
     const SP<Proc::IDataVideo> storedMask = engine->GetMask(CURRENT);
     const SP<Proc::IDataVideo> original = engine->GetVideoOriginal();

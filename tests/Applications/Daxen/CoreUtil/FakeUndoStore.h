@@ -243,9 +243,11 @@ public:
     {
         NotInFakeStore("AddMask");
     }
-    const Kelvor::Daxen::MaskInfo& GetMaskInfo(Index) const override
+    const Kelvor::Daxen::MaskInfo& GetMaskInfo(Index index) const override
     {
-        NotInFakeStore("GetMaskInfo");
+        if (index >= state.steps.size())
+            NotInFakeStore("GetMaskInfo of a step that does not exist");
+        return state.steps[index].maskInfo;
     }
     std::uint64_t GetMaskPixelCount(const std::vector<std::uint8_t>&) const override
     {

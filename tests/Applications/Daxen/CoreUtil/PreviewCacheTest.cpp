@@ -149,18 +149,26 @@ TEST_F(PreviewCacheTest, MasksAreCachedApartFromFrames)
 
 TEST_F(PreviewCacheTest, FrameEventDropsTheStepsThatMayHaveChanged)
 {
+    constexpr int NO_EVENT = -1;
     struct Case {
         const char* name;
+        // The current step of six that a first event saw, or NO_EVENT.
+        int currentBefore;
         int count;
         unsigned int current;
         std::set<unsigned int> dropped;
     };
     const Case cases[] = {
-        {"newest step is current", 5, 4, {4, 5}},
-        {"after an undo", 5, 2, {5}},
-        {"no steps", 0, CURRENT, {0, 1, 2, 3, 4, 5}},
-        {"nothing removed, newest current", 6, 5, {5}},
-        {"nothing removed, older current", 6, 3, {}},
+        {"the first event: any step may have changed", NO_EVENT, 6, 5, {0, 1, 2, 3, 4, 5}},
+        {"a change of the newest step", 5, 6, 5, {5}},
+        {"an undo", 5, 6, 4, {4, 5}},
+        {"a change of an earlier step, its selection undone", 2, 6, 2, {2, 3, 4, 5}},
+        {"a redo", 2, 6, 3, {2, 3, 4, 5}},
+        {"a new step over the undone ones", 2, 4, 3, {2, 3, 4, 5}},
+        {"no steps", 5, 0, CURRENT, {0, 1, 2, 3, 4, 5}},
+    };
+    const auto frameEvent = [](PreviewCache& cache) {
+        cache.HandleFrame(IDrawerEventHandler::DrawerEventFrame(IDrawerEventHandler::REASON_UNDO));
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,6 +176,10 @@ TEST_F(PreviewCacheTest, FrameEventDropsTheStepsThatMayHaveChanged)
         undo = fake;
         PreviewCache cache{*timer, undo};
         MakeSteps(6);
+        if (c.currentBefore != NO_EVENT) {
+            fake->state.current = unsigned(c.currentBefore);
+            frameEvent(cache);
+        }
         for (unsigned int i = 0; i < 6; ++i) {
             ASSERT_TRUE(cache.GetPreview(box, i));
             ASSERT_TRUE(cache.GetMask(box, i));
@@ -175,7 +187,7 @@ TEST_F(PreviewCacheTest, FrameEventDropsTheStepsThatMayHaveChanged)
         fake->state.steps.resize(std::size_t(c.count));
         fake->state.current = c.current;
 
-        cache.HandleFrame(IDrawerEventHandler::DrawerEventFrame(IDrawerEventHandler::REASON_UNDO));
+        frameEvent(cache);
 
         for (unsigned int i = 0; i < 6; ++i) {
             cache.GetPreview(box, i);
@@ -185,6 +197,37 @@ TEST_F(PreviewCacheTest, FrameEventDropsTheStepsThatMayHaveChanged)
             EXPECT_EQ(MaskRequests(i), expected) << "mask " << i;
         }
     }
+}
+
+// A step's picture and mask are answered together only as one read made them: kept apart, they
+// may stand for two states of the step, and are made again from one read.
+TEST_F(PreviewCacheTest, APictureAndItsMaskAreAnsweredAsOneReadMadeThem)
+{
+    MakeSteps(3);
+    ASSERT_TRUE(cache.GetPreview(box, 1));
+    // The step changes; its frame event has not come yet.
+    fake->state.steps[1].frame = MakeFrame(PIX_FMT_BGRA, 40, 40, 70);
+    fake->state.steps[1].mask = MakeFrame(PIX_FMT_GRAY8, 40, 40, 170);
+    ASSERT_TRUE(cache.GetMask(box, 1));
+
+    const PreviewCache::StepPreview both = cache.GetPreviewWithMask(box, 1);
+    ASSERT_TRUE(both.picture && both.mask);
+    EXPECT_EQ(FirstByte(both.picture), 70);
+    EXPECT_EQ(FirstByte(both.mask), 170);
+    EXPECT_EQ(VideoRequests(1), 2);
+    EXPECT_EQ(MaskRequests(1), 2);
+
+    // Kept as one pair: served again without a read, and the picture alone too.
+    EXPECT_EQ(FirstByte(cache.GetPreviewWithMask(box, 1).mask), 170);
+    EXPECT_EQ(FirstByte(cache.GetPreview(box, 1)), 70);
+    EXPECT_EQ(VideoRequests(1), 2);
+    EXPECT_EQ(MaskRequests(1), 2);
+
+    // A step without a selection: the pair has no mask, and is kept so.
+    fake->state.steps[0].mask = nullptr;
+    EXPECT_FALSE(cache.GetPreviewWithMask(box, 0).mask);
+    EXPECT_TRUE(cache.GetPreviewWithMask(box, 0).picture);
+    EXPECT_EQ(VideoRequests(0), 1);
 }
 
 TEST_F(PreviewCacheTest, MoreThanHundredEntriesEmptyTheCacheBeforeTheNextOne)
