@@ -59,6 +59,18 @@ inline const std::filesystem::path& WorkDir(const std::string& name)
     return dir.path;
 }
 
+// A copy of a session's temporary directory (given with its trailing separator) as it is now,
+// beside it: a session id is held by one live engine at a time, so an engine resumes the session
+// there while the engine that saved it still holds its id in the original.
+inline Kelvor::ioPath CopyOfSessionDir(const Kelvor::ioPath& tempDir)
+{
+    const std::string original = tempDir.utf8string();
+    const std::filesystem::path copy = original.substr(0, original.size() - 1) + "-resumed";
+    std::filesystem::remove_all(copy);
+    std::filesystem::copy(tempDir.path(), copy);
+    return Kelvor::ioPath(copy.string() + "/");
+}
+
 // A picture of smooth gradients with noise in its noiseBits low bits, drawn from a linear
 // congruential sequence that continues in seed, so that encoders and deflate have real work to
 // do; shift offsets the first byte's gradient. format is PIX_FMT_BGR24, or PIX_FMT_BGRA with

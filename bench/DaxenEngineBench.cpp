@@ -285,7 +285,8 @@ void BM_WriteSessionDirectReplacing(benchmark::State& state)
 void BM_ResumeSession(benchmark::State& state)
 {
     const SessionFixture& session = Session();
-    const IDaxen::Initializer initializer = MakeInitializer(session.tempDir, session.sessionId);
+    const IDaxen::Initializer initializer =
+        MakeInitializer(DaxenBench::CopyOfSessionDir(session.tempDir), session.sessionId);
     for (auto _ : state) {
         SP<IDaxen> engine = IDaxen::Create(initializer);
         if (!engine->IsUndoEnabled())

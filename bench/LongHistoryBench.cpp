@@ -444,7 +444,8 @@ void BM_WriteSessionDirectReplacing(benchmark::State& state)
 void BM_ResumeSession(benchmark::State& state)
 {
     const SessionFixture& session = Session(state);
-    const IDaxen::Initializer initializer = MakeInitializer(session.sessionId);
+    IDaxen::Initializer initializer = MakeInitializer(session.sessionId);
+    initializer.tempDir = DaxenBench::CopyOfSessionDir(initializer.tempDir);
     const unsigned steps = session.engine->GetCurrentIndex();
     for (auto _ : state) {
         SP<IDaxen> engine = IDaxen::Create(initializer);

@@ -50,15 +50,18 @@ public:
     static SP<IDataInput> Create(const std::string* source);
 };
 
-// Creates or truncates the file. Write returns fewer bytes than asked when the disk is full;
-// Flush raises IOException when buffered bytes cannot be written. The file is closed when the
-// last reference goes, and errors at that point are only logged, so writers Flush first.
+// Creates or truncates the regular file; a path that is something else (a FIFO, a directory, a
+// device) is refused at once with IOException saying what it is. Write returns fewer bytes than
+// asked when the disk is full; Flush raises IOException when buffered bytes cannot be written. The
+// file is closed when the last reference goes, and errors at that point are only logged, so writers
+// Flush first.
 class DataOutputFile {
 public:
     static SP<IDataOutput> Create(const ioPath& path);
 };
 
-// Reads an existing regular file; its size is taken when it is opened.
+// Reads an existing regular file, refusing anything else at once as DataOutputFile does; its size
+// is taken when it is opened.
 class DataInputFile {
 public:
     static SP<IDataInput> Create(const ioPath& path);

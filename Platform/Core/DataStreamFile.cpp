@@ -1,10 +1,13 @@
 #include "Platform/Core/DataStream.h"
+#include "Platform/Core/Files.h"
 #include "Platform/Core/Path.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <glog/logging.h>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace Kelvor {
@@ -19,12 +22,18 @@ namespace {
                              "': " + std::generic_category().message(errorNumber))));
 }
 
-// Owns the handle; the streams below differ only in what they do with it.
+// Owns the handle; the streams below differ only in what they do with it. The file is opened as
+// a regular file (RegularFile), so that a FIFO or a device never makes it wait.
 class FileHandle {
 public:
-    FileHandle(const ioPath& path, const char* mode) : m_path(path)
+    FileHandle(const ioPath& path, int flags, const char* mode, const char* action) : m_path(path)
     {
-        m_file = std::fopen(path.path().c_str(), mode);
+        RegularFile file(path, flags);
+        file.Require(action);
+        m_file = ::fdopen(file.Get(), mode);
+        if (!m_file)
+            ThrowFileError(action, path, errno);
+        file.Release();
     }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
@@ -45,10 +54,9 @@ private:
 
 class DataOutputFileImpl : public IDataOutput, public RefCountImpl {
 public:
-    explicit DataOutputFileImpl(const ioPath& path) : m_handle(path, "wb")
+    explicit DataOutputFileImpl(const ioPath& path)
+        : m_handle(path, O_WRONLY | O_CREAT | O_TRUNC, "wb", "create")
     {
-        if (!m_handle.Get())
-            ThrowFileError("create", path, errno);
     }
 
     std::size_t Write(const void* data, std::size_t size) override
@@ -68,20 +76,12 @@ private:
 
 class DataInputFileImpl : public IDataInput, public RefCountImpl {
 public:
-    explicit DataInputFileImpl(const ioPath& path) : m_handle(path, "rb")
+    explicit DataInputFileImpl(const ioPath& path) : m_handle(path, O_RDONLY, "rb", "open")
     {
-        std::error_code error;
-        // fopen accepts a directory for reading; the first read would fail instead.
-        if (std::filesystem::is_directory(path.path(), error))
-            ThrowFileError("read", path, EISDIR);
-        if (!m_handle.Get())
+        struct stat info;
+        if (::fstat(::fileno(m_handle.Get()), &info) != 0)
             ThrowFileError("open", path, errno);
-        if (std::fseek(m_handle.Get(), 0, SEEK_END) != 0)
-            ThrowFileError("seek in", path, errno);
-        const auto end = ftello(m_handle.Get());
-        if (end < 0 || std::fseek(m_handle.Get(), 0, SEEK_SET) != 0)
-            ThrowFileError("seek in", path, errno);
-        m_size = static_cast<std::uint64_t>(end);
+        m_size = static_cast<std::uint64_t>(info.st_size);
     }
 
     std::size_t Read(void* data, std::size_t size) override

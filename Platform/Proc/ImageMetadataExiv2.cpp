@@ -1,6 +1,7 @@
 // Reading and writing the metadata of encoded images through Exiv2.
 #include "Platform/Proc/ImageMetadata.h"
 
+#include "Platform/Core/Files.h"
 #include "Platform/Core/Ratio.h"
 #include "Platform/Proc/Codec/PngChunks.h"
 #include "Platform/Proc/Codec/TiffCodec.h"
@@ -9,6 +10,7 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
@@ -18,6 +20,10 @@ namespace Kelvor {
 namespace Proc {
 
 namespace {
+
+// The largest file whose metadata is read: the library takes a buffer of a long's size, and the
+// image loader decodes no larger file.
+constexpr std::uint64_t MAX_METADATA_FILE_SIZE = INT_MAX;
 
 // EXIF groups whose entries stand alone; maker-note groups hang on offsets that a rewrite
 // would break, and the thumbnail's group is rebuilt from the thumbnail itself.
@@ -498,13 +504,17 @@ SP<IBlob> IImageMetadata::Write(const SP<const IBlob>& encoded,
 SP<IImageMetadata> ImageMetadata::Create(const ioPath& path,
                                          const SP<const Conf::IFormatCodecVideo>& /*codec*/)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path.path(), error))
+    // Read through a file opened as a regular one, so that a FIFO or a device never makes the
+    // metadata library wait.
+    std::string bytes;
+    std::string why;
+    if (!Core::ReadRegularFile(path, MAX_METADATA_FILE_SIZE, bytes, why))
         BOOST_THROW_EXCEPTION(AddStack(Core::IOException(
-            "no image file to read metadata from at '" + path.utf8string() + "'")));
+            "no image file to read metadata from at '" + path.utf8string() + "': " + why)));
     InitExiv2();
     try {
-        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path.utf8string());
+        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
+            reinterpret_cast<const Exiv2::byte*>(bytes.data()), static_cast<long>(bytes.size()));
         return ReadImage(*image);
     } catch (const Exiv2::AnyError& failure) {
         LOG(WARNING) << "No image metadata read from " << path << ": " << failure.what();

@@ -1,11 +1,13 @@
 #include "Platform/Quessa/BlobDeserializerZip.h"
 
+#include "Platform/Core/Files.h"
 #include "Platform/Quessa/ZipAesEntryReader.h"
 #include "Platform/Quessa/ZipCentralDirectory.h"
 #include "Platform/Quessa/ZipFormat.h"
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <openssl/crypto.h>
 #include <optional>
@@ -249,10 +251,16 @@ void RequirePassword(const std::string& password)
 SP<BlobDeserializerZip> BlobDeserializerZip::Create(const ioPath& file, const std::string& password)
 {
     RequirePassword(password);
+    // Opened as a regular file first, so that a FIFO or a device never makes the library wait;
+    // the library takes the descriptor over once it opened the archive.
+    Core::RegularFile opened(file, O_RDONLY);
+    if (!opened.IsOpen())
+        ThrowZip("cannot open '" + file.utf8string() + "': " + opened.Why());
     int code = 0;
-    ArchiveHandle archive(zip_open(file.path().c_str(), ZIP_RDONLY, &code));
+    ArchiveHandle archive(zip_fdopen(opened.Get(), 0, &code));
     if (!archive)
         ThrowZip("cannot open '" + file.utf8string() + "': " + ErrorText(code));
+    opened.Release();
     SP<Core::IDataInput> input;
     try {
         input = Core::DataInputFile::Create(file);

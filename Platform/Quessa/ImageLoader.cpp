@@ -1,5 +1,6 @@
 #include "Platform/Quessa/ImageLoader.h"
 
+#include "Platform/Core/Files.h"
 #include "Platform/Core/NotEnoughResource.h"
 #include "Platform/Proc/Codec/ExifOrientation.h"
 #include "Platform/Proc/Codec/FrameMat.h"
@@ -9,12 +10,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
-#include <fstream>
+#include <fcntl.h>
 #include <glog/logging.h>
 #include <new>
 #include <opencv2/imgproc.hpp>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace Kelvor {
 namespace Quessa {
@@ -92,35 +95,36 @@ std::string CodecOfFile(const ioPath& path, const unsigned char* head, std::uint
     return extension.empty() ? "unknown" : extension;
 }
 
+// A path that is no regular file has no first bytes: its extension tells.
 std::string CodecOfFile(const ioPath& path)
 {
     // Long enough for every signature CodecOfSignature knows.
     unsigned char head[16] = {};
-    std::ifstream file(path.path(), std::ios::binary);
-    file.read(reinterpret_cast<char*>(head), sizeof(head));
-    return CodecOfFile(path, head, static_cast<std::uint64_t>(file.gcount()));
+    std::size_t got = 0;
+    const Core::RegularFile file(path, O_RDONLY);
+    while (file.IsOpen() && got < sizeof(head)) {
+        const ssize_t count = ::read(file.Get(), head + got, sizeof(head) - got);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        got += static_cast<std::size_t>(count);
+    }
+    return CodecOfFile(path, head, got);
 }
 
-// The whole file; larger files than the decoders take are refused before reading.
 std::string Quoted(const ioPath& path)
 {
     return "'" + path.utf8string() + "'";
 }
 
+// The whole file; larger files than the decoders take are refused before reading.
 SP<IBlob> ReadFile(const ioPath& path, const std::string& source)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path.path(), error))
-        ThrowUnreadable(source, "no such file");
-    const std::uintmax_t size = std::filesystem::file_size(path.path(), error);
-    if (error)
-        ThrowUnreadable(source, error.message());
-    if (size > MAX_FILE_SIZE)
-        ThrowUnreadable(source, "the file is too large");
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    std::ifstream file(path.path(), std::ios::binary);
-    if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        ThrowUnreadable(source, "the file cannot be read");
+    std::string bytes;
+    std::string why;
+    if (!Core::ReadRegularFile(path, MAX_FILE_SIZE, bytes, why))
+        ThrowUnreadable(source, why);
     return Blob::Create(std::move(bytes));
 }
 

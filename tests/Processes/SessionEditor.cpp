@@ -5,20 +5,23 @@
 //
 // Usage: daxen_session_editor <temporary directory, with its separator> <picture> <session id>
 //        <seed>
-// Writes one line to its standard output when the engine is made ("ready <step> <tag>"), and one
-// before and one after each SaveSession ("saving <step> <tag>", "saved <step> <tag>"): the current
-// step and the tag of its frame. Each step's frame is SessionEditorPattern of the tag that the
+// Writes one line to its standard output when the engine is made ("ready <step> <tag>"), or when
+// it is refused ("refused <description>", then it ends with status 3), and one before and one
+// after each SaveSession ("saving <step> <tag>", "saved <step> <tag>"): the current step and the
+// tag of its frame. Each step's frame is SessionEditorPattern of the tag that the
 // step's resolution carries, so that whoever resumes the session can check every frame.
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/Interfaces/IDaxen.h"
 #include "Applications/Daxen/Interfaces/IDaxenIO.h"
+#include "Platform/Core/Exception.h"
 #include "tests/Processes/SessionEditorPattern.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <random>
 #include <string>
@@ -55,7 +58,14 @@ int main(int argc, char** argv)
     initializer.frameNameGenerator = [counter] {
         return "f" + std::to_string(++*counter) + ".raw";
     };
-    const SP<IDaxen> engine = IDaxen::Create(initializer);
+    SP<IDaxen> engine;
+    try {
+        engine = IDaxen::Create(initializer);
+    } catch (const std::exception& error) {
+        std::printf("refused %s\n", DescriptionOf(error).c_str());
+        std::fflush(stdout);
+        return 3;
+    }
     Say("ready", *engine);
 
     std::mt19937 random(static_cast<unsigned>(seed));

@@ -1,7 +1,8 @@
 // DaxenImpl: the engine object of one open picture, behind IDaxen::Create. It owns the history
 // (the undo store) and everything around it: output conversion, image loading, the caches, the
-// helper factory, the save worker, the session file, the current tool's brush and painter, and
-// the host's handler lists. Only Core/ includes this header; hosts and tests reach the engine
+// helper factory, the save worker, the session file (its session id held against every other
+// engine, in this process or another), the current tool's brush and painter, and the host's
+// handler lists. Only Core/ includes this header; hosts and tests reach the engine
 // through IDaxen and the interfaces it hands out.
 //
 // Threads. Construction and every host call (IDaxen and everything reached through it) run on
@@ -165,6 +166,7 @@
 #include "Applications/Daxen/CoreUtil/PainterJobQueue.h"
 #include "Applications/Daxen/CoreUtil/PreviewCache.h"
 #include "Applications/Daxen/CoreUtil/SaveThreadManager.h"
+#include "Applications/Daxen/CoreUtil/SessionFile.h"
 #include "Applications/Daxen/Foundation/Blender/IBlender.h"
 #include "Applications/Daxen/Helpers/ApplyEffectHelperFactory.h"
 #include "Applications/Daxen/Interfaces/DrawableItemHandler.h"
@@ -778,6 +780,9 @@ private:
     // Built first, so it goes last: once the history and everything else have let their
     // records go, the heap's free pages go back to the system.
     Core::FreedMemoryReturn freedMemory;
+    // Holds the session id against every other engine (DaxenIO.cpp); taken when loading begins,
+    // and built before the members that touch the session's files, so it goes after them.
+    CoreUtil::SessionLock sessionLock;
 
     // The references of the host and of the commands in progress; ending is raised once, by the
     // release that ends the engine.

@@ -10,6 +10,7 @@
 #include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Helpers/IOHelper.h"
 #include "Applications/Daxen/Interfaces/IDaxenDrawer.h"
+#include "Platform/Core/Files.h"
 #include "Platform/Core/PropertySerializer.h"
 #include "Platform/Core/ScopedFunctionCall.h"
 #include "Platform/Proc/ImageMetadata.h"
@@ -266,6 +267,13 @@ void DaxenImpl::LoadSession(const IDaxen::Initializer& initializer)
         LOG(WARNING) << "The session id does not name a file of the temporary directory; no "
                         "session file is used";
     const ioPath sessionFile = CoreUtil::SessionFilePath(tempDir, sessionId);
+    // Before any file of the session is looked at: one live engine per session. The unpacking
+    // of a project makes the directory; the lock is made in it first.
+    if (!sessionFile.empty() && IsProjectFile(initializer.filePath)) {
+        std::error_code noDirectory;
+        std::filesystem::create_directories(tempDir.path(), noDirectory);
+    }
+    sessionLock = CoreUtil::SessionLock(tempDir, sessionId);
     // A large session's text and tree go once it is read, and their pages back to the system.
     std::error_code noSize;
     const bool largeSession =
@@ -335,7 +343,11 @@ bool DaxenImpl::ResumeSession(const IDaxen::Initializer& initializer, const ioPa
         LOG(INFO) << "Last session loaded";
         return true;
     }
-    if (!sessionFile.exists())
+    // A file that is not there, or a link to nothing (a save writes through it), is no session
+    // yet; anything else there is one to resume, and what is no regular file fails to read.
+    const Core::PathKind kind = Core::KindOfPath(sessionFile);
+    if (kind == Core::PathKind::Missing || kind == Core::PathKind::BrokenLink ||
+        kind == Core::PathKind::Unknown)
         return false;
     std::string reason;
     try {
@@ -378,11 +390,12 @@ void DaxenImpl::TakeSession(CoreUtil::SessionContent&& content) noexcept
 
 void DaxenImpl::LoadSessionImpl(const IDaxen::Initializer& initializer)
 {
-    // A ready frame needs no file; without one, a missing file is said to be missing.
-    if (!initializer.frame && !initializer.filePath.exists())
-        DAXEN_THROW(DaxenException(DAXEN_ERROR_OPEN, "cannot open " +
-                                                         QuotedPath(initializer.filePath) +
-                                                         ": the file does not exist"));
+    // A ready frame needs no file; without one, a path that is no file is said to be what it is.
+    const std::string unusable =
+        initializer.frame ? std::string() : Core::WhyNotRegularFile(initializer.filePath);
+    if (!unusable.empty())
+        DAXEN_THROW(DaxenException(
+            DAXEN_ERROR_OPEN, "cannot open " + QuotedPath(initializer.filePath) + ": " + unusable));
     VLOG(30) << "Trying to create image metadata";
     const bool hadFormatCodec = static_cast<bool>(formatCodec);
     if (initializer.frame && !initializer.filePath.exists()) {

@@ -4,6 +4,7 @@
 #include "Applications/Daxen/CoreUtil/ProjectArchiveReader.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Platform/Core/DataStream.h"
+#include "Platform/Core/Files.h"
 #include "Platform/Core/PropertySerializer.h"
 
 #include <algorithm>
@@ -14,9 +15,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <glog/logging.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace Kelvor {
 namespace Daxen {
@@ -88,7 +91,7 @@ ioPath FollowLinks(const ioPath& path)
             Fail(DAXEN_ERROR_SAVE_IO, path, error.message());
         current = target.is_absolute() ? target : current.parent_path() / target;
     }
-    Fail(DAXEN_ERROR_SAVE_IO, path, ErrorText(ELOOP));
+    Fail(DAXEN_ERROR_SAVE_IO, path, Core::WhyNotRegularFile(path));
 }
 
 // The new file takes the old one's owner where this process may give it, and its mode.
@@ -113,9 +116,10 @@ void KeepIdentity(int file, const struct stat& old)
 void WriteInPlace(const ioPath& target, const ioPath& path, const unsigned char* data,
                   std::uint64_t size)
 {
-    const int file = ::open(target.path().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (file < 0)
-        Fail(DAXEN_ERROR_SAVE_IO, path, ErrorText(errno));
+    Core::RegularFile opened(target, O_WRONLY | O_NOFOLLOW);
+    if (!opened.IsOpen())
+        Fail(DAXEN_ERROR_SAVE_IO, path, opened.Why());
+    const int file = opened.Release();
 #ifdef __linux__
     if (size > 0 && ::fallocate(file, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS) {
@@ -128,7 +132,108 @@ void WriteInPlace(const ioPath& target, const ioPath& path, const unsigned char*
     WriteAndClose(file, path, data, size);
 }
 
+// An exclusive lock of the whole file, without waiting; false with errno set when it is held.
+bool LockExclusive(int file)
+{
+#ifdef F_OFD_SETLK
+    // Of the open file description, as flock's, and kept by a network file system too.
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(file, F_OFD_SETLK, &whole) == 0;
+#else
+    return ::flock(file, LOCK_EX | LOCK_NB) == 0;
+#endif
+}
+
+bool IsHeldElsewhere(int errorNumber)
+{
+    return errorNumber == EAGAIN || errorNumber == EACCES || errorNumber == EWOULDBLOCK;
+}
+
+// Whether the descriptor's file is the one at path now.
+bool IsAtPath(int file, const ioPath& path)
+{
+    struct stat held;
+    struct stat now;
+    return ::fstat(file, &held) == 0 && ::stat(path.path().c_str(), &now) == 0 &&
+           held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+}
+
 } // namespace
+
+SessionLock::SessionLock(const ioPath& tempDir, const std::string& sessionId)
+{
+    if (SessionFilePath(tempDir, sessionId).empty())
+        return;
+    const ioPath path = tempDir + (sessionId + ".lock");
+    const std::string session =
+        "cannot open the session '" + sessionId + "' in '" + tempDir.utf8string() + "': ";
+    // A holder that lets go between our open and our lock leaves a file that is no longer at the
+    // path; the next round opens the one that is.
+    for (int round = 0; round < 100; ++round) {
+        Core::RegularFile opened(path, O_RDWR | O_CREAT, 0600);
+        if (!opened.IsOpen() && opened.IsOtherKind())
+            DAXEN_THROW(DaxenException(DAXEN_ERROR_OPEN, session + "its lock '" +
+                                                             path.utf8string() +
+                                                             "' cannot be used: " + opened.Why()));
+        if (!opened.IsOpen()) {
+            LOG(WARNING) << "The session '" << sessionId << "'"
+                         << " is not locked against other engines: " << path.utf8string() << ": "
+                         << opened.Why();
+            return;
+        }
+        if (!LockExclusive(opened.Get())) {
+            const int error = errno;
+            if (IsHeldElsewhere(error))
+                DAXEN_THROW(
+                    DaxenException(DAXEN_ERROR_OPEN, session + "it is open in another engine"));
+            LOG(WARNING) << "The session '" << sessionId << "'"
+                         << " is not locked against other engines: " << path.utf8string() << ": "
+                         << ErrorText(error);
+            return;
+        }
+        if (IsAtPath(opened.Get(), path)) {
+            m_path = path;
+            m_file = opened.Release();
+            return;
+        }
+    }
+    LOG(WARNING) << "The session '" << sessionId << "'"
+                 << " is not locked against other engines: " << path.utf8string()
+                 << " keeps being replaced";
+}
+
+SessionLock::~SessionLock()
+{
+    Let();
+}
+
+SessionLock::SessionLock(SessionLock&& other) noexcept
+    : m_path(std::move(other.m_path)), m_file(std::exchange(other.m_file, -1))
+{
+}
+
+SessionLock& SessionLock::operator=(SessionLock&& other) noexcept
+{
+    if (this != &other) {
+        Let();
+        m_path = std::move(other.m_path);
+        m_file = std::exchange(other.m_file, -1);
+    }
+    return *this;
+}
+
+void SessionLock::Let()
+{
+    if (m_file < 0)
+        return;
+    // Removed while still held, so that nobody holds a file that is no longer at the path.
+    if (IsAtPath(m_file, m_path))
+        ::unlink(m_path.path().c_str());
+    ::close(m_file);
+    m_file = -1;
+}
 
 bool IsUsableSessionId(const std::string& sessionId)
 {
@@ -188,6 +293,11 @@ void WriteFileReplacing(const ioPath& path, const unsigned char* data, std::uint
     const ioPath target = FollowLinks(path);
     struct stat old;
     const bool replacing = ::stat(target.path().c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // A directory, a FIFO, a device or a socket is not a file a save may take the place of.
+    const Core::PathKind kind = replacing ? Core::PathKind::Regular : Core::KindOfPath(target);
+    if (kind != Core::PathKind::Regular && kind != Core::PathKind::Missing &&
+        kind != Core::PathKind::Unknown)
+        Fail(DAXEN_ERROR_SAVE_IO, path, Core::WhyNotRegularFile(target));
     if (replacing && old.st_nlink > 1) {
         WriteInPlace(target, path, data, size);
         return;

@@ -28,6 +28,36 @@ ioPath SessionFilePath(const ioPath& tempDir, const std::string& sessionId);
 // when a process dies while writing. An empty record when SessionFilePath is empty.
 FrameFilesRecord SessionFramesRecord(const ioPath& tempDir, const std::string& sessionId);
 
+// Holds a session id for one live engine at a time: an exclusive lock on the file
+// <tempDir><sessionId>.lock, which the system gives back when the process ends, however it ends.
+// The lock belongs to its open file description, so a second engine of the same process is
+// refused as one of another process is. The holder removes the file as it lets the lock go; who
+// takes the lock checks that the file it locked is still the one at the path, else tries again.
+class SessionLock {
+public:
+    // Holds nothing.
+    SessionLock() = default;
+    // Takes the session's lock when SessionFilePath names a session file. A session that another
+    // live engine holds raises DaxenException DAXEN_ERROR_OPEN saying so, and so does a lock path
+    // that is no regular file; nothing else is touched then. A lock that cannot be made (no such
+    // directory, one that takes no new file, a file system without locks) is logged and nothing
+    // is held: such a directory keeps no session to share.
+    SessionLock(const ioPath& tempDir, const std::string& sessionId);
+    ~SessionLock();
+    SessionLock(SessionLock&& other) noexcept;
+    SessionLock& operator=(SessionLock&& other) noexcept;
+    SessionLock(const SessionLock&) = delete;
+    SessionLock& operator=(const SessionLock&) = delete;
+
+    bool IsHeld() const { return m_file >= 0; }
+
+private:
+    void Let();
+
+    ioPath m_path;
+    int m_file = -1;
+};
+
 // Renames a session file that cannot be resumed, and the record of its frame files, aside under a
 // suffix with the local time (".unresumable-20240131-235959", then "-2" and on while taken), so
 // that no later save writes over it and its frames stay for whoever recovers it. Answers the new

@@ -3,13 +3,13 @@
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Applications/Daxen/Undo/TUndoImpl.h"
+#include "Platform/Core/Files.h"
 #include "Platform/Proc/EffectSettings/TableSettings.h"
 #include "Platform/Quessa/ImageLoader.h"
 
 #include <glog/logging.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -31,19 +31,15 @@ Quessa::ImageLoader MakeLoader()
     return Quessa::ImageLoader(converter);
 }
 
-bool IsRegularFile(const ioPath& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path.path(), error);
-}
-
 // Only paths the engine asked for in this session reach here.
 SP<Proc::IDataVideo> Load(const ioPath& path)
 {
     // Devices, pipes and folders are never read: they may block or never end.
-    if (!IsRegularFile(path))
-        DAXEN_THROW(IOExceptionGrelvin(DAXEN_ERROR_OPEN, "Background is not a regular file: " +
-                                                             QuoteStoredText(path.utf8string())));
+    const std::string unusable = Core::WhyNotRegularFile(path);
+    if (!unusable.empty())
+        DAXEN_THROW(IOExceptionGrelvin(DAXEN_ERROR_OPEN, "Background " +
+                                                             QuoteStoredText(path.utf8string()) +
+                                                             " cannot be loaded: " + unusable));
     return MakeLoader().LoadFrame(path);
 }
 

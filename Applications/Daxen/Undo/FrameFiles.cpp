@@ -1,5 +1,7 @@
 #include "Applications/Daxen/Undo/FrameFiles.h"
 
+#include "Platform/Core/Files.h"
+
 #include <glog/logging.h>
 
 #include <atomic>
@@ -94,7 +96,13 @@ void FrameFiles::Attach(const FrameFilesRecord& record)
         return;
     m_record = record;
     std::set<std::string> listed;
-    if (FILE* in = std::fopen(record.file.path().c_str(), "rb")) {
+    Core::RegularFile opened(record.file, O_RDONLY);
+    if (!opened.IsOpen() && opened.IsOtherKind())
+        LOG(WARNING) << "Cannot read the record of frame files " << record.file.utf8string() << ": "
+                     << opened.Why();
+    FILE* in = opened.IsOpen() ? ::fdopen(opened.Get(), "rb") : nullptr;
+    if (in) {
+        opened.Release();
         std::string line;
         for (int c = std::fgetc(in);; c = std::fgetc(in)) {
             if (c == EOF)
@@ -270,14 +278,17 @@ void FrameFiles::AppendLocked(const std::string& lines)
     // Made at the first name: a session that never writes a frame leaves no record. After a
     // failure (a directory gone for a while) it is tried again with the next names, on a line of
     // their own.
-    if (m_recordOutput < 0)
-        m_recordOutput =
-            ::open(m_record.file.path().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    std::string why;
+    if (m_recordOutput < 0) {
+        Core::RegularFile opened(m_record.file, O_WRONLY | O_APPEND | O_CREAT, 0600);
+        why = opened.Why();
+        m_recordOutput = opened.Release();
+    }
     const bool written =
         m_recordOutput >= 0 && WriteAll(m_recordOutput, m_recordFailed ? "\n" + lines : lines);
     if (!written && !m_recordFailed)
         LOG(WARNING) << "Cannot write the record of frame files " << m_record.file.utf8string()
-                     << ": " << ErrorText(errno);
+                     << ": " << (why.empty() ? ErrorText(errno) : why);
     if (!written && m_recordOutput >= 0) {
         ::close(m_recordOutput);
         m_recordOutput = -1;
@@ -295,8 +306,8 @@ void FrameFiles::RewriteRecordLocked()
     for (const std::string& name : m_own)
         text += "+" + name + "\n";
     const ioPath partial = m_record.file + (".partial-" + std::to_string(::getpid()));
-    const int file =
-        ::open(partial.path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    Core::RegularFile opened(partial, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    const int file = opened.Release();
     ++m_counts.recordWrites;
     const bool written = file >= 0 && WriteAll(file, text);
     if (file >= 0)

@@ -5,10 +5,9 @@
 #include "Applications/Daxen/Foundation/StoredValue.h"
 #include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Conf/FormatFile.h"
+#include "Platform/Core/Files.h"
 
 #include <glog/logging.h>
-
-#include <filesystem>
 
 namespace Kelvor {
 namespace Daxen {
@@ -33,12 +32,6 @@ std::string DescribeCurrentException()
     } catch (...) {
         return "Unknown error";
     }
-}
-
-bool IsRegularFile(const ioPath& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path.path(), error);
 }
 
 } // namespace
@@ -263,9 +256,11 @@ void FrameItem::Deserialize(SP<const Quessa::ISerializer> serializer)
         frameInfo.width > CoreUtil::RAW_FRAME_MAX_SIDE ||
         frameInfo.height > CoreUtil::RAW_FRAME_MAX_SIDE)
         ThrowStorageError("Stored frame size is out of range");
-    if (!fileName.empty() && !IsRegularFile(m_directory / fileName))
-        ThrowStorageError("Stored frame file is missing or not a regular file: " +
-                          QuoteStoredText(name));
+    const std::string unusable =
+        fileName.empty() ? std::string() : Core::WhyNotRegularFile(m_directory / fileName);
+    if (!unusable.empty())
+        ThrowStorageError("Stored frame file " + QuoteStoredText(name) +
+                          " cannot be read: " + unusable);
 
     m_fileName = fileName;
     m_frameInfo = frameInfo;

@@ -1,8 +1,11 @@
 #include "Platform/Proc/OpenCV/JpegDensity.h"
 
+#include "Platform/Core/Files.h"
+
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <fcntl.h>
 
 namespace Kelvor {
 namespace Proc {
@@ -20,14 +23,30 @@ constexpr std::size_t JFIF_FIELDS = 5 + 2 + 1 + 2 + 2;
 constexpr int UNIT_PER_INCH = 1;
 constexpr int UNIT_PER_CM = 2;
 
+// Reads a file opened as a regular one, so that a FIFO or a device never makes it wait; a path
+// that is none reads as an empty file.
 class SegmentReader {
 public:
-    explicit SegmentReader(const ioPath& path) : m_file(path.path(), std::ios::binary) {}
+    explicit SegmentReader(const ioPath& path)
+    {
+        Core::RegularFile file(path, O_RDONLY);
+        if (file.IsOpen())
+            m_file = ::fdopen(file.Get(), "rb");
+        if (m_file)
+            file.Release();
+    }
+    SegmentReader(const SegmentReader&) = delete;
+    SegmentReader& operator=(const SegmentReader&) = delete;
+    ~SegmentReader()
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
 
     bool Byte(std::uint8_t& value)
     {
-        char byte = 0;
-        if (!m_file.get(byte))
+        const int byte = m_file ? std::fgetc(m_file) : EOF;
+        if (byte == EOF)
             return false;
         value = static_cast<std::uint8_t>(byte);
         return true;
@@ -60,17 +79,16 @@ public:
 
     bool Read(std::uint8_t* data, std::size_t size)
     {
-        return static_cast<bool>(
-            m_file.read(reinterpret_cast<char*>(data), static_cast<std::streamsize>(size)));
+        return m_file && std::fread(data, 1, size, m_file) == size;
     }
 
     bool Skip(std::size_t size)
     {
-        return static_cast<bool>(m_file.seekg(static_cast<std::streamoff>(size), std::ios::cur));
+        return m_file && ::fseeko(m_file, static_cast<off_t>(size), SEEK_CUR) == 0;
     }
 
 private:
-    std::ifstream m_file;
+    std::FILE* m_file = nullptr;
 };
 
 std::pair<int, int> InDotsPerInch(int unit, int x, int y)

@@ -68,11 +68,18 @@ protected:
         }
     }
 
-    // A new engine on the session id resumes the saved step with the saved picture.
+    // A new engine on the session id resumes the saved step with the saved picture. It opens a
+    // copy of the directory as it is now, as a host restarted after a crash finds it: the engine
+    // that may still hold the id is the one that crashed.
     void ExpectResumes(const Saved& saved, const std::string& sessionId = "s1")
     {
+        const ioPath copy =
+            ioPath(m_dir.Path().utf8string() + "/resumed-" + std::to_string(++m_resumes) + "/");
+        std::filesystem::copy(m_tempDir.path(), copy.path());
+        IDaxen::Initializer initializer = MakeInitializer(sessionId);
+        initializer.tempDir = copy;
         RecordingCoreHandler events;
-        const SP<IDaxen> resumed = IDaxen::Create(MakeInitializer(sessionId));
+        const SP<IDaxen> resumed = IDaxen::Create(initializer);
         resumed->GetEventHandlerRegistrator().RegisterCoreEventHandler(&events);
         EXPECT_EQ(resumed->GetCurrentIndex(), saved.index);
         const SP<Proc::IDataVideo> picture = resumed->GetVideoPure();
@@ -80,6 +87,8 @@ protected:
         EXPECT_TRUE(SamePixels(*picture, *saved.picture));
         EXPECT_TRUE(events.ThrowEvents().empty());
     }
+
+    int m_resumes = 0;
 
     // The ".raw" files of the temporary directory.
     std::set<std::string> RawFiles() const
@@ -250,7 +259,7 @@ TEST_F(DaxenSessionFiles, AFrameThatCannotBeReadLeavesTheLastSavedSessionWhole)
     }
     // The fatal event tells which frame, of which step, could not be read, and why.
     EXPECT_NE(description.find("step 1"), std::string::npos) << description;
-    EXPECT_NE(description.find("No such file or directory"), std::string::npos) << description;
+    EXPECT_NE(description.find("it does not exist"), std::string::npos) << description;
     ExpectWhole(saved);
     ExpectResumes(saved);
 }

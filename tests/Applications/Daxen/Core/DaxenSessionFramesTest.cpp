@@ -38,7 +38,7 @@ std::set<std::string> FrameFileNames(const std::string& text)
 
 TEST_F(DaxenSessionFrames, EveryFrameFileTheSessionNamesIsWrittenWhenSaveSessionReturns)
 {
-    const SP<IDaxen> engine = Create();
+    SP<IDaxen> engine = Create();
     // Enough frames that a background writer would still be busy with some of them.
     constexpr int steps = 100;
     for (int step = 1; step < steps; ++step)
@@ -60,10 +60,12 @@ TEST_F(DaxenSessionFrames, EveryFrameFileTheSessionNamesIsWrittenWhenSaveSession
     }
     EXPECT_TRUE(core.ThrowEvents().empty());
 
-    // A second engine reads the session while the first still holds it.
+    // The next engine on the id reads the session whole.
+    const SP<Proc::IDataVideo> saved = engine->GetVideoPure();
+    engine = nullptr;
     const SP<IDaxen> resumed = Create();
     EXPECT_EQ(resumed->GetCurrentIndex(), unsigned(steps - 1));
-    EXPECT_TRUE(SamePixels(*resumed->GetVideoPure(), *engine->GetVideoPure()));
+    EXPECT_TRUE(SamePixels(*resumed->GetVideoPure(), *saved));
 }
 
 // A session save writes the history's frames first; a frame that cannot be written fails that
@@ -102,7 +104,7 @@ TEST_F(DaxenSessionFrames, ANameThatIsTakenIsDrawnAgain)
     // What a host's counter that starts anew in each process would give next.
     WriteText(m_tempDir + "f1.raw", "another session's frame");
     std::filesystem::create_directories((m_tempDir + "f2.raw").path());
-    const SP<IDaxen> engine = Create();
+    SP<IDaxen> engine = Create();
     engine->Add(SettingsCore(), PatternFrame(PIX_FMT_BGR24, WIDTH, HEIGHT, 1), nullptr, MaskInfo());
 
     engine->GetIOEngine().SaveSession();
@@ -113,9 +115,11 @@ TEST_F(DaxenSessionFrames, ANameThatIsTakenIsDrawnAgain)
     const std::set<std::string> names = FrameFileNames(ReadText(SessionFile()));
     EXPECT_EQ(names.size(), 2u);
     EXPECT_EQ(names.count("f1.raw") + names.count("f2.raw"), 0u);
+    const SP<Proc::IDataVideo> saved = engine->GetVideoPure();
+    engine = nullptr;
     const SP<IDaxen> resumed = Create();
     EXPECT_EQ(resumed->GetCurrentIndex(), 1u);
-    EXPECT_TRUE(SamePixels(*resumed->GetVideoPure(), *engine->GetVideoPure()));
+    EXPECT_TRUE(SamePixels(*resumed->GetVideoPure(), *saved));
 }
 
 // Background writes under memory pressure that keep failing (the temporary directory is gone)

@@ -10,28 +10,18 @@
 #include "tests/Applications/Daxen/Core/EngineFixture.h"
 #include "tests/Processes/SessionEditorPattern.h"
 #include "tests/Support/Frames.h"
+#include "tests/Support/SessionEditorProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 using namespace Kelvor;
 using namespace Kelvor::Daxen;
@@ -45,89 +35,6 @@ constexpr std::chrono::seconds LINE_DEADLINE{60};
 
 // The current step of a session and the tag of its frame.
 using State = std::pair<unsigned, long>;
-
-// A running session editor, its standard output read line by line.
-class Editor {
-public:
-    Editor(const std::vector<std::string>& arguments, const ioPath& log)
-    {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, log.path().c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
-        std::vector<std::string> copies = arguments;
-        std::vector<char*> argv;
-        for (std::string& argument : copies)
-            argv.push_back(&argument[0]);
-        argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(ends[1]);
-        m_output = ends[0];
-    }
-    Editor(const Editor&) = delete;
-    Editor& operator=(const Editor&) = delete;
-    ~Editor()
-    {
-        Kill();
-        if (m_output >= 0)
-            ::close(m_output);
-    }
-
-    bool Started() const { return m_pid > 0; }
-
-    // The next whole line; false at the end of the output or after the deadline.
-    bool ReadLine(std::string& line, std::chrono::milliseconds deadline)
-    {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        for (;;) {
-            const std::size_t newline = m_buffer.find('\n');
-            if (newline != std::string::npos) {
-                line = m_buffer.substr(0, newline);
-                m_buffer.erase(0, newline + 1);
-                return true;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
-            if (m_output < 0)
-                return false;
-            // At least one look, so that a deadline of 0 still takes what is there.
-            pollfd wait{m_output, POLLIN, 0};
-            const int ready =
-                ::poll(&wait, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
-            if (ready <= 0 && left.count() <= 0)
-                return false;
-            if (ready <= 0)
-                continue;
-            char bytes[512];
-            const ssize_t got = ::read(m_output, bytes, sizeof(bytes));
-            if (got <= 0)
-                return false;
-            m_buffer.append(bytes, static_cast<std::size_t>(got));
-        }
-    }
-
-    void Kill()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_output = -1;
-    std::string m_buffer;
-};
 
 // Whether frame, as the engine renders it (in its display format), is the editor's frame of tag.
 bool IsPatternOf(const Proc::IDataVideo& frame, int tag)
@@ -193,7 +100,8 @@ protected:
     // Once a save is done, every file is the session's: its file, its record and its frames.
     void ExpectOnlySessionFiles() const
     {
-        std::set<std::string> allowed = {"s1.json", "s1.frames"};
+        // With the lock of the engine that is still open.
+        std::set<std::string> allowed = {"s1.json", "s1.frames", "s1.lock"};
         for (const std::string& name : NamedFrameFiles(SessionFile()))
             allowed.insert(name);
         for (const std::string& name : Listing(m_tempDir))
@@ -218,9 +126,9 @@ TEST_F(DaxenSessionKill, EveryRoundResumesAtASavedStepWhereverTheKillFell)
         SCOPED_TRACE("round " + std::to_string(round));
         const ioPath log = m_dir.Path() / ("editor-" + std::to_string(round) + ".log");
         {
-            Editor editor({DAXEN_SESSION_EDITOR, m_tempDir.utf8string(), m_image.utf8string(), "s1",
-                           std::to_string(round + 1)},
-                          log);
+            SessionEditorProcess editor({DAXEN_SESSION_EDITOR, m_tempDir.utf8string(),
+                                         m_image.utf8string(), "s1", std::to_string(round + 1)},
+                                        log);
             ASSERT_TRUE(editor.Started());
             std::string line;
             std::string word;

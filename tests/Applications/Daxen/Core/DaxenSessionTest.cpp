@@ -291,11 +291,12 @@ TEST_F(DaxenSession, ASessionThatCannotBeResumedIsSetAsideAndLeavesNothingOfItIn
         EXPECT_TRUE(Logged(log.Lines(), SessionFile().utf8string() + ": " + c.warning))
             << (log.Lines().empty() ? std::string("no error") : log.Lines().front());
         EXPECT_TRUE(core.ThrowEvents().empty());
-        // The session and its record went aside under one suffix; nothing else moved.
+        // The session and its record went aside under one suffix; nothing else moved, and the
+        // new engine's lock came.
         EXPECT_FALSE(SessionFile().exists());
         std::vector<std::string> aside;
         for (const std::string& name : Listing(m_tempDir))
-            if (std::find(before.begin(), before.end(), name) == before.end())
+            if (std::find(before.begin(), before.end(), name) == before.end() && name != "s1.lock")
                 aside.push_back(name);
         ASSERT_EQ(aside.size(), 2u);
         EXPECT_EQ(aside[0].rfind("s1.frames.unresumable-", 0), 0u) << aside[0];
@@ -549,7 +550,8 @@ TEST_F(DaxenProject, AnArchiveBecomesTheLastSessionAndIsResumed)
     EXPECT_EQ(engine->GetSerializeEngine()->ReadString("panel", ""), "project");
     EXPECT_EQ(engine->GetIOEngine().GetSaveSettings().codecId,
               Conf::IFormatCodecVideo::CODEC_ID_PNG);
-    EXPECT_EQ(Listing(m_tempDir), (std::vector<std::string>{"p1.frames", "p1.json", "p1.raw"}));
+    EXPECT_EQ(Listing(m_tempDir),
+              (std::vector<std::string>{"p1.frames", "p1.json", "p1.lock", "p1.raw"}));
     EXPECT_EQ(ReadText(SessionFile("p1")), Entry(project, Settings::SESSION));
     EXPECT_EQ(ReadText(m_tempDir / "p1.raw"), Entry(project, "p1.raw"));
 }

@@ -45,6 +45,8 @@ protected:
     SP<Daxen::IDaxen> Open(std::uint32_t brushSize = 5, std::uint32_t smooth = 0,
                            int index = Daxen::IDaxenBrush::INDEX_DEFAULT)
     {
+        // The engine before goes first: a session id is held by one engine at a time.
+        engine = nullptr;
         engine = Create();
         Daxen::SettingsBrush brush;
         brush.size = brushSize;
