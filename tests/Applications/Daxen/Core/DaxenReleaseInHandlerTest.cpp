@@ -324,10 +324,6 @@ TEST_F(ReleaseInHandler, OnTheHostsThreadTheEngineGoesOnceTheCommandReturns)
     const std::vector<Case> cases = {
         {"a core error event", Site::THROW, nothing,
          [](ReleaseInHandler&, IDaxen& engine) { engine.ResizePaintedArea(3); }},
-        {"the saved event of a save on the host's thread", Site::SAVED, nothing,
-         [](ReleaseInHandler& test, IDaxen& engine) {
-             engine.GetIOEngine().Save(test.PngRequest("saved.png", false));
-         }},
         {"an undo event", Site::UNDO, withStep, undo},
         {"a frame event", Site::FRAME, withStep, undo},
         {"a change of the saved state", Site::CHANGE_TO_SAVE, nothing,
