@@ -404,9 +404,12 @@ void UndoManager::TransactionCommit()
         return;
     if (--m_transactionDepth > 0 || m_stepping)
         return;
-    // Nothing changed: no step, and whatever was collected waits for the next delivery.
-    if (m_pendingItems.empty())
+    // Nothing changed: no step, but what was raised meanwhile (an application's closing
+    // event, a failed stroke's frame) goes out as the transaction ends.
+    if (m_pendingItems.empty()) {
+        NotifyIfCollected();
         return;
+    }
     CutAfterCurrent();
     m_steps.push_back(std::move(m_pendingItems));
     m_pendingItems.clear();
@@ -430,6 +433,7 @@ void UndoManager::TransactionRollback()
         (*item)->MultiUndo();
     }
     m_pendingItems.clear();
+    NotifyIfCollected();
 }
 
 void UndoManager::RegisterHandler(IDrawerEventHandler* handler)
@@ -549,6 +553,13 @@ bool UndoManager::OnlyShapeItems(const Batch& batch)
 {
     return batch.hasShapeItem && !batch.hasUndo && !batch.hasFrame && !batch.hasChangeToSave &&
            !batch.hasToolId;
+}
+
+void UndoManager::NotifyIfCollected() noexcept
+{
+    const Batch& b = m_batch;
+    if (b.hasUndo || b.hasFrame || b.hasChangeToSave || b.hasToolId || b.hasShapeItem)
+        Notify();
 }
 
 void UndoManager::Notify() noexcept

@@ -223,6 +223,8 @@ private:
     // Queues the batch for delivery in the fixed order undo, change to save, tool id, frames,
     // shape items.
     void Notify() noexcept;
+    // Notify, when the batch holds any event.
+    void NotifyIfCollected() noexcept;
     // Queues one event, reported under the current action should a handler fail.
     template <class Event>
     void Queue(void (IDrawerEventHandler::*operation)(const Event&), const Event& event);

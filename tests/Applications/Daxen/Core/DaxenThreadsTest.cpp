@@ -292,6 +292,31 @@ TEST_F(DaxenThreads, ARollbackRevertsASynchronousApplicationMadeInsideTheTransac
     EXPECT_TRUE(core.ThrowEvents().empty());
 }
 
+// An application inside the transaction that commits nothing still closes: its closing event
+// goes out when the transaction ends, whichever way it ends.
+TEST_F(DaxenThreads, AFailedApplicationInsideATransactionIsClosedWhenTheTransactionEnds)
+{
+    lab.Register(EFFECT_A(), {Mode::THROW, 1});
+    IUndoTransactionManager& transactions = engine->GetTransactionManager();
+    const struct {
+        const char* name;
+        void (IUndoTransactionManager::*close)();
+    } ends[] = {{"a commit", &IUndoTransactionManager::TransactionCommit},
+                {"a rollback", &IUndoTransactionManager::TransactionRollback}};
+    std::size_t closings = 0;
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        FinishesWithin(end.name, [&] {
+            transactions.TransactionStart();
+            engine->ApplyEffect(Request({EFFECT_A()}, true), {});
+            (transactions.*end.close)();
+        });
+        ASSERT_EQ(Closings().size(), ++closings) << "the closing event is still held";
+        EXPECT_EQ(Closings().back().reason, IDrawerEventHandler::REASON_APPLY_FAILED);
+        EXPECT_EQ(engine->GetCurrentIndex(), 0u);
+    }
+}
+
 TEST_F(DaxenThreads, ASessionSavedAfterTheTransactionResumesItsApplication)
 {
     lab.Register(EFFECT_A(), {Mode::ADD, 1});

@@ -194,18 +194,28 @@ TEST_F(UndoManagerTest, ACommitDeliversOneEventOfEachKindInTheFixedOrder)
     EXPECT_EQ(Stored().second.back(), (Strings{"B"}));
 }
 
-TEST_F(UndoManagerTest, ATransactionWithoutChangesKeepsItsEventsForTheNextDelivery)
+// What a transaction without changes collected (an application's closing event among them)
+// goes out as it ends, however it ends, instead of waiting for a delivery that may never come:
+// the next start begins with nothing collected.
+TEST_F(UndoManagerTest, ATransactionWithoutChangesDeliversWhatItCollectedAsItEnds)
 {
     a.Change(*manager);
     host.Take();
     transactions.TransactionStart();
     events.HandleFrame(Event::DrawerEventFrame(Event::REASON_ADD));
     transactions.TransactionCommit();
-    EXPECT_EQ(host.Take(), (Strings{}));
+    EXPECT_EQ(host.Take(), (Strings{"Frame:5"}));
     EXPECT_EQ(Stored().second.size(), 1u);
 
+    transactions.TransactionStart();
     events.HandleChangeToSave(Event::DrawerEventChangeToSave());
-    EXPECT_EQ(host.Take(), (Strings{"Save", "Frame:5"}));
+    transactions.TransactionRollback();
+    EXPECT_EQ(host.Take(), (Strings{"Save"}));
+    EXPECT_EQ(Stored().second.size(), 1u);
+
+    transactions.TransactionStart();
+    transactions.TransactionCommit();
+    EXPECT_EQ(host.Take(), (Strings{}));
 }
 
 TEST_F(UndoManagerTest, ANestedStartJoinsTheOpenTransaction)
@@ -396,8 +406,8 @@ TEST_F(UndoManagerTest, DroppedPositionsTakeTheirStepsAndMoveTheCurrentIndexBack
          true},
         {"done and undone at once", "AAAA<", 1, 1, {1, {{"A"}, {"A"}}}, true},
         {"a shared step keeps the other participant", "A+AB=", 1, 0, {1, {{"A"}, {"B"}}}, true},
-        // The event waits with the transaction's, which makes no step.
-        {"the open transaction's position first", "AA+A", 1, 0, {1, {{"A"}, {"A"}}}, false},
+        // The event goes out as the transaction ends, which makes no step.
+        {"the open transaction's position first", "AA+A", 1, 0, {1, {{"A"}, {"A"}}}, true},
         {"no more than the participant has", "ABA", 5, 5, {0, {{"B"}}}, true},
         {"nothing asked", "AA", 0, 0, {1, {{"A"}, {"A"}}}, false},
     };
