@@ -15,6 +15,7 @@
 #include "Applications/Daxen/Helpers/AlphaHelper.h"
 #include "Applications/Daxen/Helpers/StatisticsHelper.h"
 #include "Applications/Daxen/Painters/Impl.h"
+#include "Applications/Daxen/Painters/Settings/StrokeAction.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/ScopedFunctionCall.h"
 #include "Platform/Proc/DataVideoFF.h"
@@ -46,15 +47,6 @@ bool IsNoPoint(int x, int y)
 std::string SizeText(const Conf::FrameInfo& info)
 {
     return std::to_string(info.width) + "x" + std::to_string(info.height);
-}
-
-// The action of a failed stroke command: the tool's statistics name, else the tool's class id;
-// a command without a tool is the painting itself.
-std::string PaintAction(const StatisticSettings* statistics, const ISettingsPainter* tool)
-{
-    if (statistics && !statistics->name.empty())
-        return statistics->name;
-    return tool ? tool->GetClassId() : CoreAction::PAINT;
 }
 
 // A pixel of the colour picker: its byte count, whether its fourth byte is padding, and how its
@@ -229,7 +221,7 @@ void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag)
     try {
         {
             const std::lock_guard<std::recursive_mutex> lock(painterMutex);
-            tool = PaintAction(strokeSettings ? &strokeSettings->GetStatisticSettings() : nullptr,
+            tool = StrokeAction(strokeSettings ? &strokeSettings->GetStatisticSettings() : nullptr,
                                strokeSettings.get());
         }
         if (!effects.synchronous)
@@ -344,7 +336,7 @@ void DaxenImpl::ReportPaintFailure(const std::string& text, const StatisticSetti
             IDrawerEventHandler::REASON_CHANGE,
             IDrawerEventHandler::DrawerEvent(PAINT_SOURCE, __LINE__));
         SendDrawerEvent([&event](IDrawerEventHandler& handler) { handler.HandleFrame(event); });
-        const std::string action = PaintAction(tool, settings);
+        const std::string action = StrokeAction(tool, settings);
         Params params = GetProgramErrorParams();
         // The tool's parameters only add to the report; failing to build them loses the
         // report of the stroke's own failure otherwise.

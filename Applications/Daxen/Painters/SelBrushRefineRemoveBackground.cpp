@@ -9,6 +9,7 @@
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Painters/MaskRebase.h"
 #include "Applications/Daxen/Painters/RefineBase.h"
+#include "Applications/Daxen/Painters/Settings/StrokeAction.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/CoreManager.h"
 #include "Platform/Core/ProgressController.h"
@@ -76,7 +77,7 @@ struct RefineJob {
     // The history's mask when the stroke began (shared; the history never writes into it). A
     // step and mask index would not do: an undo and a new commit give the same pair.
     SP<Proc::IDataVideo> selectionAtStart;
-    // The tool's statistics name: the action of its error events.
+    // The action of its error events, as of every stroke command of the tool.
     std::string action;
 
     void operator()(IPainterJobs::IContext& context) const
@@ -305,7 +306,7 @@ void DaxenPainterSelBrushRefineRemoveBackground::Save(bool force)
                   std::move(maskInfo),
                   LassoIndices(lassos),
                   selectionAtStart,
-                  settings->GetStatisticSettings().name};
+                  StrokeAction(*settings)};
     if (jobs) {
         jobs->Post(std::move(job));
     } else {

@@ -294,8 +294,11 @@ TEST_F(DaxenRefine, AMattingWithoutResultSendsTheFrameEventOfTheBrushAndCommitsN
         EXPECT_EQ(event->line, 166);
         EXPECT_EQ(cv::countNonZero(Mask() != before), 0);
         ASSERT_EQ(core.ThrowEvents().size(), thrown + c.errors);
+        // A tool without a statistics name is reported under its class id, as every stroke
+        // command of it is.
         if (c.errors) {
-            EXPECT_EQ(core.ThrowEvents().back().action, refine->GetStatisticSettings().name);
+            ASSERT_TRUE(refine->GetStatisticSettings().name.empty());
+            EXPECT_EQ(core.ThrowEvents().back().action, refine->GetClassId());
         }
     }
 }
