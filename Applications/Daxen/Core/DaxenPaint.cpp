@@ -222,7 +222,7 @@ void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag)
         {
             const std::lock_guard<std::recursive_mutex> lock(painterMutex);
             tool = StrokeAction(strokeSettings ? &strokeSettings->GetStatisticSettings() : nullptr,
-                               strokeSettings.get());
+                                strokeSettings.get());
         }
         if (!effects.synchronous)
             InnerProgress()->Notify(Core::IProgressController::Started);
