@@ -267,7 +267,7 @@ void OnSignal(int signal)
 {
     if (!g_reported.exchange(true))
         PrintReport(std::string("signal ") + std::to_string(signal) + " (" + strsignal(signal) +
-                    ")");
+                    "), after the report above if there is one");
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -1498,6 +1498,15 @@ bool Parse(int argc, char** argv, Options& options)
 
 } // namespace
 
+#ifdef DAXEN_STRESS_SANITIZED
+// The undefined-behaviour checker ends the process with an abort, so that the trace follows its
+// report as it follows the others.
+extern "C" const char* __ubsan_default_options()
+{
+    return "abort_on_error=1";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     Options options;
@@ -1506,10 +1515,13 @@ int main(int argc, char** argv)
     FLAGS_minloglevel = options.trace ? 0 : 3;
     FLAGS_logtostderr = true;
 #ifdef DAXEN_STRESS_SANITIZED
+    // The sanitizers handle the faults themselves and report before they end the process.
     __sanitizer_set_death_callback(&OnDeath);
-#endif
+    std::signal(SIGABRT, &OnSignal);
+#else
     for (const int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
         std::signal(signal, &OnSignal);
+#endif
 
     const std::filesystem::path scratch = ScratchDir();
     const Clock::time_point end =
