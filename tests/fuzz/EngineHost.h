@@ -7,6 +7,7 @@
 
 #include "Applications/Daxen/CoreSettings/EffectsSettings.h"
 #include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.h"
+#include "Applications/Daxen/CoreSettings/SettingsSave.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/ArrowInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/CollageInfo.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/GroupInfo.h"
@@ -24,22 +25,26 @@
 #include "Applications/Daxen/Interfaces/PainterClassIds.h"
 #include "Applications/Daxen/Interfaces/Reflection.h"
 #include "Applications/Daxen/Interfaces/ReflectionContainer.h"
+#include "Platform/Conf/FormatCodecVideo.h"
 #include "Platform/Conf/FrameInfo.h"
 #include "Platform/Core/Exception.h"
 #include "Platform/Core/ProgressController.h"
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectSettings/All.h"
+#include "Platform/Quessa/FormatHelper.h"
 
 #include <boost/exception_ptr.hpp>
 
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace Kelvor {
@@ -376,6 +381,37 @@ Daxen::ShapeInfo MakeShape(In& in)
         }
     }
     return ShapeInfo(*item);
+}
+
+// Synchronous save settings of a writable image format picked by in, for the file stem with the
+// format's extension.
+template <class In>
+Daxen::SettingsSave ImageSave(In& in, const std::filesystem::path& stem)
+{
+    static const std::pair<const std::string*, const char*> formats[] = {
+        {&Conf::IFormatCodecVideo::CODEC_ID_MJPEG, "jpg"},
+        {&Conf::IFormatCodecVideo::CODEC_ID_PNG, "png"},
+        {&Conf::IFormatCodecVideo::CODEC_ID_BMP, "bmp"},
+        {&Conf::IFormatCodecVideo::CODEC_ID_TIFF, "tif"},
+        {&Conf::IFormatCodecVideo::CODEC_ID_PGM, "pgm"},
+    };
+    const auto& format = formats[in.Pick(std::size(formats))];
+    Daxen::SettingsSave settings;
+    settings.fileName = stem.string() + "." + format.second;
+    settings.fileExtension = format.second;
+    settings.codecId = *format.first;
+    settings.saveThumbnail = in.Flag();
+    return settings;
+}
+
+// Synchronous save settings of a project archive.
+inline Daxen::SettingsSave ProjectSave(const std::filesystem::path& file)
+{
+    Daxen::SettingsSave settings;
+    settings.fileName = file.string();
+    settings.fileExtension = "dxp";
+    settings.codecId = Quessa::FormatHelper::FORMAT_PROJECT;
+    return settings;
 }
 
 // What a host sees of where the history stands.

@@ -110,6 +110,8 @@ const LeaveOutKind LEAVE_OUT_KINDS[] = {
     {"history-from-previews", "undo, redo and applications from the handlers of a painter's "
                               "preview frames (temporary frame events)"},
     {"history-from-saves", "undo, redo and applications from the handlers of saved events"},
+    {"session-during-strokes", "SaveSession while another thread sets the brush or the tool "
+                               "(it waits for the stroke to end)"},
 };
 
 struct Options {
@@ -818,7 +820,7 @@ private:
             SaveProject();
             break;
         case 13:
-            Do("SaveSession", [&] { m_engine->GetIOEngine().SaveSession(); });
+            SaveSession();
             break;
         case 14:
             Transaction();
@@ -979,22 +981,9 @@ private:
 
     void SaveImage()
     {
-        static const std::pair<const std::string*, const char*> formats[] = {
-            {&Conf::IFormatCodecVideo::CODEC_ID_MJPEG, "jpg"},
-            {&Conf::IFormatCodecVideo::CODEC_ID_PNG, "png"},
-            {&Conf::IFormatCodecVideo::CODEC_ID_BMP, "bmp"},
-            {&Conf::IFormatCodecVideo::CODEC_ID_TIFF, "tif"},
-            {&Conf::IFormatCodecVideo::CODEC_ID_PGM, "pgm"},
-        };
-        const auto& format = formats[m_in.Pick(std::size(formats))];
-        SettingsSave settings;
-        settings.fileName =
-            (m_round.Dir() / (m_who.substr(5) + "-picture." + format.second)).string();
-        settings.fileExtension = format.second;
-        settings.codecId = *format.first;
-        settings.saveThumbnail = m_in.Flag();
-        Do(std::string("Save ") + format.second,
-           [&] { (void)m_engine->GetIOEngine().Save(settings); });
+        const SettingsSave settings =
+            ImageSave(m_in, m_round.Dir() / (m_who.substr(5) + "-picture"));
+        Do("Save " + settings.fileExtension, [&] { (void)m_engine->GetIOEngine().Save(settings); });
     }
 
     void SaveProject()
@@ -1002,11 +991,16 @@ private:
         // The archive's password is slow to derive on purpose: one project a round.
         if (m_round.projectSaved.exchange(true))
             return;
-        SettingsSave settings;
-        settings.fileName = (m_round.Dir() / "project.dxp").string();
-        settings.fileExtension = "dxp";
-        settings.codecId = Quessa::FormatHelper::FORMAT_PROJECT;
+        const SettingsSave settings = ProjectSave(m_round.Dir() / "project.dxp");
         Do("Save project", [&] { (void)m_engine->GetIOEngine().Save(settings); });
+    }
+
+    void SaveSession()
+    {
+        std::unique_lock<std::mutex> stroke(m_round.strokeMutex, std::defer_lock);
+        if (Leaves("session-during-strokes"))
+            stroke.lock();
+        Do("SaveSession", [&] { m_engine->GetIOEngine().SaveSession(); });
     }
 
     void Transaction()
