@@ -99,7 +99,8 @@ struct LeaveOutKind {
 const LeaveOutKind LEAVE_OUT_KINDS[] = {
     {"mixed-render", "renders that combine a step's picture with its mask (GetVideo, "
                      "GetVideoMasked, a masked effect preview), on the render thread and in "
-                     "handlers"},
+                     "handlers; and painters that read them while a commit lands (a stroke "
+                     "starts inside the host's transaction, and mask commands wait for it)"},
     {"locale", "LocaleChanged, which lays out the stored text shapes again"},
     {"handler-release", "rounds whose last reference to the engine may be held by a handler"},
     {"apply-in-transaction", "synchronous applications on a thread that holds the history: "
@@ -110,8 +111,9 @@ const LeaveOutKind LEAVE_OUT_KINDS[] = {
     {"history-from-previews", "undo, redo and applications from the handlers of a painter's "
                               "preview frames (temporary frame events)"},
     {"history-from-saves", "undo, redo and applications from the handlers of saved events"},
-    {"session-during-strokes", "SaveSession while another thread sets the brush or the tool "
-                               "(it waits for the stroke to end)"},
+    {"host-state", "saves (the session, images, projects) while another thread strokes: they "
+                   "read and write the save settings, the brush and the tool, so here they wait "
+                   "for the stroke to end"},
 };
 
 struct Options {
@@ -257,9 +259,20 @@ void PrintReport(const std::string& what)
 }
 
 #ifdef DAXEN_STRESS_SANITIZED
+#ifdef __SANITIZE_THREAD__
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
+#endif
+
 // A sanitizer that found something reports first and then ends the process through here.
 void OnDeath()
 {
+#ifdef __SANITIZE_THREAD__
+    // Inside its report the race detector no longer sees this thread's locks: an access it
+    // checked now would start a second report on the lock the first one holds.
+    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+    AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+#endif
     if (!g_reported.exchange(true))
         PrintReport("the sanitizer report above");
 }
@@ -905,7 +918,7 @@ private:
             const int y = m_in.Coordinate(frame.height, near);
             const std::string at = " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
             if (i == 0)
-                Do("PaintStart" + at, [&] { m_engine->PaintStart(x, y); });
+                Start(x, y, at);
             else
                 Do("Paint" + at, [&] { m_engine->Paint(x, y); });
             switch (m_in.Pick(8)) {
@@ -935,6 +948,26 @@ private:
         else
             Do("PaintStop (" + std::to_string(x) + ", " + std::to_string(y) + ")",
                [&] { m_engine->PaintStop(x, y, flag); });
+    }
+
+    void Start(int x, int y, const std::string& at)
+    {
+        if (!Leaves("mixed-render")) {
+            Do("PaintStart" + at, [&] { m_engine->PaintStart(x, y); });
+            return;
+        }
+        // No commit lands while the painter reads its step.
+        IUndoTransactionManager& transactions = m_engine->GetTransactionManager();
+        Do("TransactionStart, PaintStart" + at + ", TransactionCommit", [&] {
+            transactions.TransactionStart();
+            try {
+                m_engine->PaintStart(x, y);
+            } catch (...) {
+                transactions.TransactionCommit();
+                throw;
+            }
+            transactions.TransactionCommit();
+        });
     }
 
     void Shapes()
@@ -983,6 +1016,7 @@ private:
     {
         const SettingsSave settings =
             ImageSave(m_in, m_round.Dir() / (m_who.substr(5) + "-picture"));
+        const auto stroke = StrokeHold("host-state");
         Do("Save " + settings.fileExtension, [&] { (void)m_engine->GetIOEngine().Save(settings); });
     }
 
@@ -992,14 +1026,22 @@ private:
         if (m_round.projectSaved.exchange(true))
             return;
         const SettingsSave settings = ProjectSave(m_round.Dir() / "project.dxp");
+        const auto stroke = StrokeHold("host-state");
         Do("Save project", [&] { (void)m_engine->GetIOEngine().Save(settings); });
+    }
+
+    // Held for the command when kind is left out: it then waits for another thread's stroke.
+    std::unique_lock<std::mutex> StrokeHold(const char* kind)
+    {
+        std::unique_lock<std::mutex> stroke(m_round.strokeMutex, std::defer_lock);
+        if (Leaves(kind))
+            stroke.lock();
+        return stroke;
     }
 
     void SaveSession()
     {
-        std::unique_lock<std::mutex> stroke(m_round.strokeMutex, std::defer_lock);
-        if (Leaves("session-during-strokes"))
-            stroke.lock();
+        const auto stroke = StrokeHold("host-state");
         Do("SaveSession", [&] { m_engine->GetIOEngine().SaveSession(); });
     }
 
@@ -1052,6 +1094,7 @@ private:
 
     void Masks()
     {
+        const auto stroke = StrokeHold("mixed-render");
         const Conf::FrameInfo frame = m_engine->GetVideoInfo(CURRENT);
         switch (m_in.Pick(4)) {
         case 0: {
