@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <limits>
+#include <thread>
 
 using namespace EffectTest;
 using namespace Kelvor::Proc;
@@ -128,6 +129,24 @@ TEST(FrameDownloader, HandsTheFrameOn)
 {
     const SP<IDataVideo> frame = PatternFrame(PIX_FMT_YUV420P, 4, 4);
     EXPECT_EQ(RunOne(SettingsFrameDownloader(), frame), frame);
+}
+
+// The engine hands one downloader to every application and preview, which run on their threads
+// at once: each run is counted.
+TEST(FrameDownloader, CountsTheRunsOfSeveralThreadsAtOnce)
+{
+    const SP<IOneInputEffectVideo> downloader =
+        Factory()->CreateOneInputEffect(SettingsFrameDownloader::CLASS_ID, ImplNames::DEFAULT);
+    constexpr int RUNS = 20000;
+    const auto run = [&downloader] {
+        SP<IDataVideo> frame = PatternFrame(PIX_FMT_GRAY8, 2, 2);
+        for (int i = 0; i < RUNS; ++i)
+            downloader->Process(frame);
+    };
+    std::thread other(run);
+    run();
+    other.join();
+    EXPECT_EQ(downloader->GetStatistics().Find("Runs")->GetInt64(), 2 * RUNS);
 }
 
 TEST(Blur, AStoppedRunLeavesTheFrame)
