@@ -111,9 +111,9 @@ const LeaveOutKind LEAVE_OUT_KINDS[] = {
     {"history-from-previews", "undo, redo and applications from the handlers of a painter's "
                               "preview frames (temporary frame events)"},
     {"history-from-saves", "undo, redo and applications from the handlers of saved events"},
-    {"host-state", "saves (the session, images, projects) while another thread strokes: they "
-                   "read and write the save settings, the brush and the tool, so here they wait "
-                   "for the stroke to end"},
+    {"host-state", "saves (the session, images, projects) and custom frames while another "
+                   "thread strokes: they read and write the save settings, the brush, the tool "
+                   "and the custom frame, so here they wait for the stroke to end"},
 };
 
 struct Options {
@@ -556,6 +556,10 @@ public:
     std::mutex strokeMutex;
     std::atomic<bool> projectSaved{false};
     std::atomic<bool> running{false};
+    std::atomic<bool> stroking{false};
+    // With mixed-render left out no render runs while a stroke is open: the stroke's painter
+    // answers renders from the picture and mask it read.
+    bool MayRender() const { return !options.Leaves("mixed-render") || !stroking.load(); }
     std::filesystem::path Dir() const { return m_dir; }
 
 private:
@@ -708,6 +712,8 @@ void Handlers::CallBack(const char* event, Source source)
                 }
                 break;
             case 3:
+                if (!m_round.MayRender())
+                    break;
                 if (options.Leaves("mixed-render"))
                     Guard(m_round, lane.Index(), who, "GetVideoPure", [&] {
                         m_round.CheckRender(*engine, engine->GetVideoPure(), "GetVideoPure");
@@ -899,6 +905,11 @@ private:
         const std::string& tool = tools[m_in.Pick(tools.size())];
         const bool near = Leaves("far-points");
         const std::lock_guard<std::mutex> stroke(m_round.strokeMutex);
+        struct Open {
+            std::atomic<bool>& stroking;
+            explicit Open(std::atomic<bool>& flag) : stroking(flag) { stroking.store(true); }
+            ~Open() { stroking.store(false); }
+        } open(m_round.stroking);
         const Conf::FrameInfo frame = m_engine->GetVideoInfo(CURRENT);
         SettingsBrush brush;
         brush.size = m_in.Pick(10);
@@ -1174,6 +1185,7 @@ private:
 
     void CopyPaste()
     {
+        const auto stroke = StrokeHold("host-state");
         const Conf::FrameInfo frame = m_engine->GetVideoInfo(CURRENT);
         switch (m_in.Pick(5)) {
         case 0: {
@@ -1247,7 +1259,11 @@ private:
     void Command()
     {
         const bool mixed = !m_round.options.Leaves("mixed-render");
-        switch (m_in.Pick(12)) {
+        std::uint32_t pick = m_in.Pick(12);
+        // The renders come first, the queries from 7 on.
+        if (pick < 7 && !m_round.MayRender())
+            pick = 7 + pick % 5;
+        switch (pick) {
         case 0:
         case 1:
             if (mixed)

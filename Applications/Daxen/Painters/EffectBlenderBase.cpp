@@ -40,6 +40,11 @@ DaxenPainterEffectBlenderBase::DaxenPainterEffectBlenderBase(const IDaxenPainter
 
 DaxenPainterEffectBlenderBase::~DaxenPainterEffectBlenderBase()
 {
+    EndWorker();
+}
+
+void DaxenPainterEffectBlenderBase::EndWorker() noexcept
+{
     try {
         StopThread();
     } catch (...) {

@@ -51,6 +51,10 @@ public:
     SP<Proc::IDataVideo> GetVideo(bool drawColour) const override;
 
 protected:
+    // Stops and joins the worker, letting no exception escape. Each tool's destructor calls it
+    // first: a job runs the tool's own code, which must not go before the job ends.
+    void EndWorker() noexcept;
+
     // One paint step of the brush or the eraser with its pixel operation; empty for a stroke
     // started without a point.
     template <class Operation>

@@ -202,6 +202,26 @@ TEST_F(DaxenEffectBlender, TheEraserLowersTheMask)
     EXPECT_EQ(MaskRect(), brushed);
 }
 
+// A stroke dropped while its preview job runs: the job ends before any part of the painter goes,
+// the tool's own part first (a race report under ThreadSanitizer, where it did not).
+TEST_F(DaxenEffectBlender, AStrokeDroppedDuringItsPreviewJobEndsTheJobFirst)
+{
+    // A mask for the eraser to take from.
+    Begin(BlendTool(), {10, 15});
+    engine->Paint(30, 15);
+    End();
+    const SP<const Daxen::ISettingsPainter> tools[] = {
+        BlendTool(), BlendTool<Daxen::SettingsPainterEffectBlenderWithErase>()};
+    for (const auto& tool : tools) {
+        const int before = previews.count.load();
+        Begin(tool, {20, 15});
+        engine->Paint(Request(EFFECT_B(), 0), false);
+        engine->PaintStopWithoutSaving(true);
+        // The job posted before the stop ran to its preview.
+        EXPECT_EQ(previews.count.load(), before + 1);
+    }
+}
+
 // Started without a point, the painter paints nothing, computes no alloy and commits nothing.
 TEST_F(DaxenEffectBlender, AStrokeWithoutAPointPaintsNothing)
 {
