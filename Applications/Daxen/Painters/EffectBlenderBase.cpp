@@ -224,6 +224,11 @@ void DaxenPainterEffectBlenderBase::RunJob()
     }
 }
 
+void DaxenPainterEffectBlenderBase::EndPreviews()
+{
+    StopThread();
+}
+
 void DaxenPainterEffectBlenderBase::Save(bool force)
 {
     StopThread();

@@ -42,6 +42,8 @@ public:
     // job is posted while the mask holds anything. Returns at once.
     void PaintEffect(const EffectsSettings& effects, const FrameCallback& callback,
                      bool flag) override;
+    // Runs the pending preview job, if any, and stops the worker.
+    void EndPreviews() override;
     // Stops the worker and commits, in one transaction, the alloy (unless the history holds it),
     // the blended picture and the mask. Nothing is committed, and the statistics name is
     // cleared, for an unchanged stroke (unless forced) or one wholly over transparent pixels.

@@ -6,6 +6,7 @@
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
 #include "tests/Applications/Daxen/Painters/RedShift.h"
+#include "tests/Support/Bounded.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/WaitFor.h"
 
@@ -220,6 +221,29 @@ TEST_F(DaxenEffectBlender, AStrokeDroppedDuringItsPreviewJobEndsTheJobFirst)
         // The job posted before the stop ran to its preview.
         EXPECT_EQ(previews.count.load(), before + 1);
     }
+}
+
+// A handler of the preview frames may run history commands on the painter's worker: the
+// stroke's end does not hold the history while it waits for that worker.
+TEST_F(DaxenEffectBlender, AStrokeEndsWhileAPreviewHandlerUndoes)
+{
+    Begin(BlendTool(), {10, 15});
+    End();
+    const unsigned step = engine->GetCurrentIndex();
+    RecordingDrawerHandler undoing;
+    std::atomic<int> undone{0};
+    undoing.onTemporary = [&](const Daxen::IDrawerEventHandler::DrawerEventFrameTemporary&) {
+        engine->Undo();
+        ++undone;
+    };
+    engine->GetEventHandlerRegistrator().RegisterDrawerEventHandler(&undoing);
+    Begin(BlendTool(), {20, 15});
+    engine->Paint(Request(EFFECT_B(), 0), false);
+    FinishesWithin("the stroke's end", [&] { End(); });
+    engine->GetEventHandlerRegistrator().UnregisterDrawerEventHandler(&undoing);
+    EXPECT_EQ(undone.load(), 1);
+    // The undo went first, then the stroke's step was committed after it.
+    EXPECT_EQ(engine->GetCurrentIndex(), step);
 }
 
 // Started without a point, the painter paints nothing, computes no alloy and commits nothing.
