@@ -99,8 +99,8 @@ struct LeaveOutKind {
 const LeaveOutKind LEAVE_OUT_KINDS[] = {
     {"mixed-render", "renders that combine a step's picture with its mask (GetVideo, "
                      "GetVideoMasked, a masked effect preview), on the render thread and in "
-                     "handlers; and painters that read them while a commit lands (a stroke "
-                     "starts inside the host's transaction, and mask commands wait for it)"},
+                     "handlers; renders during a stroke; and painters that read the history "
+                     "while a commit lands (a stroke runs inside the host's transaction)"},
     {"locale", "LocaleChanged, which lays out the stored text shapes again"},
     {"handler-release", "rounds whose last reference to the engine may be held by a handler"},
     {"apply-in-transaction", "synchronous applications on a thread that holds the history: "
@@ -910,6 +910,17 @@ private:
             explicit Open(std::atomic<bool>& flag) : stroking(flag) { stroking.store(true); }
             ~Open() { stroking.store(false); }
         } open(m_round.stroking);
+        // The painter reads the history at each step: held still, no commit lands meanwhile.
+        const bool held = Leaves("mixed-render");
+        if (held)
+            Do("TransactionStart", [&] { m_engine->GetTransactionManager().TransactionStart(); });
+        StrokeSteps(tool, near);
+        if (held)
+            Do("TransactionCommit", [&] { m_engine->GetTransactionManager().TransactionCommit(); });
+    }
+
+    void StrokeSteps(const std::string& tool, bool near)
+    {
         const Conf::FrameInfo frame = m_engine->GetVideoInfo(CURRENT);
         SettingsBrush brush;
         brush.size = m_in.Pick(10);
@@ -929,7 +940,7 @@ private:
             const int y = m_in.Coordinate(frame.height, near);
             const std::string at = " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
             if (i == 0)
-                Start(x, y, at);
+                Do("PaintStart" + at, [&] { m_engine->PaintStart(x, y); });
             else
                 Do("Paint" + at, [&] { m_engine->Paint(x, y); });
             switch (m_in.Pick(8)) {
@@ -959,26 +970,6 @@ private:
         else
             Do("PaintStop (" + std::to_string(x) + ", " + std::to_string(y) + ")",
                [&] { m_engine->PaintStop(x, y, flag); });
-    }
-
-    void Start(int x, int y, const std::string& at)
-    {
-        if (!Leaves("mixed-render")) {
-            Do("PaintStart" + at, [&] { m_engine->PaintStart(x, y); });
-            return;
-        }
-        // No commit lands while the painter reads its step.
-        IUndoTransactionManager& transactions = m_engine->GetTransactionManager();
-        Do("TransactionStart, PaintStart" + at + ", TransactionCommit", [&] {
-            transactions.TransactionStart();
-            try {
-                m_engine->PaintStart(x, y);
-            } catch (...) {
-                transactions.TransactionCommit();
-                throw;
-            }
-            transactions.TransactionCommit();
-        });
     }
 
     void Shapes()
@@ -1105,7 +1096,6 @@ private:
 
     void Masks()
     {
-        const auto stroke = StrokeHold("mixed-render");
         const Conf::FrameInfo frame = m_engine->GetVideoInfo(CURRENT);
         switch (m_in.Pick(4)) {
         case 0: {

@@ -4,6 +4,7 @@
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
+#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IDaxen.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
@@ -99,6 +100,14 @@ DaxenPainterEffectBlenderBase::CreateAlloy(const EffectsSettings& effects) const
     IDaxenDrawer::IDataVideoList frames{frame->Copy(Proc::IDataVideo::COPY_CLONE)};
     (void)drawer.ApplyEffect(frames, state, IDaxenDrawer::ApplyEffectMode::UNCONVERTED);
     SP<Proc::IDataVideo> alloy = frames.front();
+    // An effect whose result is a mask step (the segmentation) leaves no picture to blend in.
+    if (!alloy) {
+        std::string ids;
+        for (const SP<IEffectSettings>& effect : effects.effects)
+            if (effect)
+                ids += (ids.empty() ? "" : ", ") + effect->GetEffectSettings().GetClassId();
+        DAXEN_THROW(DaxenException("the effects " + ids + " make no picture to blend in"));
+    }
     if (alloy->GetPixelFormat() != format) {
         Proc::SettingsColorspaceConverter converter({format}, true);
         converter.SetPadColor(0, 0, 0);

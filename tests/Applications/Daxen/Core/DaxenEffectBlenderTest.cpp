@@ -246,6 +246,23 @@ TEST_F(DaxenEffectBlender, AStrokeEndsWhileAPreviewHandlerUndoes)
     EXPECT_EQ(engine->GetCurrentIndex(), step);
 }
 
+// The segmentation answers a mask, no picture: a stroke of it has no alloy to show, so its end
+// fails as a failed stroke does and commits nothing.
+TEST_F(DaxenEffectBlender, AStrokeOfEffectsThatMakeNoPictureFailsAndCommitsNothing)
+{
+    RecordingCoreHandler core;
+    engine->GetEventHandlerRegistrator().RegisterCoreEventHandler(&core);
+    const unsigned step = engine->GetCurrentIndex();
+    Begin(BlendTool(), {20, 15});
+    engine->Paint(Request(Proc::SettingsEffectSegmentation::CLASS_ID), false);
+    EXPECT_FALSE(engine->PaintStop(NO_POINT, NO_POINT, false));
+    engine->GetEventHandlerRegistrator().UnregisterCoreEventHandler(&core);
+    EXPECT_EQ(engine->GetCurrentIndex(), step);
+    ASSERT_EQ(core.ThrowEvents().size(), 1u);
+    EXPECT_NE(core.ThrowEvents().front().description.find("no picture"), std::string::npos)
+        << core.ThrowEvents().front().description;
+}
+
 // Started without a point, the painter paints nothing, computes no alloy and commits nothing.
 TEST_F(DaxenEffectBlender, AStrokeWithoutAPointPaintsNothing)
 {
