@@ -4,7 +4,6 @@
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
-#include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/IDaxen.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
@@ -99,15 +98,7 @@ DaxenPainterEffectBlenderBase::CreateAlloy(const EffectsSettings& effects) const
     const PixFmt format = frame->GetPixelFormat();
     IDaxenDrawer::IDataVideoList frames{frame->Copy(Proc::IDataVideo::COPY_CLONE)};
     (void)drawer.ApplyEffect(frames, state, IDaxenDrawer::ApplyEffectMode::UNCONVERTED);
-    SP<Proc::IDataVideo> alloy = frames.front();
-    // An effect whose result is a mask step (the segmentation) leaves no picture to blend in.
-    if (!alloy) {
-        std::string ids;
-        for (const SP<IEffectSettings>& effect : effects.effects)
-            if (effect)
-                ids += (ids.empty() ? "" : ", ") + effect->GetEffectSettings().GetClassId();
-        DAXEN_THROW(DaxenException("the effects " + ids + " make no picture to blend in"));
-    }
+    SP<Proc::IDataVideo> alloy = AppliedPicture(frames, state.effects);
     if (alloy->GetPixelFormat() != format) {
         Proc::SettingsColorspaceConverter converter({format}, true);
         converter.SetPadColor(0, 0, 0);

@@ -1,6 +1,7 @@
 // The painter base: defaults, statistics and the working-mask source.
 #include "Applications/Daxen/Painters/Impl.h"
 
+#include "Applications/Daxen/CoreSettings/EffectsSettings.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
@@ -44,6 +45,18 @@ SP<Proc::IDataVideo> DaxenPainterImpl::CreateAlpha(bool fresh) const
         if (const SP<Proc::IDataVideo> mask = undo->GetMask(CURRENT_STEP))
             return mask->Copy(Proc::IDataVideo::COPY_DEEP);
     return drawer.CreateEmptyMask();
+}
+
+SP<Proc::IDataVideo> DaxenPainterImpl::AppliedPicture(const IDaxenDrawer::IDataVideoList& frames,
+                                                      const EffectsSettings& effects)
+{
+    if (!frames.empty() && frames.front())
+        return frames.front();
+    std::string ids;
+    for (const SP<IEffectSettings>& effect : effects.effects)
+        if (effect)
+            ids += (ids.empty() ? "" : ", ") + effect->GetEffectSettings().GetClassId();
+    DAXEN_THROW(DaxenException("the effects " + ids + " make no picture"));
 }
 
 MaskInfo DaxenPainterImpl::PaintedMaskInfo(const Proc::CropInfo& rect,
