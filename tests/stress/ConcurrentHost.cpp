@@ -111,9 +111,10 @@ const LeaveOutKind LEAVE_OUT_KINDS[] = {
     {"history-from-previews", "undo, redo and applications from the handlers of a painter's "
                               "preview frames (temporary frame events)"},
     {"history-from-saves", "undo, redo and applications from the handlers of saved events"},
-    {"host-state", "saves (the session, images, projects) and custom frames while another "
-                   "thread strokes: they read and write the save settings, the brush, the tool "
-                   "and the custom frame, so here they wait for the stroke to end"},
+    {"host-state", "saves (the session, images, projects), custom frames and progress "
+                   "controllers while another thread strokes: they read and write the save "
+                   "settings, the brush, the tool, the custom frame and the controller, so here "
+                   "they wait for the stroke to end"},
 };
 
 struct Options {
@@ -876,7 +877,9 @@ private:
             Do("ApplyEffect detached " + effects, [&] { m_engine->ApplyEffect(request, {}); });
             return;
         }
-        // The controller is the engine's one: a stop reaches whichever application runs.
+        // The controller is the engine's one: a stop reaches whichever application runs. A
+        // stroke's painter takes it as it starts.
+        const auto stroke = StrokeHold("host-state");
         const SP<StopController> controller = MakeSP<StopController>();
         Do("SetProgressController", [&] { m_engine->SetProgressController(controller); });
         Do("ApplyEffect detached, stopped, " + effects, [&] {
