@@ -2,7 +2,7 @@
 #   cmake -DROOT=<source root> -DHOST_SOURCES=<files> -P CheckPublicHeaders.cmake
 # Fails when a listed header is missing, when a listed header includes one that is not listed
 # (the installed tree would not compile), when a header that exports something is not listed,
-# or when a host source includes a header that is not listed.
+# or when a host source includes a header that is neither listed nor one of the host sources.
 cmake_minimum_required(VERSION 3.20)
 include(${ROOT}/cmake/PublicHeaders.cmake)
 
@@ -40,10 +40,17 @@ foreach(header IN LISTS engine_headers)
   endif()
 endforeach()
 
+# A host's own header among the sources may be included; it is held to the rule in turn.
+set(host_headers "")
+foreach(source IN LISTS HOST_SOURCES)
+  file(RELATIVE_PATH relative ${ROOT} ${source})
+  list(APPEND host_headers ${relative})
+endforeach()
+
 foreach(source IN LISTS HOST_SOURCES)
   quoted_includes(${source} includes)
   foreach(included IN LISTS includes)
-    if(NOT included IN_LIST DAXEN_PUBLIC_HEADERS)
+    if(NOT included IN_LIST DAXEN_PUBLIC_HEADERS AND NOT included IN_LIST host_headers)
       string(APPEND problems "${source} includes ${included}, which is not public\n")
     endif()
   endforeach()

@@ -55,6 +55,7 @@
 #include "Platform/Proc/DataVideoFF.h"
 #include "Platform/Proc/EffectSettings/All.h"
 #include "Platform/Quessa/FormatHelper.h"
+#include "tests/fuzz/EngineHost.h"
 
 #include <boost/exception_ptr.hpp>
 #include <glog/logging.h>
@@ -77,11 +78,10 @@
 
 using namespace Kelvor;
 using namespace Kelvor::Daxen;
+using namespace Kelvor::EngineHost;
 
 namespace {
 
-constexpr unsigned CURRENT = 0xFFFFFFFF;
-constexpr int NO_POINT = IDaxenDrawerPainter::MAX_POS;
 // Bounds of one input's work: commands, points of a stroke, sides of the picture.
 constexpr int MAX_COMMANDS = 16;
 constexpr int MAX_POINTS = 6;
@@ -103,99 +103,20 @@ std::vector<std::string> g_trace;
     std::abort();
 }
 
-// The input as a stream of small choices; past its end every choice is the first.
-class Input {
+// The input as a stream of bytes; past its end every byte is 0, so every choice is the first.
+class Bytes {
 public:
-    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    Bytes(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
 
     bool More() const { return m_at < m_size; }
     std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    std::uint32_t Pick(std::uint32_t count) { return count == 0 ? 0 : Byte() % count; }
-    bool Flag() { return (Byte() & 1) != 0; }
-    std::uint32_t Word()
-    {
-        std::uint32_t word = 0;
-        for (int i = 0; i < 4; ++i)
-            word = (word << 8) | Byte();
-        return word;
-    }
-
-    // A frame size of 1 to limit pixels a side, the width read first.
-    Conf::FrameInfo Size(int limit)
-    {
-        const int width = 1 + int(Pick(std::uint32_t(limit)));
-        const int height = 1 + int(Pick(std::uint32_t(limit)));
-        return Conf::FrameInfo(width, height, 1, 1);
-    }
-
-    // A coordinate along a side of the picture: inside, on either edge, just off it, far off
-    // it, or no point.
-    int Coordinate(int side)
-    {
-        switch (Pick(8)) {
-        case 0:
-        case 1:
-        case 2:
-            return int(Pick(std::uint32_t(side)));
-        case 3:
-            return side - 1;
-        case 4:
-            return Flag() ? -1 : side;
-        case 5:
-            return Flag() ? -100000 : 100000 + side;
-        case 6:
-            return Flag() ? std::numeric_limits<int>::min() : NO_POINT - 1;
-        default:
-            return NO_POINT;
-        }
-    }
-
-    double Value()
-    {
-        static const double values[] = {0.0,
-                                        0.5,
-                                        1.0,
-                                        -1.0,
-                                        0.25,
-                                        90.0,
-                                        1e-7,
-                                        1e9,
-                                        -1e9,
-                                        std::numeric_limits<double>::max(),
-                                        -std::numeric_limits<double>::max(),
-                                        std::numeric_limits<double>::denorm_min(),
-                                        std::numeric_limits<double>::quiet_NaN(),
-                                        std::numeric_limits<double>::infinity(),
-                                        -std::numeric_limits<double>::infinity(),
-                                        -0.0};
-        return values[Pick(sizeof values / sizeof values[0])];
-    }
-
-    std::int64_t Integer()
-    {
-        static const std::int64_t values[] = {0,
-                                              1,
-                                              2,
-                                              3,
-                                              -1,
-                                              7,
-                                              100,
-                                              255,
-                                              256,
-                                              1000,
-                                              -50,
-                                              4096,
-                                              65535,
-                                              std::numeric_limits<int>::max(),
-                                              std::numeric_limits<int>::min()};
-        return values[Pick(sizeof values / sizeof values[0])];
-    }
 
 private:
     const std::uint8_t* m_data;
     std::size_t m_size;
     std::size_t m_at = 0;
 };
+using Input = Choices<Bytes>;
 
 // The host's handlers: every core event is kept, and the closing frame event of each
 // application is counted. Called from any of the engine's threads.
@@ -258,249 +179,10 @@ public:
 private:
     mutable std::mutex m_mutex; // guards the counts and the flag
     mutable std::condition_variable m_changed;
-    // A report is an exception the host may rethrow and handle by the kinds it knows.
-    static std::string UnnamedKind(const boost::exception_ptr& exception)
-    {
-        if (!exception)
-            return std::string();
-        try {
-            boost::rethrow_exception(exception);
-        } catch (const Exception&) {
-        } catch (const std::bad_cast&) {
-        } catch (const std::exception& error) {
-            return std::string(typeid(error).name()) + ": " + error.what();
-        } catch (...) {
-            return "an exception of no known kind";
-        }
-        return std::string();
-    }
-
     int m_thrown = 0;
     int m_closings = 0;
     bool m_fatal = false;
     std::string m_unnamed;
-};
-
-// The host's progress controller: asks every application to stop once told to.
-class StopController : public Core::IProgressController, public RefCountImpl {
-public:
-    KELVOR_MAKE_SP_FRIEND;
-    void Notify(NotifyEvent) override {}
-    void SetMaximum(long long) override {}
-    void SetProgress(long long) override {}
-    void IncProgress(long long) override {}
-    bool CheckForStop() const override { return stop.load(); }
-    void RequestStop()
-    {
-        stop.store(true);
-        PerformForEachEventHandler([](Core::IProgressObserver& observer) { observer.Stop(true); });
-    }
-    std::atomic<bool> stop{false};
-
-private:
-    StopController() = default;
-    ~StopController() override = default;
-};
-
-// Draws every shape by darkening a row of the picture, or draws nothing.
-class Renderer : public IShapeRenderer {
-public:
-    explicit Renderer(bool draws) : m_draws(draws) {}
-    Rendered Render(const SP<Proc::IDataVideo>& picture, const ShapeInfo&) const override
-    {
-        if (!m_draws || !picture)
-            return {};
-        const SP<Proc::IDataVideo> drawn = picture->Copy(Proc::IDataVideo::COPY_DEEP);
-        const Conf::FrameInfo& info = drawn->GetFrameInfo();
-        return {drawn, ROI(0, 0, info.width, 1)};
-    }
-
-private:
-    bool m_draws;
-};
-
-const std::vector<std::string>& EffectClassIds()
-{
-    static const std::vector<std::string> ids = {
-#define DAXEN_EFFECT(Name, P, Layer, Empty) Name::RegistryClassId(),
-#include "Applications/Daxen/CoreSettings/EffectsSettings/Catalogue.def"
-#undef DAXEN_EFFECT
-    };
-    return ids;
-}
-
-const std::vector<std::string>& ToolClassIds()
-{
-    static const std::vector<std::string> ids = {
-        "typePaintSelBrush",
-        "typePaintSelEraser",
-        "typePaintSelLasso",
-        "typePaintSelPolygon",
-        "typePaintSelWand",
-        "typePaintPaintClone",
-        "typePaintEffectBrush",
-        "typePaintEffectsPackage",
-        "typePaintEffectsPackageTwoInput",
-        "typePaintEffectsPackageBlendSource",
-        "typePaintSelBrushForeground",
-        "typePaintSelBrushBackground",
-        "typePaintSelBrushRefine",
-        "typePaintSelEraserBackground",
-        "typePaintEffectsPackageBrush",
-        "typePaintEffectsPackageEraser",
-        "typePaintEffectsPackageLasso",
-        "typePaintEffectsPackagePolygon",
-        "typePaintEffectsPackageRectangle",
-        "typePaintEffectsPackageStub",
-        "typePaintEffectsPackageWand",
-        "typePaintEffectBlenderWithBrush",
-        "typePaintEffectBlenderWithErase",
-        "typePaintEdgeRemove",
-        "typePaintColorBrush",
-        "typePaintFace",
-        "typePaintSelSmoothRemoveBackgroundSelect",
-        "typePaintSelSmoothRemoveBackgroundErase",
-    };
-    return ids;
-}
-
-// One effect of the catalogue with a few of its parameters set from the input.
-SP<IEffectSettings> MakeEffect(Input& in)
-{
-    const std::vector<std::string>& ids = EffectClassIds();
-    const SP<IEffectSettings> effect =
-        IEffectSettings::CreateEffectSettings(ids[in.Pick(ids.size())]);
-    const std::shared_ptr<Reflection::IMetaClass> meta =
-        GetReflectionContainer()->GetMetaClass(effect->GetEffectSettings().GetClassId());
-    if (!meta)
-        return effect;
-    const std::vector<std::string> names = meta->GetProperties();
-    for (std::uint32_t n = in.Pick(3); n > 0 && !names.empty(); --n) {
-        const std::string& name = names[in.Pick(names.size())];
-        const Reflection::TypeHint hint = meta->GetTypeHint(name);
-        Proc::Settings& settings = effect->GetEffectSettingsRef();
-        if (hint == Reflection::TypeHints::DOUBLE ||
-            hint == Reflection::TypeHints::DOUBLE_ALTERNATIVE)
-            meta->SetDouble(settings, name, in.Value());
-        else if (hint == Reflection::TypeHints::STRING)
-            meta->SetString(settings, name, in.Flag() ? "" : "x");
-        else
-            meta->SetInt64(settings, name, in.Integer());
-    }
-    return effect;
-}
-
-EffectsSettings MakeEffects(Input& in)
-{
-    EffectsSettings request;
-    for (std::uint32_t n = 1 + in.Pick(2); n > 0; --n)
-        request.effects.push_back(MakeEffect(in));
-    return request;
-}
-
-SP<Proc::IDataVideo> MakeFrame(Input& in, PixFmt format, int width, int height)
-{
-    const SP<Proc::IDataVideo> frame =
-        Proc::DataVideoFF::Create(format, Conf::FrameInfo(width, height, 1, 1));
-    const std::uint8_t seed = in.Byte();
-    for (int plane = 0; plane < Proc::GetPlanesCount(*frame); ++plane) {
-        const Proc::PlaneView view = frame->GetPlane(plane);
-        for (int row = 0; row < view.GetRows(); ++row)
-            for (std::int64_t x = 0; x < view.GetRowBytes(); ++x)
-                view.GetOffsetPtr(0, row)[x] = std::uint8_t(seed + 13 * x + 7 * row);
-    }
-    return frame;
-}
-
-PixFmt MakeFormat(Input& in)
-{
-    static const PixFmt formats[] = {PIX_FMT_BGRA, PIX_FMT_BGR24, PIX_FMT_RGBA, PIX_FMT_RGB24,
-                                     PIX_FMT_GRAY8};
-    return formats[in.Pick(sizeof formats / sizeof formats[0])];
-}
-
-// One shape of any kind with a few extreme values set through its setters; the setters may
-// refuse them.
-ShapeInfo MakeShape(Input& in)
-{
-    const ShapeInfoBase::CreatorList& kinds = ShapeInfoBase::GetCreators();
-    const ShapeInfoBase::CreatorItem& kind = kinds[in.Pick(kinds.size())];
-    const SP<ShapeInfoBase> item = kind.creator(IToolsId::Value(int(in.Pick(30)) - 1));
-    for (std::uint32_t n = in.Pick(4); n > 0; --n) {
-        const double v = in.Value();
-        try {
-            switch (in.Pick(10)) {
-            case 0:
-                item->Position().SetX(v);
-                break;
-            case 1:
-                item->Position().SetY(v);
-                break;
-            case 2:
-                item->Position().SetAngle(v);
-                break;
-            case 3:
-                item->SetZValue(v);
-                break;
-            case 4:
-                item->Shift({v, in.Value()});
-                break;
-            case 5:
-                item->SetVisible(in.Flag());
-                break;
-            case 6:
-                if (auto* text = dynamic_cast<TextInfo*>(item.get())) {
-                    text->GetRenderingType().SetFontSize(int(in.Integer()));
-                    text->GetRenderingType().SetText(in.Flag() ? "\xff\xfe" : "text");
-                }
-                break;
-            case 7:
-                if (auto* group = dynamic_cast<GroupInfo*>(item.get()))
-                    group->GetRenderingType().AddItem(*ArrowInfo::Create(IToolsId::SHAPE_ARROW));
-                else if (auto* lasso = dynamic_cast<LassoInfo*>(item.get()))
-                    lasso->GetRenderingType().Lassos().push_back(
-                        {{{int(in.Integer()), int(in.Integer()), false}, {3, 4, true}}, in.Flag()});
-                break;
-            case 8:
-                if (auto* collage = dynamic_cast<CollageInfo*>(item.get()))
-                    collage->GetRenderingType().Grid().rows = int(in.Integer());
-                else if (auto* rectangle = dynamic_cast<RectangleInfo*>(item.get()))
-                    rectangle->GetRenderingType().SetWidth(v);
-                break;
-            default:
-                if (auto* image = dynamic_cast<TranscalableImageInfo*>(item.get()))
-                    image->GetRenderingType().SetImageCenterPoint({v, in.Value()});
-                else if (auto* line = dynamic_cast<LineInfo*>(item.get()))
-                    line->GetRenderingType().SetLength(v);
-                break;
-            }
-        } catch (const DaxenException&) {
-            // Refused where the host sets it.
-        }
-    }
-    return ShapeInfo(*item);
-}
-
-// What a host sees of where the history stands.
-struct Position {
-    unsigned index = 0;
-    bool undo = false;
-    bool redo = false;
-    unsigned shapes = 0;
-    bool mask = false;
-    Conf::FrameInfo frame;
-
-    bool operator==(const Position& other) const
-    {
-        return index == other.index && undo == other.undo && redo == other.redo &&
-               shapes == other.shapes && mask == other.mask && frame == other.frame;
-    }
-    std::string Text() const
-    {
-        return "step " + std::to_string(index) + (undo ? " undo" : "") + (redo ? " redo" : "") +
-               ", " + std::to_string(shapes) + " shapes" + (mask ? ", a mask" : "") + ", " +
-               std::to_string(frame.width) + "x" + std::to_string(frame.height);
-    }
 };
 
 class Session {
@@ -568,22 +250,14 @@ private:
         if (trace)
             std::fprintf(stderr, "%s\n", name.c_str());
         const auto start = std::chrono::steady_clock::now();
-        try {
-            call();
-            if (trace)
-                std::fprintf(stderr, "  %.1f ms\n",
-                             std::chrono::duration<double, std::milli>(
-                                 std::chrono::steady_clock::now() - start)
-                                 .count());
-        } catch (const Exception&) {
-            // DaxenException and the base library's exceptions.
-        } catch (const std::bad_cast&) {
-            // Cut with settings of another class, as its header says.
-        } catch (const std::exception& error) {
-            Finding(name + " threw " + typeid(error).name() + ": " + error.what());
-        } catch (...) {
-            Finding(name + " threw an exception of no known kind");
-        }
+        const std::string thrown = UnnamedThrow(call);
+        if (!thrown.empty())
+            Finding(name + " threw " + thrown);
+        if (trace)
+            std::fprintf(
+                stderr, "  %.1f ms\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
         const std::string unnamed = m_handlers->Unnamed();
         if (!unnamed.empty())
             Finding(unnamed);
@@ -609,17 +283,7 @@ private:
         }
     }
 
-    Position Where()
-    {
-        Position where;
-        where.index = m_engine->GetCurrentIndex();
-        where.undo = m_engine->IsUndoEnabled();
-        where.redo = m_engine->IsRedoEnabled();
-        where.shapes = m_engine->GetShapeActiveItemCount(ShapeType::ALL);
-        where.mask = bool(m_engine->GetMask(CURRENT));
-        where.frame = m_engine->GetVideoInfo(CURRENT);
-        return where;
-    }
+    Position Where() { return EngineHost::Where(*m_engine); }
 
     // The invariants hold only where nothing else changes the history meanwhile.
     bool Quiet() const { return m_settled && m_transactions == 0 && !m_handlers->Fatal(); }
@@ -875,25 +539,13 @@ private:
 
     void SaveImage()
     {
-        static const std::pair<const std::string*, const char*> formats[] = {
-            {&Conf::IFormatCodecVideo::CODEC_ID_MJPEG, "jpg"},
-            {&Conf::IFormatCodecVideo::CODEC_ID_PNG, "png"},
-            {&Conf::IFormatCodecVideo::CODEC_ID_BMP, "bmp"},
-            {&Conf::IFormatCodecVideo::CODEC_ID_TIFF, "tif"},
-            {&Conf::IFormatCodecVideo::CODEC_ID_PGM, "pgm"},
-        };
-        const auto& format = formats[m_in.Pick(sizeof formats / sizeof formats[0])];
-        SettingsSave settings;
-        settings.fileName = (m_dir / (std::string("picture.") + format.second)).string();
-        settings.fileExtension = format.second;
-        settings.codecId = *format.first;
-        settings.saveThumbnail = m_in.Flag();
+        const SettingsSave settings = ImageSave(m_in, m_dir / "picture");
+        const std::string& extension = settings.fileExtension;
         std::filesystem::remove(settings.fileName);
         WaitForApplications();
         int result = -1;
         const int thrown = m_handlers->Thrown();
-        Guard(std::string("Save ") + format.second,
-              [&] { result = m_engine->GetIOEngine().Save(settings); });
+        Guard("Save " + extension, [&] { result = m_engine->GetIOEngine().Save(settings); });
         if (result != 0 || m_handlers->Thrown() != thrown)
             return;
         // A saved picture decodes: the mask reader takes any image the loader decodes.
@@ -901,7 +553,7 @@ private:
         Guard("ReadMask of the saved picture",
               [&] { decoded = m_engine->GetIOEngine().ReadMask(ioPath(settings.fileName)); });
         if (!decoded)
-            Finding(std::string("a saved ") + format.second + " picture does not decode");
+            Finding("a saved " + extension + " picture does not decode");
     }
 
     void SaveProject()
@@ -910,10 +562,7 @@ private:
         if (m_projectSaved)
             return;
         m_projectSaved = true;
-        SettingsSave settings;
-        settings.fileName = (m_dir / "project.dxp").string();
-        settings.fileExtension = "dxp";
-        settings.codecId = Quessa::FormatHelper::FORMAT_PROJECT;
+        const SettingsSave settings = ProjectSave(m_dir / "project.dxp");
         std::filesystem::remove(settings.fileName);
         WaitForApplications();
         int result = -1;

@@ -40,7 +40,8 @@
 //   and the thread is joined before SaveSession goes on. It calls no handler.
 // - the stroke's painter may run workers of its own (package previews, the effect blender's
 //   alloy); they call the engine's synchronous ApplyEffect and its frame callbacks there, and
-//   the painter joins them when it is destroyed.
+//   the painter joins them when it is destroyed, and the effect blender's before a stroke's
+//   commit takes the history gate (EndPreviews): a handler of its frames may wait for the gate.
 // Every other event (the ThrowEvents of failed host commands, the drawer events of host
 // commands, statistics events) reaches its handlers on the host's thread. The save settings
 // are host state: a report made off the host's thread names the file as the save settings did

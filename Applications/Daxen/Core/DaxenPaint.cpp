@@ -137,6 +137,7 @@ IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
             // The stroke left open ends here, saved or not: one whose save fails is not kept
             // to fail every later start.
             const Core::ScopedFunctionCall drop([this] { DropStroke(); });
+            painter->EndPreviews();
             const CoreUtil::HistoryGate::Hold writer(historyGate);
             painter->Save(false);
         }
@@ -261,6 +262,7 @@ bool DaxenImpl::PaintStop(int x, int y, bool save)
     try {
         if (!IsNoPoint(x, y))
             (void)painter->PaintXY(x, y);
+        painter->EndPreviews();
         {
             const CoreUtil::HistoryGate::Hold writer(historyGate);
             painter->Save(save);

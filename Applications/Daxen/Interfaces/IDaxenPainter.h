@@ -68,6 +68,10 @@ public:
                              bool flag) = 0;
     virtual void Invert() = 0;
     virtual void Clear() = 0;
+    // Ends the preview work still under way, before the engine takes the history for Save: a
+    // handler of a preview frame may run history commands, which would wait for the history
+    // while Save waited for the preview. Painters whose previews need no end leave it.
+    virtual void EndPreviews() {}
     // Commits the stroke's result to the history; force commits even an unchanged stroke.
     virtual void Save(bool force) = 0;
     // Whether Save does heavy work, so the host may show a wait state.

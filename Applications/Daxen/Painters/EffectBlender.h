@@ -13,6 +13,7 @@ class DaxenPainterEffectBlenderWithBrush : public DaxenPainterEffectBlenderBase 
 public:
     static IDaxenPainter* Create(const IDaxenPainter::Initializer& init);
     explicit DaxenPainterEffectBlenderWithBrush(const IDaxenPainter::Initializer& init);
+    ~DaxenPainterEffectBlenderWithBrush() override { EndWorker(); }
 
     // Raises mask values to the stamp's.
     IDaxenDrawer::PaintPatch PaintXY(int x, int y) override;
@@ -22,6 +23,7 @@ class DaxenPainterEffectBlenderWithErase : public DaxenPainterEffectBlenderBase 
 public:
     static IDaxenPainter* Create(const IDaxenPainter::Initializer& init);
     explicit DaxenPainterEffectBlenderWithErase(const IDaxenPainter::Initializer& init);
+    ~DaxenPainterEffectBlenderWithErase() override { EndWorker(); }
 
     // Lowers mask values to the stamp's complement; the mask bounds keep covering what was
     // painted.

@@ -40,6 +40,11 @@ DaxenPainterEffectBlenderBase::DaxenPainterEffectBlenderBase(const IDaxenPainter
 
 DaxenPainterEffectBlenderBase::~DaxenPainterEffectBlenderBase()
 {
+    EndWorker();
+}
+
+void DaxenPainterEffectBlenderBase::EndWorker() noexcept
+{
     try {
         StopThread();
     } catch (...) {
@@ -93,7 +98,7 @@ DaxenPainterEffectBlenderBase::CreateAlloy(const EffectsSettings& effects) const
     const PixFmt format = frame->GetPixelFormat();
     IDaxenDrawer::IDataVideoList frames{frame->Copy(Proc::IDataVideo::COPY_CLONE)};
     (void)drawer.ApplyEffect(frames, state, IDaxenDrawer::ApplyEffectMode::UNCONVERTED);
-    SP<Proc::IDataVideo> alloy = frames.front();
+    SP<Proc::IDataVideo> alloy = AppliedPicture(frames, state.effects);
     if (alloy->GetPixelFormat() != format) {
         Proc::SettingsColorspaceConverter converter({format}, true);
         converter.SetPadColor(0, 0, 0);
@@ -217,6 +222,11 @@ void DaxenPainterEffectBlenderBase::RunJob()
             settingsChanged = true;
         LOG(WARNING) << "Thread exception: " << boost::current_exception_diagnostic_information();
     }
+}
+
+void DaxenPainterEffectBlenderBase::EndPreviews()
+{
+    StopThread();
 }
 
 void DaxenPainterEffectBlenderBase::Save(bool force)

@@ -42,6 +42,8 @@ public:
     // job is posted while the mask holds anything. Returns at once.
     void PaintEffect(const EffectsSettings& effects, const FrameCallback& callback,
                      bool flag) override;
+    // Runs the pending preview job, if any, and stops the worker.
+    void EndPreviews() override;
     // Stops the worker and commits, in one transaction, the alloy (unless the history holds it),
     // the blended picture and the mask. Nothing is committed, and the statistics name is
     // cleared, for an unchanged stroke (unless forced) or one wholly over transparent pixels.
@@ -51,6 +53,10 @@ public:
     SP<Proc::IDataVideo> GetVideo(bool drawColour) const override;
 
 protected:
+    // Stops and joins the worker, letting no exception escape. Each tool's destructor calls it
+    // first: a job runs the tool's own code, which must not go before the job ends.
+    void EndWorker() noexcept;
+
     // One paint step of the brush or the eraser with its pixel operation; empty for a stroke
     // started without a point.
     template <class Operation>

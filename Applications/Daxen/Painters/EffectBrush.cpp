@@ -179,7 +179,7 @@ void DaxenPainterEffectBrush::Apply(SP<Proc::IDataVideo>& work, const SP<Proc::I
     }
     IDaxenDrawer::IDataVideoList frames{work, mask->Copy(Proc::IDataVideo::COPY_SHARED)};
     (void)drawer.ApplyEffect(frames, state, IDaxenDrawer::ApplyEffectMode::UNCONVERTED);
-    work = frames.front();
+    work = AppliedPicture(frames, state.effects);
 }
 
 void DaxenPainterEffectBrush::RestoreFormat(SP<Proc::IDataVideo>& work, PixFmt format) const

@@ -1,6 +1,7 @@
 // The painter base: defaults, statistics and the working-mask source.
 #include "Applications/Daxen/Painters/Impl.h"
 
+#include "Applications/Daxen/CoreSettings/EffectsSettings.h"
 #include "Applications/Daxen/Foundation/DaxenException.h"
 #include "Applications/Daxen/Interfaces/ISettingsPainter.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
@@ -54,6 +55,18 @@ SP<Proc::IDataVideo> DaxenPainterImpl::EmptyStartMask() const
         Proc::DataVideoFF::Create(PIX_FMT_GRAY8, frame->GetFrameInfo());
     mask->FillPlane(0, 0);
     return mask;
+}
+
+SP<Proc::IDataVideo> DaxenPainterImpl::AppliedPicture(const IDaxenDrawer::IDataVideoList& frames,
+                                                      const EffectsSettings& effects)
+{
+    if (!frames.empty() && frames.front())
+        return frames.front();
+    std::string ids;
+    for (const SP<IEffectSettings>& effect : effects.effects)
+        if (effect)
+            ids += (ids.empty() ? "" : ", ") + effect->GetEffectSettings().GetClassId();
+    DAXEN_THROW(DaxenException("the effects " + ids + " make no picture"));
 }
 
 MaskInfo DaxenPainterImpl::PaintedMaskInfo(const Proc::CropInfo& rect,

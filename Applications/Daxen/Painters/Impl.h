@@ -56,6 +56,11 @@ protected:
     // the palette blender.
     static MaskInfo PaintedMaskInfo(const Proc::CropInfo& rect,
                                     const SP<const ISettingsPainter>& settings);
+    // The picture an application of effects left first in frames; an effect whose result is a
+    // mask step (the segmentation) leaves none, which is refused as a DaxenException naming
+    // the effects.
+    static SP<Proc::IDataVideo> AppliedPicture(const IDaxenDrawer::IDataVideoList& frames,
+                                               const EffectsSettings& effects);
     // The outline tracer's one-based point for picture pixel (x, y): (x + 1, y + 1). The int
     // range's last value stays itself, as far off the picture as it was.
     static Proc::Geometry::Point<int> OutlinePoint(int x, int y);

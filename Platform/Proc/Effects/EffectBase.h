@@ -6,6 +6,7 @@
 
 #include <boost/thread/interruption.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +47,8 @@ public:
     }
     Core::Property GetStatistics() const override
     {
-        return MakeStatistics(S::CLASS_ID, m_runs, m_lastRun, m_total);
+        return MakeStatistics(S::CLASS_ID, m_runs.load(), std::chrono::nanoseconds(m_lastRun),
+                              std::chrono::nanoseconds(m_total));
     }
 
 protected:
@@ -68,7 +70,9 @@ protected:
         Effects::CheckInputFrames(S::CLASS_ID, inputs, count, oneByte, oneByteText);
     }
 
-    // Times body as one run, whether it returns or throws.
+    // Times body as one run, whether it returns or throws. An effect whose settings nothing
+    // changes meanwhile may run on several threads at once (the engine's frame downloader
+    // does), so the figures are atomic.
     template <class Body>
     void Timed(Body&& body)
     {
@@ -78,9 +82,12 @@ protected:
             std::chrono::steady_clock::time_point start;
             ~Record()
             {
-                effect.m_lastRun = std::chrono::steady_clock::now() - start;
-                effect.m_total += effect.m_lastRun;
-                ++effect.m_runs;
+                const std::int64_t took = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count();
+                effect.m_lastRun.store(took);
+                effect.m_total.fetch_add(took);
+                effect.m_runs.fetch_add(1);
             }
         } record{*this, start};
         body();
@@ -90,9 +97,10 @@ protected:
 
 private:
     SP<Core::IProgressController> m_progress;
-    std::int64_t m_runs = 0;
-    std::chrono::nanoseconds m_lastRun{0};
-    std::chrono::nanoseconds m_total{0};
+    // The runs so far, and the last one's time and all of theirs in nanoseconds.
+    std::atomic<std::int64_t> m_runs{0};
+    std::atomic<std::int64_t> m_lastRun{0};
+    std::atomic<std::int64_t> m_total{0};
 };
 
 template <class S>

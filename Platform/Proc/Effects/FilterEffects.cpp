@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Kelvor {
@@ -78,7 +79,8 @@ public:
 // with it. Iterations repeats the blur, 0 changes nothing. PlanesMask selects what is blurred:
 // bit i is plane i of a planar format, byte i of each pixel of a packed one. PixelFormat only
 // records the format the settings were made for; the blur works in the frame's own. Each pass
-// runs in stripes of rows, a stop heard between them, so a long kernel stops as soon.
+// runs in stripes of rows, a stop heard between them, so a long kernel stops as soon. A box or
+// median window derived from a deviation too far to give one an int holds is refused.
 class Blur final : public OneInputEffectT<SettingsEffectBlur> {
 public:
     void Process(SP<IDataVideo>& frame) override
@@ -132,9 +134,16 @@ private:
     {
         const StopPoll stop = [this] { return CheckForStop(); };
         const auto algorithm = static_cast<std::uint32_t>(m_settings.GetAlgorithm());
-        // A window that covers three deviations on each side.
-        const int derived = 2 * int(std::ceil(3.0 * std::max(devX, devY))) + 1;
-        const int window = kernel > 1 ? kernel : std::max(3, derived);
+        // A window that covers three deviations on each side. The box and the median refuse
+        // one wider than an int holds rather than wrap it round; the Gaussian takes taps of
+        // its own and does not read it.
+        const double derived = 2.0 * std::ceil(3.0 * std::max(devX, devY)) + 1.0;
+        const bool fits = derived <= double(std::numeric_limits<int>::max());
+        if ((algorithm == 0 || algorithm == 2) && kernel <= 1 && !fits)
+            Fail("the deviation " + std::to_string(std::max(devX, devY)) +
+                 " makes a window wider than " + std::to_string(std::numeric_limits<int>::max()) +
+                 " pixels");
+        const int window = kernel > 1 ? kernel : fits ? std::max(3, int(derived)) : 3;
         const double pixels = double(from.cols) * from.channels();
         if (algorithm == 0) {
             const int rows = StripeRows(pixels * 4.0, 2 * (window / 2), from.rows);

@@ -6,6 +6,7 @@
 #include "tests/Applications/Daxen/Core/ApplyFixture.h"
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
 #include "tests/Applications/Daxen/Painters/RedShift.h"
+#include "tests/Support/Bounded.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/WaitFor.h"
 
@@ -200,6 +201,66 @@ TEST_F(DaxenEffectBlender, TheEraserLowersTheMask)
     EXPECT_EQ(Mask().at<std::uint8_t>(15, 11), 255);
     EXPECT_EQ(Mask().at<std::uint8_t>(15, 29), 255);
     EXPECT_EQ(MaskRect(), brushed);
+}
+
+// A stroke dropped while its preview job runs: the job ends before any part of the painter goes,
+// the tool's own part first (a race report under ThreadSanitizer, where it did not).
+TEST_F(DaxenEffectBlender, AStrokeDroppedDuringItsPreviewJobEndsTheJobFirst)
+{
+    // A mask for the eraser to take from.
+    Begin(BlendTool(), {10, 15});
+    engine->Paint(30, 15);
+    End();
+    const SP<const Daxen::ISettingsPainter> tools[] = {
+        BlendTool(), BlendTool<Daxen::SettingsPainterEffectBlenderWithErase>()};
+    for (const auto& tool : tools) {
+        const int before = previews.count.load();
+        Begin(tool, {20, 15});
+        engine->Paint(Request(EFFECT_B(), 0), false);
+        engine->PaintStopWithoutSaving(true);
+        // The job posted before the stop ran to its preview.
+        EXPECT_EQ(previews.count.load(), before + 1);
+    }
+}
+
+// A handler of the preview frames may run history commands on the painter's worker: the
+// stroke's end does not hold the history while it waits for that worker.
+TEST_F(DaxenEffectBlender, AStrokeEndsWhileAPreviewHandlerUndoes)
+{
+    Begin(BlendTool(), {10, 15});
+    End();
+    const unsigned step = engine->GetCurrentIndex();
+    RecordingDrawerHandler undoing;
+    std::atomic<int> undone{0};
+    undoing.onTemporary = [&](const Daxen::IDrawerEventHandler::DrawerEventFrameTemporary&) {
+        engine->Undo();
+        ++undone;
+    };
+    engine->GetEventHandlerRegistrator().RegisterDrawerEventHandler(&undoing);
+    Begin(BlendTool(), {20, 15});
+    engine->Paint(Request(EFFECT_B(), 0), false);
+    FinishesWithin("the stroke's end", [&] { End(); });
+    engine->GetEventHandlerRegistrator().UnregisterDrawerEventHandler(&undoing);
+    EXPECT_EQ(undone.load(), 1);
+    // The undo went first, then the stroke's step was committed after it.
+    EXPECT_EQ(engine->GetCurrentIndex(), step);
+}
+
+// The segmentation answers a mask, no picture: a stroke of it has no alloy to show, so its end
+// fails as a failed stroke does and commits nothing.
+TEST_F(DaxenEffectBlender, AStrokeOfEffectsThatMakeNoPictureFailsAndCommitsNothing)
+{
+    RecordingCoreHandler core;
+    engine->GetEventHandlerRegistrator().RegisterCoreEventHandler(&core);
+    const unsigned step = engine->GetCurrentIndex();
+    Begin(BlendTool(), {20, 15});
+    engine->Paint(Request(Proc::SettingsEffectSegmentation::CLASS_ID), false);
+    EXPECT_FALSE(engine->PaintStop(NO_POINT, NO_POINT, false));
+    engine->GetEventHandlerRegistrator().UnregisterCoreEventHandler(&core);
+    EXPECT_EQ(engine->GetCurrentIndex(), step);
+    ASSERT_EQ(core.ThrowEvents().size(), 1u);
+    EXPECT_NE(core.ThrowEvents().front().description.find("no picture"), std::string::npos)
+        << core.ThrowEvents().front().description;
 }
 
 // Started without a point, the painter paints nothing, computes no alloy and commits nothing.

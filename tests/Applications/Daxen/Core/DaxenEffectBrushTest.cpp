@@ -91,6 +91,20 @@ TEST_F(DaxenEffectBrush, RequestsAccumulateIntoOneStep)
     EXPECT_EQ(engine->Pipette(20, 15).R(), red);
 }
 
+// The segmentation answers a mask, no picture: such a request is refused, and the stroke keeps
+// what the earlier ones painted.
+TEST_F(DaxenEffectBrush, ARequestThatMakesNoPictureIsRefusedAndTheStrokeKeepsItsPicture)
+{
+    const std::uint8_t red = engine->Pipette(20, 15).R();
+    engine->PaintInit(BrushTool(), nullptr);
+    engine->PaintStart(20, 15);
+    engine->Paint(Request({EFFECT_A()}), false);
+    EXPECT_THROW(engine->Paint(Request({Proc::SettingsEffectSegmentation::CLASS_ID}), false),
+                 Daxen::DaxenException);
+    EXPECT_TRUE(engine->PaintStop(NO_POINT, NO_POINT, false));
+    EXPECT_EQ(engine->Pipette(20, 15).R(), std::uint8_t(red + 10));
+}
+
 // In the common mode the effects run through the painted mask: what the brush never touched
 // stays as it was, in the step and in every preview, whatever the effect does to its input.
 TEST_F(DaxenEffectBrush, TheCommonModeChangesOnlyThePaintedPixels)

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <limits>
+#include <thread>
+
 using namespace EffectTest;
 using namespace Kelvor::Proc;
 
@@ -85,6 +88,31 @@ TEST(Blur, SpreadsDetailAndKeepsFlatAreas)
     EXPECT_EQ(RunOne(none, dot), dot);
 }
 
+// The window the box and the median derive from the deviation does not fit an int for a far
+// deviation: they refuse it, leaving the frame, while the Gaussian still blurs as with the
+// largest deviation it takes.
+TEST(Blur, AFarDeviationIsRefusedByTheBoxAndTheMedianOnly)
+{
+    const SP<IDataVideo> frame = PatternFrame(PIX_FMT_GRAY8, 9, 7);
+    const std::vector<std::uint8_t> before = PixelsOf(frame);
+    SettingsEffectBlur capped(SettingsEffectBlur::Algorithm(1));
+    capped.SetDevX(8192.0);
+    const std::vector<std::uint8_t> gaussian = PixelsOf(RunOne(capped, frame));
+    for (const double deviation : {4e8, 1e300, std::numeric_limits<double>::max(),
+                                   std::numeric_limits<double>::infinity()}) {
+        for (const std::uint32_t algorithm : {0u, 2u}) {
+            SettingsEffectBlur settings{SettingsEffectBlur::Algorithm(algorithm)};
+            settings.SetDevX(deviation);
+            EXPECT_THROW(RunOne(settings, frame), EffectException)
+                << "algorithm " << algorithm << ", deviation " << deviation;
+        }
+        SettingsEffectBlur settings(SettingsEffectBlur::Algorithm(1));
+        settings.SetDevX(deviation);
+        EXPECT_EQ(PixelsOf(RunOne(settings, frame)), gaussian) << "deviation " << deviation;
+    }
+    EXPECT_EQ(PixelsOf(frame), before);
+}
+
 TEST(Blur, PlanesMaskLeavesUnselectedBytes)
 {
     const SP<IDataVideo> frame = PatternFrame(PIX_FMT_BGRA, 6, 6);
@@ -101,6 +129,24 @@ TEST(FrameDownloader, HandsTheFrameOn)
 {
     const SP<IDataVideo> frame = PatternFrame(PIX_FMT_YUV420P, 4, 4);
     EXPECT_EQ(RunOne(SettingsFrameDownloader(), frame), frame);
+}
+
+// The engine hands one downloader to every application and preview, which run on their threads
+// at once: each run is counted.
+TEST(FrameDownloader, CountsTheRunsOfSeveralThreadsAtOnce)
+{
+    const SP<IOneInputEffectVideo> downloader =
+        Factory()->CreateOneInputEffect(SettingsFrameDownloader::CLASS_ID, ImplNames::DEFAULT);
+    constexpr int RUNS = 20000;
+    const auto run = [&downloader] {
+        SP<IDataVideo> frame = PatternFrame(PIX_FMT_GRAY8, 2, 2);
+        for (int i = 0; i < RUNS; ++i)
+            downloader->Process(frame);
+    };
+    std::thread other(run);
+    run();
+    other.join();
+    EXPECT_EQ(downloader->GetStatistics().Find("Runs")->GetInt64(), 2 * RUNS);
 }
 
 TEST(Blur, AStoppedRunLeavesTheFrame)
