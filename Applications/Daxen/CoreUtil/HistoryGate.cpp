@@ -65,8 +65,7 @@ bool HistoryGate::IsLendableByThisThread() const
         return false;
     if (m_holder == self)
         return true;
-    return m_loan && std::find(m_loan->m_admitted.begin(), m_loan->m_admitted.end(), self) !=
-                         m_loan->m_admitted.end();
+    return IsAdmitted(self);
 }
 
 std::uint64_t HistoryGate::GetWaitingCount() const
@@ -75,11 +74,15 @@ std::uint64_t HistoryGate::GetWaitingCount() const
     return m_waiting;
 }
 
+bool HistoryGate::IsAdmitted(std::thread::id self) const
+{
+    return m_loan && std::find(m_loan->m_admitted.begin(), m_loan->m_admitted.end(), self) !=
+                         m_loan->m_admitted.end();
+}
+
 bool HistoryGate::Admits(std::thread::id self) const
 {
-    return m_loan && m_holder == std::thread::id() &&
-           std::find(m_loan->m_admitted.begin(), m_loan->m_admitted.end(), self) !=
-               m_loan->m_admitted.end();
+    return m_holder == std::thread::id() && IsAdmitted(self);
 }
 
 void HistoryGate::Acquire()
@@ -91,7 +94,16 @@ void HistoryGate::Acquire()
         return;
     }
     ++m_waiting;
-    m_opened.wait(lock, [this, self] { return m_depth == 0 || Admits(self); });
+    if (IsAdmitted(self)) {
+        m_opened.wait(lock, [this, self] { return m_depth == 0 || Admits(self); });
+    } else {
+        // The open gate goes to the waiters in the order they came: a thread that takes it
+        // again and again (a host's loop of commands) does not keep an application's commit
+        // waiting for ever.
+        const std::uint64_t ticket = m_nextTicket++;
+        m_opened.wait(lock, [this, ticket] { return m_depth == 0 && m_serving == ticket; });
+        ++m_serving;
+    }
     --m_waiting;
     m_holder = self;
     ++m_depth;

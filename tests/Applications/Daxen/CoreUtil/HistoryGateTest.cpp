@@ -118,6 +118,32 @@ TEST(HistoryGateTest, ThreadsTakeTurnsOneAtATime)
     EXPECT_EQ(mostInside.load(), 1);
 }
 
+// A thread that takes the gate again at once, as a host's loop of commands does, comes after
+// the thread that was already waiting: each of its holds lets one waiter in.
+TEST(HistoryGateTest, TheOpenGateGoesToTheWaitersInTheOrderTheyCame)
+{
+    HistoryGate gate;
+    std::atomic<int> waiterHolds{0};
+    std::vector<int> seenByTheLoop;
+    auto hold = std::make_unique<HistoryGate::Hold>(gate);
+    std::thread waiter([&] {
+        for (int round = 0; round < 20; ++round) {
+            const HistoryGate::Hold mine(gate);
+            ++waiterHolds;
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(WaitFor([&] { return gate.GetWaitingCount() == 1; }));
+        hold.reset();
+        hold = std::make_unique<HistoryGate::Hold>(gate);
+        seenByTheLoop.push_back(waiterHolds.load());
+    }
+    hold.reset();
+    waiter.join();
+    for (int round = 0; round < 20; ++round)
+        EXPECT_EQ(seenByTheLoop[std::size_t(round)], round + 1) << "round " << round;
+}
+
 // A lent hold: the admitted threads take the gate in turn while every other thread keeps
 // waiting, and the lender has it back, still held, once the loan ends.
 TEST(HistoryGateTest, ALoanLetsOnlyTheAdmittedThreadsInOneAtATime)
