@@ -20,24 +20,36 @@ HistoryGate::Loan::Loan(HistoryGate& gate) : m_hold(gate), m_gate(gate)
 HistoryGate::Loan::~Loan()
 {
     {
-        const std::lock_guard<std::mutex> lock(m_gate.m_mutex);
+        std::unique_lock<std::mutex> lock(m_gate.m_mutex);
+        // A thread admitted no more may still be inside its hold, or in a loan of its own made
+        // on this one: it finishes first.
+        m_gate.m_opened.wait(lock, [this] {
+            return !m_gate.Stands(this) ||
+                   (m_gate.m_loan == this && m_gate.m_holder == std::thread::id());
+        });
         // A loan whose lender's holds all ended meanwhile (its transaction closed from an
         // admitted thread) was dissolved with them.
         if (m_gate.m_loan == this) {
             m_gate.m_loan = m_outer;
-            // Holds an admitted thread left behind are the lender's from now on.
             m_gate.m_holder = m_lender;
         }
     }
     // m_hold ends last: the lender's hold was taken for the loan.
 }
 
-HistoryGate::Admission::Admission(Loan* loan) : m_loan(loan)
+HistoryGate::Admission::Admission(Loan* loan) : Admission(loan, std::this_thread::get_id()) {}
+
+HistoryGate::Admission::Admission(Loan* loan, std::thread::id thread)
+    : m_loan(loan), m_thread(thread)
 {
     if (!m_loan)
         return;
-    const std::lock_guard<std::mutex> lock(m_loan->m_gate.m_mutex);
-    m_loan->m_admitted.push_back(std::this_thread::get_id());
+    {
+        const std::lock_guard<std::mutex> lock(m_loan->m_gate.m_mutex);
+        m_loan->m_admitted.push_back(m_thread);
+    }
+    // The thread may be waiting in a Hold already.
+    m_loan->m_gate.m_opened.notify_all();
 }
 
 HistoryGate::Admission::~Admission()
@@ -46,9 +58,9 @@ HistoryGate::Admission::~Admission()
         return;
     const std::lock_guard<std::mutex> lock(m_loan->m_gate.m_mutex);
     std::vector<std::thread::id>& admitted = m_loan->m_admitted;
-    const auto self = std::find(admitted.begin(), admitted.end(), std::this_thread::get_id());
-    if (self != admitted.end())
-        admitted.erase(self);
+    const auto entry = std::find(admitted.begin(), admitted.end(), m_thread);
+    if (entry != admitted.end())
+        admitted.erase(entry);
 }
 
 bool HistoryGate::IsHeldByThisThread() const
@@ -73,6 +85,14 @@ std::uint64_t HistoryGate::GetWaitingCount() const
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     return m_waiting;
+}
+
+bool HistoryGate::Stands(const Loan* loan) const
+{
+    for (const Loan* standing = m_loan; standing; standing = standing->m_outer)
+        if (standing == loan)
+            return true;
+    return false;
 }
 
 bool HistoryGate::Admits(std::thread::id self) const
