@@ -131,6 +131,8 @@ TEST(HistoryGateTest, TheOpenGateGoesToTheWaitersInTheOrderTheyCame)
         for (int round = 0; round < 20; ++round) {
             const HistoryGate::Hold mine(gate);
             ++waiterHolds;
+            // The loop has come back for the gate before this thread asks again.
+            EXPECT_TRUE(WaitFor([&] { return gate.GetWaitingCount() == 1; }));
         }
     });
     for (int round = 0; round < 20; ++round) {
