@@ -86,7 +86,10 @@ namespace {
 constexpr int MAX_COMMANDS = 16;
 constexpr int MAX_POINTS = 6;
 constexpr int MAX_SIDE = 24;
-// A detached application that has not closed by then is a hang.
+// A detached application still running after this long is stopped, as a host would stop it:
+// it may have been asked for more work than any deadline holds (a blur of 2^31 passes).
+constexpr auto APPLICATION_PATIENCE = std::chrono::seconds(3);
+// A stopped application that has not closed by then is a hang.
 constexpr auto APPLICATION_DEADLINE = std::chrono::seconds(15);
 
 const char* const THREADS_SOURCE = "Applications/Daxen/Core/DaxenThreads";
@@ -170,10 +173,10 @@ public:
         const std::lock_guard<std::mutex> lock(m_mutex);
         return m_closings;
     }
-    bool WaitForClosings(int count) const
+    bool WaitForClosings(int count, std::chrono::seconds deadline) const
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, APPLICATION_DEADLINE, [&] { return m_closings >= count; });
+        return m_changed.wait_for(lock, deadline, [&] { return m_closings >= count; });
     }
 
 private:
@@ -220,6 +223,8 @@ private:
         std::filesystem::create_directories(m_dir / "temp");
         m_handlers = std::make_unique<Handlers>();
         m_engine = IDaxen::Create(m_initializer);
+        m_patience = MakeSP<StopController>();
+        m_engine->SetProgressController(m_patience);
         m_engine->GetEventHandlerRegistrator().RegisterCoreEventHandler(m_handlers.get());
         m_engine->GetEventHandlerRegistrator().RegisterDrawerEventHandler(m_handlers.get());
         m_expectedClosings = 0;
@@ -270,8 +275,13 @@ private:
         // Drawer events, the closing one among them, are held back until the host's
         // transaction ends.
         CommitTransactions();
-        if (!m_handlers->WaitForClosings(m_expectedClosings))
-            Finding("a detached application did not close within its deadline");
+        if (m_handlers->WaitForClosings(m_expectedClosings, APPLICATION_PATIENCE))
+            return;
+        m_patience->RequestStop();
+        if (!m_handlers->WaitForClosings(m_expectedClosings, APPLICATION_DEADLINE))
+            Finding("a detached application did not close within its deadline once stopped");
+        m_patience = MakeSP<StopController>();
+        Guard("SetProgressController", [&] { m_engine->SetProgressController(m_patience); });
     }
 
     void CommitTransactions()
@@ -348,16 +358,18 @@ private:
 
     void Apply()
     {
-        EffectsSettings request = MakeEffects(m_in);
+        std::string said = "ApplyEffect ";
+        EffectsSettings request = MakeEffects(m_in, &said);
         request.synchronous = true;
         WaitForApplications();
         // Inside the host's own open transaction, too: it runs there, as one of its changes.
-        Guard("ApplyEffect", [&] { m_engine->ApplyEffect(request, {}); });
+        Guard(said, [&] { m_engine->ApplyEffect(request, {}); });
     }
 
     void ApplyDetached()
     {
-        EffectsSettings request = MakeEffects(m_in);
+        std::string said;
+        EffectsSettings request = MakeEffects(m_in, &said);
         request.synchronous = false;
         const bool stop = m_in.Flag();
         // One at a time: a request made while another runs is dropped without a closing event.
@@ -368,14 +380,14 @@ private:
         // Synchronous applications close with the same event, so the count starts from what
         // has been seen.
         const int seen = m_handlers->Closings();
-        Guard(stop ? "ApplyEffect detached, stopped" : "ApplyEffect detached", [&] {
+        Guard((stop ? "ApplyEffect detached, stopped: " : "ApplyEffect detached: ") + said, [&] {
             m_engine->ApplyEffect(request, {});
             m_expectedClosings = seen + 1;
         });
         if (stop) {
             controller->RequestStop();
             WaitForApplications();
-            Guard("SetProgressController", [&] { m_engine->SetProgressController(nullptr); });
+            Guard("SetProgressController", [&] { m_engine->SetProgressController(m_patience); });
         } else if (m_in.Flag()) {
             WaitForApplications();
         }
@@ -739,6 +751,8 @@ private:
     IDaxen::Initializer m_initializer;
     std::unique_ptr<Handlers> m_handlers;
     SP<IDaxen> m_engine;
+    // The host's controller, but for the applications stopped at once, which have their own.
+    SP<StopController> m_patience;
     int m_expectedClosings = 0;
     // False once a painter may apply effects or commit on threads of its own.
     bool m_settled = true;
