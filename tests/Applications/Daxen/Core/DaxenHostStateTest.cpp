@@ -45,32 +45,32 @@ using namespace Daxen;
 
 constexpr int NO_POINT = IDaxenDrawerPainter::MAX_POS;
 
-// Runs first and second on two threads at once, rounds calls each; neither side runs more than
-// two calls ahead of the other, so that the calls overlap to the end and a fast writer does not
-// grow the history the other side reads without bound. What either throws reaches the test.
-void AtOnce(int rounds, const std::function<void(int)>& first,
+// Runs first and second on two threads at once, each again and again until both have made
+// rounds calls, neither more than lead calls ahead of the other; what either throws reaches the
+// test.
+void AtOnce(int rounds, int lead, const std::function<void(int)>& first,
             const std::function<void(int)>& second)
 {
     std::atomic<int> started{0};
     std::atomic<int> done[2] = {{0}, {0}};
+    std::atomic<bool> failed{false};
     std::exception_ptr failures[2];
     const auto run = [&](int side, const std::function<void(int)>& call) {
-        std::atomic<int>& other = done[1 - side];
+        const std::atomic<int>& other = done[1 - side];
         try {
             ++started;
             while (started.load() < 2)
                 std::this_thread::yield();
-            for (int i = 0; i < rounds; ++i) {
-                while (i > other.load() + 2 && other.load() < rounds)
+            for (int i = 0; !failed.load() && (i < rounds || other.load() < rounds); ++i) {
+                while (!failed.load() && other.load() < rounds && i > other.load() + lead)
                     std::this_thread::yield();
                 call(i);
                 ++done[side];
             }
         } catch (...) {
             failures[side] = std::current_exception();
+            failed = true;
         }
-        // The other side stops waiting for this one.
-        done[side] = rounds;
     };
     // A deadline for the sanitizer builds, whose slowest pairs take a good part of it.
     FinishesWithin(
@@ -153,9 +153,14 @@ protected:
     SP<IDaxen> engine;
 };
 
+// As many calls ahead of the other side as the fast one makes.
+constexpr int FREE = 1 << 20;
+
 struct Pair {
     const char* name;
     int rounds;
+    // How many calls either side may run ahead of the other.
+    int lead;
     // Run before the two threads start.
     std::function<void(Host&)> prepare;
     std::function<void(Host&, int)> write;
@@ -175,18 +180,18 @@ void SaveSession(Host& host, int)
 }
 
 const Pair PAIRS[] = {
-    {"SetBrush and SaveSession", 150, Unchanged,
+    {"SetBrush and SaveSession", 150, FREE, Unchanged,
      [](Host& host, int i) { host.engine.SetBrush(Brush(i)); }, SaveSession},
-    {"SetBrush and the brush getters", 2000, Unchanged,
+    {"SetBrush and the brush getters", 2000, FREE, Unchanged,
      [](Host& host, int i) { host.engine.SetBrush(Brush(i)); },
      [](Host& host, int) {
          const SP<IDaxenBrush> brush = host.engine.GetBrush();
          const SP<const SettingsBrush> settings = host.engine.GetBrushSettings();
          EXPECT_TRUE(brush && settings);
      }},
-    {"PaintInit and SaveSession", 150, Unchanged,
+    {"PaintInit and SaveSession", 150, FREE, Unchanged,
      [](Host& host, int i) { host.engine.PaintInit(Tool(i), nullptr); }, SaveSession},
-    {"PaintInit and GetPaintSettings", 2000,
+    {"PaintInit and GetPaintSettings", 2000, FREE,
      [](Host& host) { host.engine.PaintInit(Tool(0), nullptr); },
      [](Host& host, int i) { host.engine.PaintInit(Tool(i), nullptr); },
      [](Host& host, int) {
@@ -194,20 +199,21 @@ const Pair PAIRS[] = {
          EXPECT_TRUE(tool);
      }},
     // Every other start finds no tool, fails and reports which tool it had.
-    {"PaintInit and a stroke start", 300, Unchanged,
+    {"PaintInit and a stroke start", 300, FREE, Unchanged,
      [](Host& host, int i) { host.engine.PaintInit(i % 2 == 0 ? Tool(i) : nullptr, nullptr); },
      [](Host& host, int) { StartStroke(host.engine); }},
-    {"Save and SaveSession", 150, Unchanged,
+    {"Save and SaveSession", 150, FREE, Unchanged,
      [](Host& host, int i) { (void)host.engine.GetIOEngine().Save(PngSave(host, i)); },
      SaveSession},
-    {"Save and a copy of GetSaveSettings", 150, Unchanged,
+    {"Save and a copy of GetSaveSettings", 150, FREE, Unchanged,
      [](Host& host, int i) { (void)host.engine.GetIOEngine().Save(PngSave(host, i)); },
      [](Host& host, int) {
          const SettingsSave copy = host.engine.GetIOEngine().GetSaveSettings();
          EXPECT_FALSE(copy.fileName.empty());
      }},
     // The custom frame hides the picture's item and the reset shows it again.
-    {"SetCustomFrame and SaveSession", 100,
+    // Each change is a step: the writer keeps pace, or the history each save writes grows on.
+    {"SetCustomFrame and SaveSession", 100, 2,
      [](Host& host) {
          const SP<TextInfo> text = TextInfo::Create(IToolsId::TEXT);
          text->GetRenderingType().SetText("on the picture");
@@ -226,7 +232,7 @@ const Pair PAIRS[] = {
          }
      },
      SaveSession},
-    {"SetProgressController and a stroke start", 300,
+    {"SetProgressController and a stroke start", 300, FREE,
      [](Host& host) {
          host.controllers = {MakeSP<ProgressRecorder>(), MakeSP<ProgressRecorder>()};
          host.engine.PaintInit(Tool(0), nullptr);
@@ -235,7 +241,7 @@ const Pair PAIRS[] = {
          host.engine.SetProgressController(host.controllers[std::size_t(i % 2)]);
      },
      [](Host& host, int) { StartStroke(host.engine); }},
-    {"SliderValueChange and GetDebugInfo", 2000, Unchanged,
+    {"SliderValueChange and GetDebugInfo", 2000, FREE, Unchanged,
      [](Host& host, int i) { host.engine.GetDebug().SliderValueChange(i, "slider"); },
      [](Host& host, int) {
          const std::int32_t value = host.engine.GetDebug().GetDebugInfo();
@@ -251,7 +257,8 @@ TEST_P(DaxenHostStatePairs, TheStateReadOnOneThreadStaysWholeWhileAnotherReplace
     Host host = MakeHost();
     pair.prepare(host);
     AtOnce(
-        pair.rounds, [&](int i) { pair.write(host, i); }, [&](int i) { pair.read(host, i); });
+        pair.rounds, pair.lead, [&](int i) { pair.write(host, i); },
+        [&](int i) { pair.read(host, i); });
     EXPECT_TRUE(engine->GetVideoPure()) << "and the engine goes on";
     // The engine lets each controller go before they go.
     engine->SetProgressController(nullptr);
@@ -290,7 +297,7 @@ TEST_F(DaxenHostState, ControllersGivenOnTwoThreadsAtOnceLeaveTheEngineWithTheLa
             engine->SetProgressController(controllers[side][std::size_t(i % rounds)]);
         };
     };
-    AtOnce(rounds, give(0), give(1));
+    AtOnce(rounds, FREE, give(0), give(1));
     const SP<ProgressRecorder> last = MakeSP<ProgressRecorder>();
     engine->SetProgressController(last);
     int left = 0;
@@ -320,7 +327,7 @@ TEST_F(DaxenHostState, SessionSavesOnTwoThreadsLeaveASessionWhoseFramesAreAllThe
         engine->GetIOEngine().SaveSession();
         ++saves;
     };
-    AtOnce(60, save, save);
+    AtOnce(60, FREE, save, save);
     saving = false;
     committer.join();
     for (const std::string& name : NamedFrameFiles(SessionFile()))
