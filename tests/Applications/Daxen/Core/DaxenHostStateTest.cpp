@@ -232,10 +232,13 @@ const Pair PAIRS[] = {
          }
      },
      SaveSession},
-    {"SetProgressController and a stroke start", 300, FREE,
+    // The refine brush takes the controller as its stroke starts, for the matting it leaves.
+    {"SetProgressController and a refine stroke start", 300, FREE,
      [](Host& host) {
          host.controllers = {MakeSP<ProgressRecorder>(), MakeSP<ProgressRecorder>()};
-         host.engine.PaintInit(Tool(0), nullptr);
+         host.engine.PaintInit(
+             ISettingsPainter::CreatePainterSettings(PainterClassIds::REMOVE_BACKGROUND_REFINE),
+             nullptr);
      },
      [](Host& host, int i) {
          host.engine.SetProgressController(host.controllers[std::size_t(i % 2)]);
