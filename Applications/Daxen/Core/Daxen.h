@@ -61,6 +61,7 @@
 //   alloy); they call the engine's synchronous ApplyEffect and its frame callbacks there, and
 //   the painter joins them when it is destroyed, and the effect blender's before a stroke's
 //   commit takes the history gate (EndPreviews): a handler of its frames may wait for the gate.
+//   Where the waiting thread holds the gate itself, it lends it to them (rule 2).
 // Every other event (the ThrowEvents of failed host commands, the drawer events of host
 // commands, statistics events) reaches its handlers on the thread of the command. A report
 // made on a host's thread names the file as the save settings do then; one made on an engine
@@ -101,7 +102,15 @@
 //    it, so a host must not wait for a queued save's event inside its own transaction. On the
 //    thread that holds the gate, such commands pass at once: a handler of the application's
 //    events may undo on it; so they do on the threads of a synchronous application that the
-//    holder lends its hold to, one thread at a time.
+//    holder lends its hold to, one thread at a time. Likewise a thread that holds the gate and
+//    waits for the stroke's painter (its previews ended at a stroke's end or at the next
+//    stroke's start, its destruction, a package's preview run inside PaintEffect, or
+//    painterMutex held by an effect paint on the apply threads) lends its hold for the wait to
+//    the threads that deliver the painter's preview frames, to the threads of the synchronous
+//    applications those ask for, and to itself (previewDeliveries): a preview handler's undo,
+//    redo or application is then a change of the holder's (of the host's transaction), made
+//    before the stroke's commit as it is outside a transaction, instead of a wait for a gate
+//    the holder gives back only when the wait ends.
 // 3. Reads do not take the gate: each read is consistent on its own, a sequence of reads is
 //    not. What a render or a query combines of one step (its picture, mask and mask record:
 //    GetVideo, GetVideoMasked, GetVideoEffectPreview with its mask, HasNonPaintedArea, the
@@ -146,6 +155,10 @@
 //    commits under the gate, their preview runs), videoMutex (a render; it only tries
 //    painterMutex, never waits for it), the painters' data mutexes, and innermost the store's
 //    lock and the caches' mutexes. The gate is never waited for under any of the later ones.
+//    The host's own transaction holds the gate across its stroke commands, so its thread takes
+//    painterMutex under the gate; it never waits for it there without lending (rule 2). A
+//    stroke command from a preview handler waits for painterMutex, which the thread waiting
+//    for the preview holds: a host must not make one.
 //    Taken after the gate and under none of the others: progressChangeMutex, held for the
 //    controllers' registration (a controller's RegisterEventHandler and
 //    UnregisterEventHandler must not call the engine), and sessionMutex, held for the writing
@@ -161,9 +174,10 @@
 //    nothing is waited for: stopPromiseMutex, applyThreadsMutex, progressMutex, fatalMutex,
 //    reportMutex, cachedStatisticsMutex, the guarded values' mutexes (brush, painterSettings,
 //    saveSettings, debugValue, historyActions), the custom frame setter's mutex, the handler
-//    lists' registration mutexes, frameOut's mutex, the blenders factory's cache mutex and the
-//    save worker's encoder mutex. A handler
-//    on an engine thread must not wait for a host's thread, which may be waiting for the gate.
+//    lists' registration mutexes, frameOut's mutex, the blenders factory's cache mutex, the save
+//    worker's encoder mutex, and previewDeliveries' mutex, under which only the gate's own is
+//    taken. A handler on an engine thread must not wait for a host's thread, which may be
+//    waiting for the gate.
 // 5. The last reference. A host command that calls the host's code holds a reference of the
 //    engine's own for its length (CommandHold): a handler on a host's thread may drop the
 //    host's last reference, and the engine then ends when that command returns, on that
@@ -206,6 +220,7 @@
 #include "Applications/Daxen/CoreUtil/MaskContoursCache.h"
 #include "Applications/Daxen/CoreUtil/PainterJobQueue.h"
 #include "Applications/Daxen/CoreUtil/PreviewCache.h"
+#include "Applications/Daxen/CoreUtil/PreviewDeliveries.h"
 #include "Applications/Daxen/CoreUtil/SaveThreadManager.h"
 #include "Applications/Daxen/CoreUtil/SessionFile.h"
 #include "Applications/Daxen/Foundation/Blender/IBlender.h"
@@ -462,6 +477,18 @@ public:
     // on whichever thread, its failure reaches the caller; on the apply threads it ends the
     // application as failed with its ThrowEvent.
     void PaintImpl(const EffectsSettings& effects, bool flag, bool onApplyThreads);
+    // The painter's PaintEffect, its frames shown through show as preview deliveries, with the
+    // gate lent to them while it runs (it may wait for the painter's worker). Under
+    // painterMutex.
+    void StrokePaintEffect(const EffectsSettings& effects, const IDaxenPainter::FrameCallback& show,
+                           bool flag);
+    // The painter's EndPreviews, with the gate lent to the preview deliveries. Under
+    // painterMutex.
+    void EndStrokePreviews();
+    // painterMutex for a stroke command; a thread that holds the gate and finds the painter
+    // busy (an effect paint on the apply threads waiting for its worker) lends its hold to the
+    // preview deliveries while it waits.
+    std::unique_lock<std::recursive_mutex> LockStroke() const;
     // The log line, the frame event and the ThrowEvent of a failed stroke command, under the
     // tool's statistics name, else its class id ("PAINT" without settings); only inside a catch
     // block. Handler failures are logged.
@@ -472,8 +499,8 @@ public:
     static std::string MaskMismatch(const Proc::IDataVideo& mask, const Conf::FrameInfo& picture);
     // The finished stroke's statistics event, at most once per engine and tool.
     void SendPaintStatistics();
-    // Ends the stroke without saving it: the painter (joining its workers) and its cache go.
-    // Under painterMutex.
+    // Ends the stroke without saving it: the painter (joining its workers, with the gate lent
+    // to the preview deliveries) and its cache go. Under painterMutex.
     void DropStroke();
     // The stroke's painter takes the current brush (strokeBrush) for the step it is about to
     // make; under painterMutex.
@@ -862,6 +889,9 @@ private:
     // The history's writer gate (see the rule at the top), built before the store and the
     // threads that use it, so it outlives them.
     mutable CoreUtil::HistoryGate historyGate;
+    // The threads showing the painter's previews, and the hold a waiter for the painter lends
+    // them (DaxenPaint.cpp).
+    mutable CoreUtil::PreviewDeliveries previewDeliveries{historyGate};
     // The history and what the session file records of the opened file (DaxenIO.cpp).
     SP<IDaxenUndo> undo;
     // What GetTransactionManager hands the host: its transactions hold the gate while open.

@@ -134,7 +134,7 @@ IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
     // The tool this start reads, for its report too.
     SP<const ISettingsPainter> tool;
     try {
-        const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+        const auto lock = LockStroke();
         tool = painterSettings.Get();
         SP<IDaxenBrush> stamp = brush.Read([](const ToolBrush& held) { return held.stamp; });
         if (!tool)
@@ -147,7 +147,7 @@ IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
             // The stroke left open ends here, saved or not: one whose save fails is not kept
             // to fail every later start.
             const Core::ScopedFunctionCall drop([this] { DropStroke(); });
-            painter->EndPreviews();
+            EndStrokePreviews();
             const CoreUtil::HistoryGate::Hold writer(historyGate);
             painter->Save(false);
         }
@@ -181,7 +181,7 @@ IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
 IDaxenDrawer::PaintPatch DaxenImpl::Paint(int x, int y)
 {
     const CommandHold alive(*this);
-    const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+    const auto lock = LockStroke();
     if (!painter || IsNoPoint(x, y))
         return {};
     FollowBrush();
@@ -195,7 +195,7 @@ void DaxenImpl::Paint(const EffectsSettings& effects, bool flag)
     const CommandHold alive(*this);
     try {
         {
-            const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+            const auto lock = LockStroke();
             if (!painter)
                 return;
             // A null first entry asks the painter for a reset: it is the painter's to take.
@@ -204,7 +204,7 @@ void DaxenImpl::Paint(const EffectsSettings& effects, bool flag)
             if (first && first->GetEffectSettings().GetClassId() ==
                              Proc::SettingsEffectRemoveBackground::CLASS_ID) {
                 FollowBrush();
-                painter->PaintEffect(
+                StrokePaintEffect(
                     effects,
                     [this](SP<Proc::IDataVideo> frame) {
                         PerformForEachEventHandlerHandleForeground(std::move(frame));
@@ -234,18 +234,18 @@ void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag, bool onAppl
     std::string tool;
     try {
         {
-            const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+            const auto lock = LockStroke();
             tool = StrokeAction(strokeSettings ? &strokeSettings->GetStatisticSettings() : nullptr,
                                 strokeSettings.get());
         }
         if (!effects.synchronous)
             InnerProgress()->Notify(Core::IProgressController::Started);
-        const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+        const auto lock = LockStroke();
         // The stroke may have ended while the request waited for its thread.
         if (!painter)
             return;
         FollowBrush();
-        painter->PaintEffect(
+        StrokePaintEffect(
             effects,
             [this](SP<Proc::IDataVideo> frame) {
                 PerformForEachEventHandlerHandleFrame(std::move(frame));
@@ -269,7 +269,7 @@ void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag, bool onAppl
 bool DaxenImpl::PaintStop(int x, int y, bool save)
 {
     const CommandHold alive(*this);
-    const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+    const auto lock = LockStroke();
     if (!painter)
         return false;
     bool stopped = true;
@@ -277,7 +277,7 @@ bool DaxenImpl::PaintStop(int x, int y, bool save)
         FollowBrush();
         if (!IsNoPoint(x, y))
             (void)painter->PaintXY(x, y);
-        painter->EndPreviews();
+        EndStrokePreviews();
         {
             const CoreUtil::HistoryGate::Hold writer(historyGate);
             painter->Save(save);
@@ -301,10 +301,42 @@ bool DaxenImpl::PaintStop(int x, int y, bool save)
 
 void DaxenImpl::DropStroke()
 {
-    painter.reset();
+    {
+        const CoreUtil::PreviewDeliveries::Lend lent(previewDeliveries);
+        painter.reset();
+    }
     strokeSettings.reset();
     strokeBrush.reset();
     paintCache.reset();
+}
+
+void DaxenImpl::StrokePaintEffect(const EffectsSettings& effects,
+                                  const IDaxenPainter::FrameCallback& show, bool flag)
+{
+    const CoreUtil::PreviewDeliveries::Lend lent(previewDeliveries);
+    painter->PaintEffect(
+        effects,
+        [this, show](SP<Proc::IDataVideo> frame) {
+            const CoreUtil::PreviewDeliveries::Delivery delivering(&previewDeliveries);
+            show(std::move(frame));
+        },
+        flag);
+}
+
+void DaxenImpl::EndStrokePreviews()
+{
+    const CoreUtil::PreviewDeliveries::Lend lent(previewDeliveries);
+    painter->EndPreviews();
+}
+
+std::unique_lock<std::recursive_mutex> DaxenImpl::LockStroke() const
+{
+    std::unique_lock<std::recursive_mutex> lock(painterMutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        const CoreUtil::PreviewDeliveries::Lend lent(previewDeliveries);
+        lock.lock();
+    }
+    return lock;
 }
 
 void DaxenImpl::PaintStopWithoutSaving(bool keepDisplay)
@@ -313,7 +345,7 @@ void DaxenImpl::PaintStopWithoutSaving(bool keepDisplay)
     {
         // Frames cached for the abandoned stroke would stand for the picture of a later one, so
         // the cache goes with the stroke.
-        const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+        const auto lock = LockStroke();
         DropStroke();
     }
     if (!keepDisplay)
@@ -322,14 +354,14 @@ void DaxenImpl::PaintStopWithoutSaving(bool keepDisplay)
 
 bool DaxenImpl::IsPaintStopSlow() const
 {
-    const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+    const auto lock = LockStroke();
     return painter && painter->IsSaveSlow();
 }
 
 void DaxenImpl::PaintInvert()
 {
     const CommandHold alive(*this);
-    const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+    const auto lock = LockStroke();
     if (painter)
         painter->Invert();
 }
@@ -337,7 +369,7 @@ void DaxenImpl::PaintInvert()
 void DaxenImpl::PaintClear()
 {
     const CommandHold alive(*this);
-    const std::lock_guard<std::recursive_mutex> lock(painterMutex);
+    const auto lock = LockStroke();
     if (painter)
         painter->Clear();
 }

@@ -110,17 +110,25 @@ bool DaxenImpl::MoveApplyToThread(const boost::function<void()>& body,
         if (request.synchronous && historyGate.IsLendableByThisThread())
             loan = std::make_unique<CoreUtil::HistoryGate::Loan>(historyGate);
         CoreUtil::HistoryGate::Loan* const lent = loan.get();
-        const boost::function<void()> run = lent ? boost::function<void()>([body, lent] {
-            const CoreUtil::HistoryGate::Admission admitted(lent);
-            body();
-        })
-                                                 : body;
-        control = std::thread([this, run, done, lent] {
+        // Asked for by a handler of a painter's preview, whose painter a holder of the gate may
+        // be waiting for: the application's threads deliver for it, and share what it is lent.
+        CoreUtil::PreviewDeliveries* const previews =
+            request.synchronous && previewDeliveries.IsDeliveringOnThisThread() ? &previewDeliveries
+                                                                                : nullptr;
+        const boost::function<void()> run =
+            lent || previews ? boost::function<void()>([body, lent, previews] {
+                const CoreUtil::HistoryGate::Admission admitted(lent);
+                const CoreUtil::PreviewDeliveries::Delivery delivering(previews);
+                body();
+            })
+                             : body;
+        control = std::thread([this, run, done, lent, previews] {
             // Joined by the teardown: a release here hands the teardown on.
             const Core::OwnedThreadMark owned;
             try {
                 // Its handlers (the outcome's Notify) may change the history on the loan too.
                 const CoreUtil::HistoryGate::Admission admitted(lent);
+                const CoreUtil::PreviewDeliveries::Delivery delivering(previews);
                 ApplyCtrl(run);
             } catch (...) {
                 LOG(ERROR) << "The control thread of an effect application failed: "

@@ -20,24 +20,36 @@ HistoryGate::Loan::Loan(HistoryGate& gate) : m_hold(gate), m_gate(gate)
 HistoryGate::Loan::~Loan()
 {
     {
-        const std::lock_guard<std::mutex> lock(m_gate.m_mutex);
+        std::unique_lock<std::mutex> lock(m_gate.m_mutex);
+        // A thread admitted no more may still be inside its hold, or in a loan of its own made
+        // on this one: it finishes first.
+        m_gate.m_opened.wait(lock, [this] {
+            return !m_gate.Stands(this) ||
+                   (m_gate.m_loan == this && m_gate.m_holder == std::thread::id());
+        });
         // A loan whose lender's holds all ended meanwhile (its transaction closed from an
         // admitted thread) was dissolved with them.
         if (m_gate.m_loan == this) {
             m_gate.m_loan = m_outer;
-            // Holds an admitted thread left behind are the lender's from now on.
             m_gate.m_holder = m_lender;
         }
     }
     // m_hold ends last: the lender's hold was taken for the loan.
 }
 
-HistoryGate::Admission::Admission(Loan* loan) : m_loan(loan)
+HistoryGate::Admission::Admission(Loan* loan) : Admission(loan, std::this_thread::get_id()) {}
+
+HistoryGate::Admission::Admission(Loan* loan, std::thread::id thread)
+    : m_loan(loan), m_thread(thread)
 {
     if (!m_loan)
         return;
-    const std::lock_guard<std::mutex> lock(m_loan->m_gate.m_mutex);
-    m_loan->m_admitted.push_back(std::this_thread::get_id());
+    {
+        const std::lock_guard<std::mutex> lock(m_loan->m_gate.m_mutex);
+        m_loan->m_admitted.push_back(m_thread);
+    }
+    // The thread may be waiting in a Hold already.
+    m_loan->m_gate.m_opened.notify_all();
 }
 
 HistoryGate::Admission::~Admission()
@@ -46,9 +58,9 @@ HistoryGate::Admission::~Admission()
         return;
     const std::lock_guard<std::mutex> lock(m_loan->m_gate.m_mutex);
     std::vector<std::thread::id>& admitted = m_loan->m_admitted;
-    const auto self = std::find(admitted.begin(), admitted.end(), std::this_thread::get_id());
-    if (self != admitted.end())
-        admitted.erase(self);
+    const auto entry = std::find(admitted.begin(), admitted.end(), m_thread);
+    if (entry != admitted.end())
+        admitted.erase(entry);
 }
 
 bool HistoryGate::IsHeldByThisThread() const
@@ -65,8 +77,7 @@ bool HistoryGate::IsLendableByThisThread() const
         return false;
     if (m_holder == self)
         return true;
-    return m_loan && std::find(m_loan->m_admitted.begin(), m_loan->m_admitted.end(), self) !=
-                         m_loan->m_admitted.end();
+    return IsAdmitted(self);
 }
 
 std::uint64_t HistoryGate::GetWaitingCount() const
@@ -75,11 +86,34 @@ std::uint64_t HistoryGate::GetWaitingCount() const
     return m_waiting;
 }
 
+bool HistoryGate::Stands(const Loan* loan) const
+{
+    for (const Loan* standing = m_loan; standing; standing = standing->m_outer)
+        if (standing == loan)
+            return true;
+    return false;
+}
+
+bool HistoryGate::IsAdmitted(std::thread::id self) const
+{
+    return m_loan && std::find(m_loan->m_admitted.begin(), m_loan->m_admitted.end(), self) !=
+                         m_loan->m_admitted.end();
+}
+
 bool HistoryGate::Admits(std::thread::id self) const
 {
-    return m_loan && m_holder == std::thread::id() &&
-           std::find(m_loan->m_admitted.begin(), m_loan->m_admitted.end(), self) !=
-               m_loan->m_admitted.end();
+    return m_holder == std::thread::id() && IsAdmitted(self);
+}
+
+void HistoryGate::ServeNext()
+{
+    ++m_serving;
+    for (auto given = std::find(m_givenUp.begin(), m_givenUp.end(), m_serving);
+         given != m_givenUp.end();
+         given = std::find(m_givenUp.begin(), m_givenUp.end(), m_serving)) {
+        m_givenUp.erase(given);
+        ++m_serving;
+    }
 }
 
 void HistoryGate::Acquire()
@@ -91,7 +125,18 @@ void HistoryGate::Acquire()
         return;
     }
     ++m_waiting;
-    m_opened.wait(lock, [this, self] { return m_depth == 0 || Admits(self); });
+    // The open gate goes to the waiters in the order they came: a thread that takes it again
+    // and again (a host's loop of commands) does not keep an application's commit waiting for
+    // ever. A thread admitted to the loan that stands, before or while it waits, takes the gate
+    // from the loan instead and gives its ticket up.
+    const std::uint64_t ticket = m_nextTicket++;
+    m_opened.wait(lock, [this, self, ticket] {
+        return (m_depth == 0 && m_serving == ticket) || Admits(self);
+    });
+    if (m_depth == 0 || ticket == m_serving)
+        ServeNext();
+    else
+        m_givenUp.push_back(ticket);
     --m_waiting;
     m_holder = self;
     ++m_depth;

@@ -15,8 +15,8 @@ namespace CoreUtil {
 
 // Threads: any thread may hold it, one at a time. A thread that holds it passes again at once
 // (holds nest), and the gate opens for the next thread only when the outermost hold of the
-// holder ends. Waiters are not served in any fixed order. m_mutex is never held while the
-// holder works, so what runs under a hold (store calls, handlers) never waits for it.
+// holder ends. The open gate goes to the waiters in the order they came. m_mutex is never held
+// while the holder works, so what runs under a hold (store calls, handlers) never waits for it.
 //
 // A holder that waits for work on other threads, and cannot return before it ends, lends its
 // hold (Loan): while the loan stands, the threads admitted to it take the gate in turn as
@@ -37,8 +37,9 @@ public:
     };
 
     // Takes the gate as a Hold does, then lends it to the threads admitted to the loan until
-    // the loan ends, on the thread that made it. Made only where a Hold would pass at once
-    // (IsLendableByThisThread); loans made on admitted threads nest.
+    // the loan ends, on the thread that made it; the end waits for the hold of an admitted
+    // thread still inside, so the lender never shares the gate. Made only where a Hold would
+    // pass at once (IsLendableByThisThread); loans made on admitted threads nest.
     class Loan {
     public:
         explicit Loan(HistoryGate& gate);
@@ -57,16 +58,20 @@ public:
         std::vector<std::thread::id> m_admitted; // guarded by the gate's m_mutex
     };
 
-    // Admits the calling thread to loan (nothing for a null loan) for its own life.
+    // Admits the calling thread, or the thread given, to loan (nothing for a null loan) for
+    // its own life. A thread admitted while it waits in a Hold goes on as soon as the loan is
+    // free. Ends before its loan.
     class Admission {
     public:
         explicit Admission(Loan* loan);
+        Admission(Loan* loan, std::thread::id thread);
         ~Admission();
         Admission(const Admission&) = delete;
         Admission& operator=(const Admission&) = delete;
 
     private:
         Loan* m_loan;
+        std::thread::id m_thread;
     };
 
     HistoryGate() = default;
@@ -86,16 +91,29 @@ public:
 private:
     void Acquire();
     void Release() noexcept;
-    // Under m_mutex: whether self may take the gate from the loan that stands.
+    // Under m_mutex: whether loan is the innermost loan or one it was made on.
+    bool Stands(const Loan* loan) const;
+    // Under m_mutex: whether self is admitted to the loan that stands, and whether it may take
+    // the gate from that loan now.
+    bool IsAdmitted(std::thread::id self) const;
     bool Admits(std::thread::id self) const;
+    // Under m_mutex: the open gate goes to the next ticket that still waits.
+    void ServeNext();
 
-    mutable std::mutex m_mutex; // guards m_holder, m_depth, m_waiting, m_loan and the loans
+    mutable std::mutex
+        m_mutex; // guards m_holder, m_depth, m_waiting, the tickets, m_loan and the loans
     std::condition_variable m_opened;
     // No thread while the gate is open, and while a loan stands that no admitted thread holds.
     std::thread::id m_holder;
     // Nested holds, the lenders' and their admitted threads' together; 0 while the gate is open.
     std::uint64_t m_depth = 0;
     std::uint64_t m_waiting = 0;
+    // Tickets of the threads that wait for the open gate: the next one drawn, and the one it
+    // opens for.
+    std::uint64_t m_nextTicket = 0;
+    std::uint64_t m_serving = 0;
+    // Tickets given up by threads admitted to a loan while they waited: the gate skips them.
+    std::vector<std::uint64_t> m_givenUp;
     // The innermost loan that stands; null when none does.
     Loan* m_loan = nullptr;
 };

@@ -108,7 +108,7 @@ void DaxenPainterClone::Save(bool force)
     // Nothing painted gives the picture itself back; the new step gets a frame of its own.
     if (result == picture)
         result = picture->Copy(Proc::IDataVideo::COPY_DEEP);
-    SettingsCore step = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT_STEP), SettingsCore());
+    SettingsCore step = IDaxen::PrepareFrameInfo(undo->CopySettings(CURRENT_STEP), SettingsCore());
     step.effects.package.SetCurrentTool(IToolsId::OBJECT_ERASE);
     undo->Add(step, result, nullptr, MaskInfo());
 }

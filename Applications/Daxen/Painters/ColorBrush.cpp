@@ -31,7 +31,7 @@ void DaxenPainterColorBrush::Save(bool force)
     // A mask without extent gives the picture itself back; the new step gets a frame of its own.
     if (blended == picture)
         blended = picture->Copy(Proc::IDataVideo::COPY_DEEP);
-    SettingsCore step = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT_STEP), SettingsCore());
+    SettingsCore step = IDaxen::PrepareFrameInfo(undo->CopySettings(CURRENT_STEP), SettingsCore());
     step.effects.package.SetCurrentTool(drawer.GetCurrentToolID());
     const SP<Proc::IDataVideo> selection = undo->GetMask(CURRENT_STEP);
     undo->Add(step, blended, selection ? selection->Copy(Proc::IDataVideo::COPY_DEEP) : nullptr,

@@ -70,7 +70,7 @@ void DaxenPainterEdgeRemove::Start(int x, int y)
             brush->SetIndex(IDaxenBrush::INDEX_DEFAULT);
         return;
     }
-    if (undo->GetSettings(CURRENT_STEP).effects.package.packageName == packageName)
+    if (undo->CopySettings(CURRENT_STEP).effects.package.packageName == packageName)
         DaxenPainterEffectsPackageBlendSource::Start(x, y);
 }
 

@@ -64,7 +64,7 @@ SP<Blender::IBlender> DaxenPainterEffectBlenderBase::EffectBlender(std::int32_t 
 
 void DaxenPainterEffectBlenderBase::CreateFrames()
 {
-    const SettingsCore& current = undo->GetSettings(CURRENT_STEP);
+    const SettingsCore current = undo->CopySettings(CURRENT_STEP);
     EffectsSettings& mine = settings->CoreSettings().effects;
     mine.package.SetCurrentTool(settings->GetCurrentToolID());
     const std::uint32_t currentIndex = undo->GetCurrentIndex();
@@ -236,7 +236,7 @@ void DaxenPainterEffectBlenderBase::Save(bool force)
         statisticSettings.name.clear();
         return;
     }
-    SettingsCore core = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT_STEP), SettingsCore());
+    SettingsCore core = IDaxen::PrepareFrameInfo(undo->CopySettings(CURRENT_STEP), SettingsCore());
     core.effects = settings->GetCoreSettings().effects;
     const std::int32_t blendSource = core.effects.package.blendSource;
     const RAII::CommittedUndoTransaction transaction(undo->GetTransactionManager());

@@ -80,7 +80,7 @@ void DaxenPainterEffectBrush::PaintEffect(const EffectsSettings& effects,
     if (single && effects.effects.empty())
         return;
 
-    SettingsCore state = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT_STEP), SettingsCore());
+    SettingsCore state = IDaxen::PrepareFrameInfo(undo->CopySettings(CURRENT_STEP), SettingsCore());
     state.effects = effects;
     EffectsSettingsPackage& package = state.effects.package;
     package.packageName = brushSettings->GetPackageName();

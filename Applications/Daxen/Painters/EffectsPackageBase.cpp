@@ -100,7 +100,7 @@ void DaxenPainterEffectsPackageBase::waitForReadyToDelete() const
 
 void DaxenPainterEffectsPackageBase::Init()
 {
-    const SettingsCore& current = undo->GetSettings(CURRENT_STEP);
+    const SettingsCore current = undo->CopySettings(CURRENT_STEP);
     const EffectsSettingsPackage& package = current.effects.package;
     if (package.packageName != packageName)
         return;
@@ -274,7 +274,7 @@ void DaxenPainterEffectsPackageBase::ApplyEffects(std::promise<void>& promise)
 
 SettingsCore DaxenPainterEffectsPackageBase::PrepareSettingsForSave() const
 {
-    const SettingsCore& current = undo->GetSettings(CURRENT_STEP);
+    const SettingsCore current = undo->CopySettings(CURRENT_STEP);
     SettingsCore step;
     step.passThrough = current.passThrough;
     step.generalFrame = current.generalFrame;
@@ -294,7 +294,7 @@ void DaxenPainterEffectsPackageBase::Save(bool /*force*/)
     // wait for it.
     const PreviewsHeld held(*this);
     if (reset) {
-        const SettingsCore step = undo->GetSettings(packageIndex);
+        const SettingsCore step = undo->CopySettings(packageIndex);
         undo->Add(step, startFrame, undo->GetMask(CURRENT_STEP), MaskInfo());
         return;
     }

@@ -50,7 +50,7 @@ DaxenPainterEffectsPackageBaseSource::~DaxenPainterEffectsPackageBaseSource()
 
 void DaxenPainterEffectsPackageBaseSource::Start(int /*x*/, int /*y*/)
 {
-    const EffectsSettingsPackage& package = undo->GetSettings(CURRENT_STEP).effects.package;
+    const EffectsSettingsPackage package = undo->CopySettings(CURRENT_STEP).effects.package;
     if (package.packageName == packageName) {
         if (package.effectIndex != EffectsSettingsPackage::NO_INDEX)
             packageIndex = package.effectIndex;
@@ -161,7 +161,8 @@ SettingsCore DaxenPainterEffectsPackageBlendSource::PrepareSettingsForSave() con
         }
     }
     step.effects.effects.clear();
-    for (const SP<IEffectSettings>& effect : undo->GetSettings(packageIndex).effects.effects)
+    const SettingsCore packageStep = undo->CopySettings(packageIndex);
+    for (const SP<IEffectSettings>& effect : packageStep.effects.effects)
         step.effects.effects.push_back(effect->Clone());
     return step;
 }
@@ -181,9 +182,9 @@ void DaxenPainterEffectsPackageBlendSource::ApplyOnSave(SP<Proc::IDataVideo>& /*
         alphaHelper->RestoreAlpha(work);
         resultFrame = work;
     }
-    const SettingsCore prepared = IDaxen::PrepareFrameInfo(undo->GetSettings(CURRENT_STEP), step);
+    const SettingsCore prepared = IDaxen::PrepareFrameInfo(undo->CopySettings(CURRENT_STEP), step);
     if (selection)
-        undo->Add(prepared, resultFrame, selection, undo->GetMaskInfo(CURRENT_STEP));
+        undo->Add(prepared, resultFrame, selection, undo->CopyMaskInfo(CURRENT_STEP));
     else
         undo->Add(prepared, resultFrame, nullptr, MaskInfo());
 }

@@ -402,7 +402,7 @@ SettingsCore DaxenPainterEffectsPackageWithBrush<S, P>::PrepareSettingsForSave()
     const ISettingsPainter& tool = *settings;
     if (tool.GetCurrentToolID() != IToolsId::NONE)
         state.effects.package.SetCurrentTool(tool.GetCurrentTool());
-    const SettingsCore& current = this->undo->GetSettings(CURRENT_STEP);
+    const SettingsCore current = this->undo->CopySettings(CURRENT_STEP);
     const IEffectSettings::List& mine = state.effects.effects;
     const IEffectSettings::List& theirs = current.effects.effects;
     const std::string& blender = SettingsEffectMaskBlender::CLASS_ID;

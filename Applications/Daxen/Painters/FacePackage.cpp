@@ -95,9 +95,10 @@ void DaxenPainterFacePackage::ApplyOnSave(SP<Proc::IDataVideo>& frame,
 
     const std::uint64_t current = faceSettings->GetCurrentIndex();
     const SP<IEffectSettings> faceEffect = (*Effects().begin())->Clone();
-    const SP<const IEffectSettings> existing = IEffectSettings::Find(
-        IEffectSettings::ToConstList(undo->GetSettings(CURRENT_STEP).effects.effects),
-        SettingsEffectFacePackage::CLASS_ID);
+    const SettingsCore currentStep = undo->CopySettings(CURRENT_STEP);
+    const SP<const IEffectSettings> existing =
+        IEffectSettings::Find(IEffectSettings::ToConstList(currentStep.effects.effects),
+                              SettingsEffectFacePackage::CLASS_ID);
 
     std::vector<SettingsEffectFacePackage::FaceItem> items;
     if (packageIndex == undo->GetCurrentIndex() || !existing) {

@@ -5,6 +5,7 @@
 // the application's worker undoes and redoes. Some of the faults these catch are races that the
 // sanitizer builds report.
 #include "Applications/Daxen/CoreSettings/MaskInfo.h"
+#include "Applications/Daxen/CoreSettings/SettingsBrush.h"
 #include "Applications/Daxen/CoreSettings/SettingsCore.h"
 #include "Applications/Daxen/CoreSettings/SettingsSave.h"
 #include "Applications/Daxen/CoreSettings/ShapeInfo/LassoInfo.h"
@@ -12,6 +13,7 @@
 #include "Applications/Daxen/Interfaces/IDaxenTracker.h"
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 #include "Applications/Daxen/Interfaces/MaskedVideoSettings.h"
+#include "Applications/Daxen/Interfaces/PainterClassIds.h"
 #include "Applications/Daxen/Interfaces/PreviewPolicy.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterSel.h"
 #include "Platform/Conf/FormatCodecVideo.h"
@@ -124,6 +126,32 @@ TEST_F(DaxenConcurrentReads, TheHostsReadsOfTheCurrentStepStayWholeWhileAnotherT
         SCOPED_TRACE(r.name);
         Committer committer(*engine);
         WhileCommitting(committer, 100, r.read);
+    }
+}
+
+// Every tool's stroke reads the step it starts from (its settings, picture and selection) while
+// another thread replaces that step again and again: a painter holds copies, never the store's
+// records, which the next commit rewrites in place.
+TEST_F(DaxenConcurrentReads, EveryToolsStrokeReadsItsStepWhileAnotherThreadReplacesIt)
+{
+    Daxen::SettingsBrush brush;
+    brush.size = 5;
+    engine->SetBrush(brush);
+    for (const char* classId : Daxen::PainterClassIds::ALL) {
+        SCOPED_TRACE(classId);
+        const SP<const Daxen::ISettingsPainter> tool =
+            Daxen::ISettingsPainter::CreatePainterSettings(classId);
+        Committer committer(*engine);
+        WhileCommitting(committer, 10, [&] {
+            // A tool may refuse the picture it meets: the refusal is the engine's to report.
+            try {
+                engine->PaintInit(tool, nullptr);
+                engine->PaintStart(3, 3);
+                (void)engine->Paint(6, 4);
+                engine->PaintStopWithoutSaving(true);
+            } catch (const std::exception&) {
+            }
+        });
     }
 }
 

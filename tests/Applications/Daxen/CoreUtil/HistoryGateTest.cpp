@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -118,6 +119,32 @@ TEST(HistoryGateTest, ThreadsTakeTurnsOneAtATime)
     EXPECT_EQ(mostInside.load(), 1);
 }
 
+// A thread that takes the gate again at once, as a host's loop of commands does, comes after
+// the thread that was already waiting: each of its holds lets one waiter in.
+TEST(HistoryGateTest, TheOpenGateGoesToTheWaitersInTheOrderTheyCame)
+{
+    HistoryGate gate;
+    std::atomic<int> waiterHolds{0};
+    std::vector<int> seenByTheLoop;
+    auto hold = std::make_unique<HistoryGate::Hold>(gate);
+    std::thread waiter([&] {
+        for (int round = 0; round < 20; ++round) {
+            const HistoryGate::Hold mine(gate);
+            ++waiterHolds;
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(WaitFor([&] { return gate.GetWaitingCount() == 1; }));
+        hold.reset();
+        hold = std::make_unique<HistoryGate::Hold>(gate);
+        seenByTheLoop.push_back(waiterHolds.load());
+    }
+    hold.reset();
+    waiter.join();
+    for (int round = 0; round < 20; ++round)
+        EXPECT_EQ(seenByTheLoop[std::size_t(round)], round + 1) << "round " << round;
+}
+
 // A lent hold: the admitted threads take the gate in turn while every other thread keeps
 // waiting, and the lender has it back, still held, once the loan ends.
 TEST(HistoryGateTest, ALoanLetsOnlyTheAdmittedThreadsInOneAtATime)
@@ -194,6 +221,39 @@ TEST(HistoryGateTest, AnAdmittedThreadLendsOnWithAnInnerLoan)
     });
     first.join();
     EXPECT_FALSE(gate.IsLendableByThisThread()) << "the lender's hold stays lent to the end";
+}
+
+// A thread admitted while it already waits in line goes on under the loan, and the threads
+// before and behind it in line still have the gate in their order once the holder lets it go.
+TEST(HistoryGateTest, AThreadAdmittedWhileItWaitsLeavesTheLineToTheOthers)
+{
+    HistoryGate gate;
+    Log log;
+    auto transaction = std::make_unique<HistoryGate::Hold>(gate);
+    std::vector<std::thread> line;
+    for (const char* name : {"first", "admitted", "behind"}) {
+        const std::uint64_t before = gate.GetWaitingCount();
+        line.emplace_back([&gate, &log, name] {
+            const HistoryGate::Hold hold(gate);
+            log.Add(std::string(name) + " holds");
+        });
+        ASSERT_TRUE(WaitFor([&] { return gate.GetWaitingCount() == before + 1; }));
+    }
+    {
+        HistoryGate::Loan loan(gate);
+        const HistoryGate::Admission admission(&loan, line[1].get_id());
+        ASSERT_TRUE(WaitFor([&] { return gate.GetWaitingCount() == 2; }))
+            << "the admitted thread still waits for its turn in line";
+        line[1].join();
+        log.Add("loan ends");
+    }
+    transaction.reset();
+    ASSERT_TRUE(WaitFor([&] { return gate.GetWaitingCount() == 0; }))
+        << "a thread in line waits for a turn that never comes";
+    line[0].join();
+    line[2].join();
+    EXPECT_EQ(log.Entries(), (std::vector<std::string>{"admitted holds", "loan ends", "first holds",
+                                                       "behind holds"}));
 }
 
 // A store with a first step and the gate an engine keeps beside it.
