@@ -15,7 +15,8 @@
 //   host sends its steps in order (from two threads at once they make one stroke of both);
 // - renders: videoMutex; session saves: sessionMutex, one SaveSession after another, so the
 //   session file always names frame files its save kept; SetProgressController:
-//   progressChangeMutex, so the engine is left registered with the last controller given only;
+//   progressChangeMutex, so the engine is left registered with the last controller given only
+//   (the controller itself is read as a copy under progressMutex, InnerProgress);
 // - the host's own state (the brush, the tool of the next stroke, the save settings, the debug
 //   console's value, the custom frame's hidden items, the command each host thread runs): a
 //   leaf mutex each (CoreUtil::GuardedValue, the custom frame setter's own). Readers take a
