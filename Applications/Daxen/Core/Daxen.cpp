@@ -173,9 +173,11 @@ DaxenImpl::DaxenImpl(const IDaxen::Initializer& initializer)
     colorspaceConverter->SetSettings(
         Proc::SettingsColorspaceConverter(Const::CorePixelFormats, true));
     frameDownloader->SetSettings(Proc::SettingsFrameDownloader());
-    saveSettings.fileName = initializer.filePath.utf8string();
-    saveSettings.fileExtension = ExtensionWithoutDots(initializer.filePath);
-    reportFileName = saveSettings.fileName;
+    // No other thread reaches the engine before it is made.
+    SettingsSave& save = saveSettings.Unguarded();
+    save.fileName = initializer.filePath.utf8string();
+    save.fileExtension = ExtensionWithoutDots(initializer.filePath);
+    reportFileName = save.fileName;
 
     LoadSession(initializer);
 
@@ -213,7 +215,7 @@ DaxenImpl::~DaxenImpl()
     // The host's controller outlives the engine: it must not keep a pointer to it. It is the
     // host's code, and a destructor must not throw.
     try {
-        progressController->UnregisterEventHandler(this);
+        InnerProgress()->UnregisterEventHandler(this);
     } catch (...) {
         LOG(ERROR) << "The progress controller failed to let the engine go: "
                    << boost::current_exception_diagnostic_information();

@@ -5,10 +5,30 @@
 // handler lists. Only Core/ includes this header; hosts and tests reach the engine
 // through IDaxen and the interfaces it hands out.
 //
-// Threads. Construction and every host call (IDaxen and everything reached through it) run on
-// the host's thread, one call at a time; the teardown runs where the last reference goes, which
-// is the host's thread unless a handler broke rule 5. The engine starts threads of its own, all
-// joined before the destructor returns:
+// Threads. Construction runs on the thread that creates the engine; the teardown where the last
+// reference goes, a host's thread unless a handler broke rule 5. Every host call (IDaxen and
+// everything reached through it) may come from any thread, and from several at once: two host
+// threads, or a host thread and a handler on one of the engine's threads. What serialises them:
+// - changes of the history: the writer gate (rule 2), so such commands run one after another,
+//   each whole;
+// - the steps of a stroke: painterMutex, one step at a time; the engine has one stroke, and the
+//   host sends its steps in order (from two threads at once they make one stroke of both);
+// - renders: videoMutex; session saves: sessionMutex, one SaveSession after another, so the
+//   session file always names frame files its save kept; SetProgressController:
+//   progressChangeMutex, so the engine is left registered with the last controller given only
+//   (the controller itself is read as a copy under progressMutex, InnerProgress);
+// - the host's own state (the brush, the tool of the next stroke, the save settings, the debug
+//   console's value, the custom frame's hidden items, the command each host thread runs): a
+//   leaf mutex each (CoreUtil::GuardedValue, the custom frame setter's own). Readers take a
+//   copy under it (SaveSession, a stroke's start, a save, a report), never a reference that
+//   outlives it, so a replacement on another thread never frees or changes what one reads;
+//   the getters that answer references answer a copy of the calling thread's own (rule 3).
+// What the host keeps apart itself: its edits in place through the records it is handed to
+// change (rule 3) against the calls of other threads that read them; the objects it gives the
+// engine (the drawable, a progress controller, a renderer, the handlers) alive until every call
+// on every thread that may use them has returned; and the brush object of GetBrush, which the
+// stroke's painter reads and may change, unchanged while a stroke runs. The engine starts
+// threads of its own, all joined before the destructor returns:
 // - the save worker (saveThreadManager) encodes queued saves; for a queued Save of a file it
 //   writes the file, then, under the writer gate, names it in the history and marks the step
 //   saved unless the history changed since the save was asked for (the drawer handlers hear the
@@ -44,12 +64,12 @@
 //   commit takes the history gate (EndPreviews): a handler of its frames may wait for the gate.
 //   Where the waiting thread holds the gate itself, it lends it to them (rule 2).
 // Every other event (the ThrowEvents of failed host commands, the drawer events of host
-// commands, statistics events) reaches its handlers on the host's thread. The save settings
-// are host state: a report made off the host's thread names the file as the save settings did
-// when the host started the application or the stroke it belongs to (reportFileName), and a
-// report of the save or swap worker carries no picture parameters. The host's progress
-// controller may call Stop on any thread; the engine is registered with that one controller
-// only, and leaves it when it is replaced and in teardown.
+// commands, statistics events) reaches its handlers on the thread of the command. A report
+// made on a host's thread names the file as the save settings do then; one made on an engine
+// thread names it as they did when a host's thread started the application or the stroke it
+// belongs to (reportFileName), and a report of the save or swap worker carries no picture
+// parameters. The host's progress controller may call Stop on any thread; the engine is
+// registered with that one controller only, and leaves it when it is replaced and in teardown.
 //
 // What the host hears of an application is what the history holds. The application's first
 // commit of any kind (ClaimCommit) resolves its outcome as finished, so a stop that comes
@@ -67,7 +87,7 @@
 // reverse order of declaration.
 //
 // The one rule for the history: the undo store (undo) and the two caches (previewCache,
-// maskContoursCache) are reached from the host's thread and from the engine's threads at once.
+// maskContoursCache) are reached from the host's threads and from the engine's threads at once.
 // 1. Each public call of the store and of the caches is safe on its own: the store holds one
 //    lock for the call (UndoManager::Lock), each cache its own mutex. No such lock is held while
 //    a handler runs: the store delivers its drawer events after it has released its lock, on
@@ -115,14 +135,23 @@
 //      lock, so a handle, kept on any thread, keeps the state it was given. A host that writes
 //      through one changes the history itself; SaveSession refuses what a resume would.
 //    - GetCurrentTool: the undo manager's record, changed by SetCurrentTool only: valid until
-//      the host's next SetCurrentTool.
-//    - GetPaintSettings and GetBrush: the engine's members, valid until the next PaintInit (a
-//      painter's effect paint may call it on the apply threads) or SetBrush.
-//    - GetDebugInfo and the IO engine's GetSaveSettings, SaveSettings, GetMetadataSettings,
-//      GetOriginalFileName, GetSessionID and GetFormatCodec: the host's own state, for its
-//      thread.
+//      the host's next SetCurrentTool, on whichever thread.
+//    - GetPaintSettings, GetBrush, the IO engine's GetSaveSettings and the debug console's
+//      GetDebugInfo: a copy of the engine's value made at the call, in a slot of the calling
+//      thread's own (CoreUtil::GuardedValue::Answer). It stays valid for the engine's life and
+//      changes only at that thread's next call of the same getter, whatever another thread
+//      (or an effect paint on the apply threads, which may call PaintInit) sets meanwhile.
+//    - The IO engine's SaveSettings and GetMetadataSettings, and the serializer of
+//      GetSerializeEngine: the engine's live records, handed out to be edited in place, valid
+//      for the engine's life. An edit is the host's to keep apart from a call on another
+//      thread that reads or replaces the record: Save, SaveSession, SetCustomFrame and
+//      ResetCustomFrame, the start of an application or a stroke, a failed command's report.
+//      The engine writes the metadata and the serializer's record only while it is made.
+//    - GetOriginalFileName, GetSessionID and GetFormatCodec: set while the engine is made and
+//      never replaced: valid for its life, on any thread (the codec object is the host's to
+//      change, as a shape handle is).
 // 4. No deadlock. Locks are taken in this order, outermost first, and none is waited for while
-//    a later one is held: painterMutex (stroke commands on the host's thread, an effect paint on
+//    a later one is held: painterMutex (stroke commands on a host's thread, an effect paint on
 //    the apply threads), historyGate, the package painters' busy gate and run lock (their
 //    commits under the gate, their preview runs), videoMutex (a render; it only tries
 //    painterMutex, never waits for it), the painters' data mutexes, and innermost the store's
@@ -131,20 +160,27 @@
 //    painterMutex under the gate; it never waits for it there without lending (rule 2). A
 //    stroke command from a preview handler waits for painterMutex, which the thread waiting
 //    for the preview holds: a host must not make one.
+//    Taken after the gate and under none of the others: progressChangeMutex, held for the
+//    controllers' registration (a controller's RegisterEventHandler and
+//    UnregisterEventHandler must not call the engine), and sessionMutex, held for the writing
+//    of a session, under which only the store's lock and the leaf mutexes are taken and the
+//    session's check threads are joined; a session save's report goes out after it.
 //    Core and statistics events are delivered under their list's delivery lock, held while
 //    the handlers run; an engine thread raises none while it holds the gate, so a host handler
-//    on the host's thread may wait for the gate. Drawer events, the store's and the engine's
+//    on a host's thread may wait for the gate. Drawer events, the store's and the engine's
 //    own (SendDrawerEvent: closing, temporary and foreground frames, a failed stroke's frame,
 //    the reset of a loaded session), go to a snapshot of the handlers without the list's
 //    delivery lock: a drawer handler may be called on several threads at once, and from any of
 //    them may call the engine, a synchronous ApplyEffect included. The leaf mutexes, under which
 //    nothing is waited for: stopPromiseMutex, applyThreadsMutex, progressMutex, fatalMutex,
-//    reportMutex, cachedStatisticsMutex, the handler lists' registration mutexes, frameOut's
-//    mutex, the blenders factory's cache mutex, the save worker's encoder mutex, and
-//    previewDeliveries' mutex, under which only the gate's own is taken. A handler
-//    on an engine thread must not wait for the host's thread, which may be waiting for the gate.
+//    reportMutex, cachedStatisticsMutex, the guarded values' mutexes (brush, painterSettings,
+//    saveSettings, debugValue, historyActions), the custom frame setter's mutex, the handler
+//    lists' registration mutexes, frameOut's mutex, the blenders factory's cache mutex, the save
+//    worker's encoder mutex, and previewDeliveries' mutex, under which only the gate's own is
+//    taken. A handler on an engine thread must not wait for a host's thread, which may be
+//    waiting for the gate.
 // 5. The last reference. A host command that calls the host's code holds a reference of the
-//    engine's own for its length (CommandHold): a handler on the host's thread may drop the
+//    engine's own for its length (CommandHold): a handler on a host's thread may drop the
 //    host's last reference, and the engine then ends when that command returns, on that
 //    thread. A handler on an engine thread must not drop it (nothing of the engine holds a
 //    reference there); if one does, it is logged at ERROR and the teardown is handed to the
@@ -163,9 +199,13 @@
 // controller (progressMutex), the control threads of detached applications
 // (applyThreadsMutex), the cached statistics (cachedStatisticsMutex), reportFileName
 // (reportMutex), the processing effects (colorspaceConverter, blendSourceConverter and
-// imageBlender run on the worker under the gate only) and the painter of the stroke
-// (painterMutex: an effect paint may run it on the apply threads; rendering skips a painter
-// that is busy there rather than wait for it). Everything else belongs to the host's thread.
+// imageBlender run on the worker under the gate only), the painter of the stroke with what it
+// reads (painterMutex: an effect paint may run it on the apply threads; rendering skips a
+// painter that is busy there rather than wait for it), the host's state in guarded values and
+// the custom frame setter (their own mutexes), the session's kept file (sessionMutex) and the
+// loaded flag (atomic). Everything else is written only while the engine is made (the
+// session's names and paths, the opened file's codec, the resize flag) or is a record handed
+// to the host to edit in place (rule 3).
 #pragma once
 
 #include "Applications/Daxen/CoreSettings/MetadataSettings.h"
@@ -176,6 +216,7 @@
 #include "Applications/Daxen/CoreUtil/CustomFrameSetter.h"
 #include "Applications/Daxen/CoreUtil/DaxenFrameOut.h"
 #include "Applications/Daxen/CoreUtil/GatedTransactions.h"
+#include "Applications/Daxen/CoreUtil/GuardedValue.h"
 #include "Applications/Daxen/CoreUtil/HistoryGate.h"
 #include "Applications/Daxen/CoreUtil/MaskContoursCache.h"
 #include "Applications/Daxen/CoreUtil/PainterJobQueue.h"
@@ -433,10 +474,10 @@ public:
     SP<const SettingsBrush> GetBrushSettings() const override;
     const SP<const ISettingsPainter>& GetPaintSettings() const override;
     Proc::Color Pipette(unsigned x, unsigned y) const override;
-    // Runs the painter's effect paint with the temporary-frame callback. On the host's thread
-    // its failure reaches the caller; on the apply threads it ends the application as failed
-    // with its ThrowEvent.
-    void PaintImpl(const EffectsSettings& effects, bool flag);
+    // Runs the painter's effect paint with the temporary-frame callback. Called by a command,
+    // on whichever thread, its failure reaches the caller; on the apply threads it ends the
+    // application as failed with its ThrowEvent.
+    void PaintImpl(const EffectsSettings& effects, bool flag, bool onApplyThreads);
     // The painter's PaintEffect, its frames shown through show as preview deliveries, with the
     // gate lent to them while it runs (it may wait for the painter's worker). Under
     // painterMutex.
@@ -462,6 +503,9 @@ public:
     // Ends the stroke without saving it: the painter (joining its workers, with the gate lent
     // to the preview deliveries) and its cache go. Under painterMutex.
     void DropStroke();
+    // The stroke's painter takes the current brush (strokeBrush) for the step it is about to
+    // make; under painterMutex.
+    void FollowBrush();
     // The current picture and mask as one step has them, read at once.
     std::pair<SP<Proc::IDataVideo>, SP<Proc::IDataVideo>> PictureAndMask() const;
     // The painters' frame callbacks: one temporary-frame or foreground event of the converted
@@ -524,6 +568,10 @@ private:
     void SetSessionLoaded() override;
     bool WasResizedOnLoading() const override;
     int GetWin32SizeLimit() const override;
+    // The writing of the session into file, under sessionMutex: the failure to report as
+    // "SAVE", if any; fatal is set when the state cannot be saved at all (the fatal state is
+    // entered, and "FATAL_ERROR" is the report).
+    boost::exception_ptr SaveSessionHeld(const ioPath& file, bool& fatal);
     // The session tree's text; raises what making it raised. Checked: also what the resume
     // would refuse in it (CoreUtil::CheckedSessionText).
     std::string MakeSessionText(const SP<IDaxenUndo>& history, const MetadataSettings& metadata,
@@ -618,7 +666,8 @@ private:
     // store delivers its own: to a snapshot of the drawer handlers, without the list's delivery
     // lock, so that a handler may wait for another engine thread that delivers too.
     void SendDrawerEvent(const std::function<void(IDrawerEventHandler&)>& call) const;
-    // On the host's thread: the file name that reports made off it carry from now on.
+    // On a host's thread: the file name that the reports of the engine's threads carry from now
+    // on.
     void TakeReportFileName();
     // The callbacks the undo store and the save worker report through.
     ErrorCallback UndoErrorCallback();
@@ -628,16 +677,26 @@ private:
     void TrackOnce(const std::string& name, const Params& params) override;
     std::string GetShapeStatParams(const ShapeInfo& shape, Params& params) const override;
 
-    // Names the engine command whose drawer events the undo store delivers while it lives, for
-    // the reports of handlers that fail in them (the store names undo and redo itself).
+    // Names the engine command whose drawer events the undo store delivers on this thread
+    // while it lives, for the reports of handlers that fail in them (the store names undo and
+    // redo itself).
     class ScopedHistoryAction {
     public:
-        ScopedHistoryAction(DaxenImpl& engine, const std::string& action)
-            : m_engine(engine), m_previous(std::move(engine.historyAction))
+        ScopedHistoryAction(DaxenImpl& engine, const std::string& action) : m_engine(engine)
         {
-            engine.historyAction = action;
+            m_engine.historyActions.Update([this, &action](HistoryActions& actions) {
+                m_previous = std::exchange(actions[std::this_thread::get_id()], action);
+            });
         }
-        ~ScopedHistoryAction() { m_engine.historyAction = std::move(m_previous); }
+        ~ScopedHistoryAction()
+        {
+            m_engine.historyActions.Update([this](HistoryActions& actions) {
+                if (m_previous.empty())
+                    actions.erase(std::this_thread::get_id());
+                else
+                    actions[std::this_thread::get_id()].swap(m_previous);
+            });
+        }
         ScopedHistoryAction(const ScopedHistoryAction&) = delete;
         ScopedHistoryAction& operator=(const ScopedHistoryAction&) = delete;
 
@@ -645,6 +704,8 @@ private:
         DaxenImpl& m_engine;
         std::string m_previous;
     };
+    // The command a ScopedHistoryAction names on this thread; empty when none.
+    std::string HistoryAction() const;
 
     // --- Fatal state (DaxenHistory.cpp) ---
     // Sends "FATAL_ERROR" with the stored exception and answers true once the state is set.
@@ -859,26 +920,37 @@ private:
     SP<Core::IProgressController> progressController;
 
     // The current tool and stroke (DaxenPaint.cpp).
-    SP<IDaxenBrush> brush;
+    // The brush of the next stroke and the record it was made from (SetBrush with a stamp keeps
+    // the record of the last one): replaced together, so a reader sees one SetBrush whole.
+    struct ToolBrush {
+        SP<IDaxenBrush> stamp;
+        SP<SettingsBrush> settings;
+    };
+    CoreUtil::GuardedValue<ToolBrush> brush;
+    // The brush the stroke's painter reads at each step (the painters hold this member): the
+    // current brush as each stroke command starts, so a SetBrush reaches the next step.
+    SP<IDaxenBrush> strokeBrush;
     std::unique_ptr<IDaxenPainter> painter;
     // The settings the stroke in progress was started with: the host may choose the next tool
     // (PaintInit) before the stroke ends.
     SP<const ISettingsPainter> strokeSettings;
-    // guards painter, strokeSettings and the writes of painterSettings and paintMask: an effect
-    // paint may run the painter on the apply threads, and the painter may choose the tool from
-    // there; re-entrant, since the painter's events may reach a handler that renders.
+    // guards painter, strokeSettings, strokeBrush, paintCache, trackedPaintEvents and
+    // paintMask, and orders the writes of painterSettings with a stroke's start: an effect paint
+    // may run the painter on the apply threads, and the painter may choose the tool from there;
+    // re-entrant, since the painter's events may reach a handler that renders.
     mutable std::recursive_mutex painterMutex;
     std::vector<std::string> trackedPaintEvents;
     std::shared_ptr<ICacheInfo> paintCache;
     SP<Proc::IDataVideo> paintMask;
-    SP<const ISettingsPainter> painterSettings;
-    SP<SettingsBrush> brushSettings;
+    // The tool of the next stroke, read by the session's save on any thread.
+    CoreUtil::GuardedValue<SP<const ISettingsPainter>> painterSettings;
 
     // The opened file's metadata and the session's save settings (DaxenIO.cpp, DaxenSave.cpp).
     MetadataSettings metadataSettings;
-    SettingsSave saveSettings;
-    // The file name of the reports made off the host's thread: saveSettings' as the host last
-    // started an application or a stroke, since the host edits SaveSettings() at will.
+    CoreUtil::GuardedValue<SettingsSave> saveSettings;
+    // The file name of the reports made on the engine's threads: saveSettings' as a host's
+    // thread last started an application or a stroke, since the host edits SaveSettings() at
+    // will.
     std::string reportFileName;
     mutable std::mutex reportMutex; // guards reportFileName
 
@@ -898,6 +970,9 @@ private:
     std::list<ApplyThread> applyThreads;
     std::mutex applyThreadsMutex;     // guards applyThreads
     mutable std::mutex progressMutex; // guards progressController
+    // Held by SetProgressController from the replacement to the registration with the next
+    // controller, so the engine is left registered with the last controller given only.
+    std::mutex progressChangeMutex;
     // Held for a whole render: guards defaultBlender and defaultBlenderInitializer, and so one
     // render at a time; recursive, since a handler of a render's failure report may render.
     std::recursive_mutex videoMutex;
@@ -909,7 +984,7 @@ private:
     // Written by every effect run's progress slots, on whichever thread runs it.
     std::atomic<std::int64_t> progressMaximum{0};
     std::atomic<std::int64_t> progressValue{0};
-    std::int32_t debugValue = 0;
+    CoreUtil::GuardedValue<std::int32_t> debugValue;
 
     // The host's own state, stored with the session under "UISettings".
     Core::Property uiSettings{std::string()};
@@ -938,17 +1013,19 @@ private:
     std::unique_ptr<CoreUtil::SaveThreadManager> saveThreadManager;
     CachedStatistics cachedStatistics;
     mutable std::mutex cachedStatisticsMutex; // guards cachedStatistics
-    bool sessionLoaded = false;
+    std::atomic<bool> sessionLoaded{false};
+    // Held by SaveSession for the writing of the session: one session at a time names the frame
+    // files kept and takes the file's place. guards keptSessionFile.
+    std::mutex sessionMutex;
     // A session file that could not be resumed nor set aside: no save may write over it, and
-    // each save tries again to set it aside. Empty otherwise; the host's thread only.
+    // each save tries again to set it aside. Empty otherwise.
     ioPath keptSessionFile;
     bool resizedOnLoading = false;
     CoreUtil::CustomFrameSetter customFrameSetter;
-    // The command running on the host's thread, for handler failures the store reports unnamed.
-    std::string historyAction;
-    // The thread the engine was made on, the host's: reports from any other thread carry no
-    // host state.
-    const std::thread::id hostThread = std::this_thread::get_id();
+    // The command running on each host thread that runs one, for handler failures the store
+    // reports unnamed.
+    using HistoryActions = std::map<std::thread::id, std::string>;
+    CoreUtil::GuardedValue<HistoryActions> historyActions;
 
     // --- Painter worker (DaxenPaint.cpp hands it to the painters) ---
     // What painters leave to do after their stroke (the refine brush's matting and commit), on

@@ -21,7 +21,7 @@ void DaxenImpl::ButtonClick(const std::string& name)
         [this](const std::string&) {
             // A change of the history, as every other: it waits for a running application.
             const CoreUtil::HistoryGate::Hold writer(historyGate);
-            undo->ResetMask(static_cast<Index>(debugValue));
+            undo->ResetMask(static_cast<Index>(debugValue.Get()));
         },
         name);
 }
@@ -38,7 +38,7 @@ void DaxenImpl::ButtonRelease(const std::string& name)
 
 void DaxenImpl::SliderValueChange(int value, const std::string& name)
 {
-    DebugImpl([this, value](const std::string&) { debugValue = value; }, name);
+    DebugImpl([this, value](const std::string&) { debugValue.Set(value); }, name);
 }
 
 void DaxenImpl::SliderPress(const std::string& name)
@@ -53,12 +53,12 @@ void DaxenImpl::SliderRelease(const std::string& name)
 
 const std::int32_t& DaxenImpl::GetDebugInfo() const
 {
-    return debugValue;
+    return debugValue.Answer();
 }
 
 std::int32_t DaxenImpl::GetDebugInfoValue() const
 {
-    return debugValue;
+    return debugValue.Get();
 }
 
 } // namespace Daxen

@@ -106,6 +106,10 @@ void DaxenImpl::SetProgressController(const SP<Core::IProgressController>& contr
     // A null controller would leave the engine nothing to report to.
     const SP<Core::IProgressController> next =
         controller ? controller : Core::ProgressControllerStub::Create();
+    // Two calls at once would each leave the controller before them and join their own: one
+    // of them could join a controller the other has replaced already, and keep it pointing at
+    // the engine. They run one after the other.
+    const std::lock_guard<std::mutex> change(progressChangeMutex);
     SP<Core::IProgressController> previous;
     {
         // An application's threads read the controller meanwhile.
@@ -164,7 +168,7 @@ void DaxenImpl::SetCustomFrame(const SP<CustomFrameSettings>& settings,
     }
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     customFrameSetter.SetCustomFrame(settings, std::move(shapes));
-    saveSettings.customFrameSet = true;
+    saveSettings.Update([](SettingsSave& save) { save.customFrameSet = true; });
 }
 
 void DaxenImpl::ResetCustomFrame(const ResetSettings& settings)
@@ -172,7 +176,7 @@ void DaxenImpl::ResetCustomFrame(const ResetSettings& settings)
     const CommandHold alive(*this);
     const CoreUtil::HistoryGate::Hold writer(historyGate);
     customFrameSetter.ResetCustomFrame(settings);
-    saveSettings.customFrameSet = false;
+    saveSettings.Update([](SettingsSave& save) { save.customFrameSet = false; });
 }
 
 const SettingsCore& DaxenImpl::GetSettings(unsigned index) const

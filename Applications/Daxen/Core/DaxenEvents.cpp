@@ -2,6 +2,7 @@
 #include "Applications/Daxen/Core/Daxen.h"
 
 #include "Applications/Daxen/Undo/DrawerEventForwarder.h"
+#include "Platform/Core/OwnedThread.h"
 
 #include <thread>
 
@@ -50,26 +51,37 @@ void DaxenImpl::SendDrawerEvent(const std::function<void(IDrawerEventHandler&)>&
 
 void DaxenImpl::TakeReportFileName()
 {
+    std::string fileName =
+        saveSettings.Read([](const SettingsSave& save) { return save.fileName; });
     const std::lock_guard<std::mutex> lock(reportMutex);
-    reportFileName = saveSettings.fileName;
+    reportFileName.swap(fileName);
 }
 
-// The undo store reports background frame writes ("SAVE") from its swap worker, where the
-// host's state must not be read, and failed drawer handlers (under the action of the step they
-// failed in) on the host's thread, with the picture's parameters.
+// The undo store reports background frame writes ("SAVE") from its swap worker, and failed
+// drawer handlers (under the action of the step they failed in) on the thread that changed the
+// history: on a host's thread with the picture's parameters.
 ErrorCallback DaxenImpl::UndoErrorCallback()
 {
     return [this, fromWorker = CoreUtil::MakeThrowEventCallback(CoreHandlers(), nullptr)](
                const std::exception& error, const std::string& action) {
-        // A background frame write, or a handler that failed on an application's commit: the
-        // host's command name and picture are not this thread's to read.
-        if (action == CoreAction::SAVE || std::this_thread::get_id() != hostThread) {
+        // A background frame write, or a handler that failed on an application's commit: no
+        // host command runs on that thread.
+        if (action == CoreAction::SAVE || Core::IsOwnedThread()) {
             fromWorker(error, action);
             return;
         }
         CoreUtil::SendThrowEvent(CoreHandlers(), CoreUtil::CaptureFailure(error),
-                                 action.empty() ? historyAction : action, GetProgramErrorParams());
+                                 action.empty() ? HistoryAction() : action,
+                                 GetProgramErrorParams());
     };
+}
+
+std::string DaxenImpl::HistoryAction() const
+{
+    return historyActions.Read([](const HistoryActions& actions) {
+        const auto named = actions.find(std::this_thread::get_id());
+        return named == actions.end() ? std::string() : named->second;
+    });
 }
 
 // Every report of the save worker may come from its own thread.

@@ -78,12 +78,12 @@ MetadataSettings& DaxenImpl::GetMetadataSettings()
 
 const SettingsSave& DaxenImpl::GetSaveSettings() const
 {
-    return saveSettings;
+    return saveSettings.Answer();
 }
 
 SettingsSave& DaxenImpl::SaveSettings()
 {
-    return saveSettings;
+    return saveSettings.Unguarded();
 }
 
 ioPath DaxenImpl::GetTemporaryDirPath() const
@@ -138,6 +138,28 @@ void DaxenImpl::SaveSession()
         }
         return;
     }
+    // One session save at a time: each names the frame files its session keeps and takes the
+    // file's place, so two at once could leave the file of one naming frames the other let go.
+    // Its report goes out once the next save may begin, so that a handler may save again.
+    bool fatal = false;
+    boost::exception_ptr failure;
+    {
+        const std::lock_guard<std::mutex> lock(sessionMutex);
+        failure = SaveSessionHeld(file, fatal);
+    }
+    if (fatal)
+        CoreUtil::SendThrowEvent(CoreHandlers(), fatalException, CoreAction::FATAL_ERROR,
+                                 GetProgramErrorParams());
+    else if (failure)
+        CoreUtil::SendThrowEvent(CoreHandlers(), failure, CoreAction::SAVE,
+                                 GetProgramErrorParams());
+}
+
+boost::exception_ptr DaxenImpl::SaveSessionHeld(const ioPath& file, bool& fatal)
+{
+    // The state a save waited to write may have been found lost meanwhile.
+    if (fatalError.load(std::memory_order_acquire))
+        return boost::exception_ptr();
     if (!keptSessionFile.empty() && !SetKeptSessionAside()) {
         try {
             DAXEN_THROW(DaxenException(DAXEN_ERROR_SAVE_IO,
@@ -145,9 +167,8 @@ void DaxenImpl::SaveSession()
                                            " could not be resumed and cannot be set aside: it "
                                            "is kept, and no session is written over it"));
         } catch (const DaxenException&) {
-            ThrowEventForCurrent(CoreAction::SAVE);
+            return boost::current_exception();
         }
-        return;
     }
     // Until the new session file has taken its place, the files of both sessions stay.
     bool saved = false;
@@ -176,10 +197,8 @@ void DaxenImpl::SaveSession()
         // editing state is whole, only this save failed, and the previous session stays the
         // one a restart resumes.
         const DaxenError code = ErrorCodeOf(error);
-        if (code == DAXEN_ERROR_FRAME_STORAGE || code == DAXEN_ERROR_SAVE_IO) {
-            ThrowEventForCurrent(CoreAction::SAVE);
-            return;
-        }
+        if (code == DAXEN_ERROR_FRAME_STORAGE || code == DAXEN_ERROR_SAVE_IO)
+            return boost::current_exception();
         LogSessionFailure();
     } catch (...) {
         LogSessionFailure();
@@ -192,32 +211,34 @@ void DaxenImpl::SaveSession()
         } catch (const DaxenException&) {
             SetFatalError(boost::current_exception());
         }
-        CoreUtil::SendThrowEvent(CoreHandlers(), fatalException, CoreAction::FATAL_ERROR,
-                                 GetProgramErrorParams());
-        return;
+        fatal = true;
+        return boost::exception_ptr();
     }
     // Replaces the previous file whole or not at all; the host hears of a failure, and the
     // previous session stays the one a restart resumes.
     try {
         CoreUtil::WriteFileReplacing(file, text);
     } catch (const std::exception&) {
-        ThrowEventForCurrent(CoreAction::SAVE);
-        return;
+        return boost::current_exception();
     }
     saved = true;
     // The previous session's files that this one no longer names, and the files a crashed
     // engine left, go now.
     undo->SessionSaved();
+    return boost::exception_ptr();
 }
 
 std::string DaxenImpl::MakeSessionText(const SP<IDaxenUndo>& history,
                                        const MetadataSettings& metadata, bool withToolSettings,
                                        bool checked) const
 {
-    const CoreUtil::SessionSource source{productId,       versionNumber,     originalFileName,
-                                         formatCodec,     history,           metadata,
-                                         saveSettings,    withToolSettings,  brushSettings,
-                                         painterSettings, customFrameSetter, uiSettings};
+    // Copies: another thread may replace the host's state meanwhile.
+    const SettingsSave save = saveSettings.Get();
+    const SP<SettingsBrush> brushRecord = brush.Get().settings;
+    const SP<const ISettingsPainter> tool = painterSettings.Get();
+    const CoreUtil::SessionSource source{
+        productId, versionNumber,    originalFileName, formatCodec, history,           metadata,
+        save,      withToolSettings, brushRecord,      tool,        customFrameSetter, uiSettings};
     const Core::Property tree = CoreUtil::WriteSessionTree(source);
     return checked ? CoreUtil::CheckedSessionText(tree, productId)
                    : Core::PropertySerializer::ToText(tree, true);
@@ -257,8 +278,10 @@ void DaxenImpl::LoadSession(const IDaxen::Initializer& initializer)
     // However loading ends, the save settings name the codec of the opened format.
     const Core::ScopedFunctionCall codecToSaveSettings([this] {
         try {
-            if (formatCodec)
-                saveSettings.codecId = formatCodec->GetCodecId();
+            if (formatCodec) {
+                const std::string codecId = formatCodec->GetCodecId();
+                saveSettings.Update([&codecId](SettingsSave& save) { save.codecId = codecId; });
+            }
         } catch (...) {
             LOG(WARNING) << "The opened format names no codec";
         }
@@ -317,8 +340,9 @@ bool DaxenImpl::SetKeptSessionAside()
 bool DaxenImpl::ResumeSession(const IDaxen::Initializer& initializer, const ioPath& sessionFile,
                               const FrameFilesRecord& record)
 {
-    const CoreUtil::SessionReadContext context{
-        productId, versionNumber, tempDir, frameNameGenerator, UndoErrorCallback(), saveSettings};
+    const SettingsSave current = saveSettings.Get();
+    const CoreUtil::SessionReadContext context{productId,          versionNumber,       tempDir,
+                                               frameNameGenerator, UndoErrorCallback(), current};
     std::unique_ptr<CoreUtil::SessionContent> content;
     const auto read = [&content, &context](const Core::Property& root) {
         content =
@@ -377,11 +401,11 @@ void DaxenImpl::TakeSession(CoreUtil::SessionContent&& content) noexcept
     formatCodec = std::move(content.formatCodec);
     undo = std::move(content.undo);
     metadataSettings = std::move(content.metadataSettings);
-    saveSettings = std::move(content.saveSettings);
+    saveSettings.Set(std::move(content.saveSettings));
     if (content.brushSettings)
-        brushSettings = std::move(content.brushSettings);
+        brush.Unguarded().settings = std::move(content.brushSettings);
     if (content.painterSettings)
-        painterSettings = std::move(content.painterSettings);
+        painterSettings.Set(std::move(content.painterSettings));
     customFrameSetter.SwapHidden(content.hiddenShapes);
     // The serializer works on the member in place, so it serves the new tree as it is.
     uiSettings = std::move(content.uiSettings);
@@ -412,7 +436,8 @@ void DaxenImpl::LoadSessionImpl(const IDaxen::Initializer& initializer)
             metadataSettings.imageMetadata = Proc::ImageMetadata::Create();
         }
     }
-    originalFileName = ioPath(saveSettings.fileName);
+    originalFileName =
+        ioPath(saveSettings.Read([](const SettingsSave& save) { return save.fileName; }));
 
     VLOG(30) << "Trying to decode image";
     SP<Proc::IDataVideo> frame = imageLoader.LoadFrame(initializer.frame, initializer.filePath,

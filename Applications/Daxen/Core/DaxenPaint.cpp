@@ -81,18 +81,19 @@ Proc::Color FromABGR(std::uint32_t word)
 
 void DaxenImpl::SetBrush(const SettingsBrush& settings)
 {
-    brush = CoreUtil::DaxenBrush::Create(settings);
-    brushSettings = MakeSP<SettingsBrush>(settings);
+    brush.Set({CoreUtil::DaxenBrush::Create(settings), MakeSP<SettingsBrush>(settings)});
 }
 
 void DaxenImpl::SetBrush(const SP<Proc::IDataVideo>& stamp)
 {
-    brush = CoreUtil::DaxenBrush::Create(stamp);
+    SP<IDaxenBrush> next = CoreUtil::DaxenBrush::Create(stamp);
+    // The record stays that of the last brush made from settings: the session keeps it.
+    brush.Update([&next](ToolBrush& held) { std::swap(held.stamp, next); });
 }
 
 const SP<IDaxenBrush>& DaxenImpl::GetBrush() const
 {
-    return brush;
+    return brush.Answer().stamp;
 }
 
 void DaxenImpl::PaintInit(const SP<const ISettingsPainter>& settings, SP<Proc::IDataVideo> mask)
@@ -106,18 +107,23 @@ void DaxenImpl::PaintInit(const SP<const ISettingsPainter>& settings, SP<Proc::I
             DAXEN_THROW(DaxenException(DAXEN_ERROR_MASK_SIZE,
                                        "the starting mask of the stroke is refused: " + mismatch));
     }
-    painterSettings = settings;
+    painterSettings.Set(settings);
     paintMask = std::move(mask);
 }
 
 SP<const SettingsBrush> DaxenImpl::GetBrushSettings() const
 {
-    return brushSettings;
+    return brush.Read([](const ToolBrush& held) { return SP<const SettingsBrush>(held.settings); });
 }
 
 const SP<const ISettingsPainter>& DaxenImpl::GetPaintSettings() const
 {
-    return painterSettings;
+    return painterSettings.Answer();
+}
+
+void DaxenImpl::FollowBrush()
+{
+    strokeBrush = brush.Read([](const ToolBrush& held) { return held.stamp; });
 }
 
 // --- Stroke ---
@@ -125,12 +131,16 @@ const SP<const ISettingsPainter>& DaxenImpl::GetPaintSettings() const
 IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
 {
     const CommandHold alive(*this);
+    // The tool this start reads, for its report too.
+    SP<const ISettingsPainter> tool;
     try {
         const auto lock = LockStroke();
-        if (!painterSettings)
+        tool = painterSettings.Get();
+        SP<IDaxenBrush> stamp = brush.Read([](const ToolBrush& held) { return held.stamp; });
+        if (!tool)
             DAXEN_THROW(DaxenException("a stroke cannot start without a tool: PaintInit has "
                                        "given no painter settings"));
-        if (!brush)
+        if (!stamp)
             DAXEN_THROW(DaxenException("a stroke cannot start without a brush: SetBrush has "
                                        "given none"));
         if (painter) {
@@ -146,11 +156,13 @@ IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
             stopRequested.store(false);
         TakeReportFileName();
         const bool noStartPoint = IsNoPoint(x, y);
+        strokeBrush = std::move(stamp);
+        SP<Core::IProgressController> progress = InnerProgress();
         const IDaxenPainter::Initializer init{
-            painterSettings,    brush,      undo,         *this,       blendersFactory, paintMask,
-            progressController, paintCache, noStartPoint, &painterJobs};
+            tool,      strokeBrush, undo,       *this,        blendersFactory,
+            paintMask, progress,    paintCache, noStartPoint, &painterJobs};
         painter.reset(Painters::DaxenPainterImpl::Create(init));
-        strokeSettings = painterSettings;
+        strokeSettings = tool;
         // A stroke that failed to start is no stroke: a later stop must not save it.
         Core::ScopedFunctionCall dropUnstarted([this] { DropStroke(); });
         painter->Start(x, y);
@@ -160,9 +172,8 @@ IDaxenDrawer::PaintPatch DaxenImpl::PaintStart(int x, int y)
         dropUnstarted.Release();
         return patch;
     } catch (...) {
-        ReportPaintFailure("PaintStart error",
-                           painterSettings ? &painterSettings->GetStatisticSettings() : nullptr,
-                           painterSettings.get());
+        ReportPaintFailure("PaintStart error", tool ? &tool->GetStatisticSettings() : nullptr,
+                           tool.get());
         throw;
     }
 }
@@ -173,6 +184,7 @@ IDaxenDrawer::PaintPatch DaxenImpl::Paint(int x, int y)
     const auto lock = LockStroke();
     if (!painter || IsNoPoint(x, y))
         return {};
+    FollowBrush();
     PaintPatch patch = painter->PaintXY(x, y);
     patch.video = frameOut.Process(patch.video);
     return patch;
@@ -191,6 +203,7 @@ void DaxenImpl::Paint(const EffectsSettings& effects, bool flag)
                 effects.effects.empty() ? nullptr : effects.effects.front();
             if (first && first->GetEffectSettings().GetClassId() ==
                              Proc::SettingsEffectRemoveBackground::CLASS_ID) {
+                FollowBrush();
                 StrokePaintEffect(
                     effects,
                     [this](SP<Proc::IDataVideo> frame) {
@@ -203,21 +216,21 @@ void DaxenImpl::Paint(const EffectsSettings& effects, bool flag)
         if (!effects.synchronous &&
             effects.package.packageName ==
                 IDaxenDrawer::VAL_EFFECT_SETTINGS_PACKAGE_NAME_DEEP_ENHANCE) {
-            MoveApplyToThread(boost::bind(&DaxenImpl::PaintImpl, this, effects, flag), effects);
+            MoveApplyToThread(boost::bind(&DaxenImpl::PaintImpl, this, effects, flag, true),
+                              effects);
             return;
         }
-        PaintImpl(effects, flag);
+        PaintImpl(effects, flag, false);
     } catch (...) {
-        ReportPaintFailure("Paint error",
-                           painterSettings ? &painterSettings->GetStatisticSettings() : nullptr,
-                           painterSettings.get());
+        const SP<const ISettingsPainter> tool = painterSettings.Get();
+        ReportPaintFailure("Paint error", tool ? &tool->GetStatisticSettings() : nullptr,
+                           tool.get());
         throw;
     }
 }
 
-void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag)
+void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag, bool onApplyThreads)
 {
-    const bool onHostThread = std::this_thread::get_id() == hostThread;
     std::string tool;
     try {
         {
@@ -231,6 +244,7 @@ void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag)
         // The stroke may have ended while the request waited for its thread.
         if (!painter)
             return;
+        FollowBrush();
         StrokePaintEffect(
             effects,
             [this](SP<Proc::IDataVideo> frame) {
@@ -238,9 +252,9 @@ void DaxenImpl::PaintImpl(const EffectsSettings& effects, bool flag)
             },
             flag);
     } catch (...) {
-        // On the host's thread the caller reports and rethrows; on the apply threads this
-        // application ends as failed, with its error event.
-        if (onHostThread)
+        // Called by a command, the command reports and rethrows, on whichever thread; on the
+        // apply threads this application ends as failed, with its error event.
+        if (!onApplyThreads)
             throw;
         SetStopPromise(Core::IProgressController::Failed);
         try {
@@ -260,6 +274,7 @@ bool DaxenImpl::PaintStop(int x, int y, bool save)
         return false;
     bool stopped = true;
     try {
+        FollowBrush();
         if (!IsNoPoint(x, y))
             (void)painter->PaintXY(x, y);
         EndStrokePreviews();
@@ -291,6 +306,7 @@ void DaxenImpl::DropStroke()
         painter.reset();
     }
     strokeSettings.reset();
+    strokeBrush.reset();
     paintCache.reset();
 }
 

@@ -147,22 +147,25 @@ bool DaxenImpl::QueueSave(const SettingsSave& settings)
         if (encode)
             MarkQueuedSaveWritten(target, changes);
     });
-    // The save settings are the host's, for its thread: they follow the request as it is
-    // queued.
+    // The save settings follow the request as it is queued.
     FollowSaveSettings(settings);
     return true;
 }
 
 void DaxenImpl::FollowSaveSettings(const SettingsSave& settings)
 {
-    // A project keeps the image's own target.
+    // A project keeps the image's own target. Copied before the mutex is taken; the record
+    // replaced goes after it is given back.
     SettingsSave next = settings;
-    if (!settings.IsEncodeMode()) {
-        next.fileName = saveSettings.fileName;
-        next.fileExtension = saveSettings.fileExtension;
-        next.codecId = saveSettings.codecId;
-    }
-    saveSettings = std::move(next);
+    const bool image = settings.IsEncodeMode();
+    saveSettings.Update([&next, image](SettingsSave& held) {
+        if (!image) {
+            next.fileName.swap(held.fileName);
+            next.fileExtension.swap(held.fileExtension);
+            next.codecId.swap(held.codecId);
+        }
+        std::swap(held, next);
+    });
 }
 
 void DaxenImpl::MarkQueuedSaveWritten(const std::string& fileName, std::uint64_t changes)
@@ -181,7 +184,7 @@ void DaxenImpl::MarkQueuedSaveWritten(const std::string& fileName, std::uint64_t
 int DaxenImpl::Save(ioPath& path)
 {
     const CommandHold alive(*this);
-    SettingsSave request = saveSettings;
+    SettingsSave request = saveSettings.Get();
     request.synchronous = true;
     request.metadataSettings = metadataSettings;
 
@@ -319,7 +322,9 @@ void DaxenImpl::GetEncodingSettingsSetEncode(const SP<Conf::IFormatCodecVideo>& 
 
 bool DaxenImpl::IsFormatReadOnly() const
 {
-    return Quessa::FormatHelper::GetFormatDescriptionForCodec(saveSettings.codecId, false).readOnly;
+    const std::string codecId =
+        saveSettings.Read([](const SettingsSave& save) { return save.codecId; });
+    return Quessa::FormatHelper::GetFormatDescriptionForCodec(codecId, false).readOnly;
 }
 
 void DaxenImpl::SaveMask(const ioPath& path, SP<Proc::IDataVideo> mask)

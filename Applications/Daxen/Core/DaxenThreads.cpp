@@ -95,7 +95,8 @@ bool DaxenImpl::MoveApplyToThread(const boost::function<void()>& body,
     if (closing.load() || processing.exchange(true))
         return false;
     stopRequested.store(false);
-    if (std::this_thread::get_id() == hostThread)
+    // Asked for on a host's thread: its reports name the file the save settings name now.
+    if (!Core::IsOwnedThread())
         TakeReportFileName();
 
     auto done = std::make_shared<std::atomic<bool>>(false);

@@ -8,6 +8,7 @@
 #include "Applications/Daxen/Interfaces/IStatisticsEventHandler.h"
 #include "Applications/Daxen/Interfaces/SerializeNames.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
+#include "Platform/Core/OwnedThread.h"
 #include "Platform/Core/Property.h"
 #include "Platform/Core/PropertyValueToString.h"
 #include "Platform/Proc/EffectSettings/All.h"
@@ -177,10 +178,11 @@ IDaxenTracker::Params DaxenImpl::GetProgramErrorParams() const
         if (!undo)
             DAXEN_THROW(DaxenException("no history"));
         const Conf::FrameInfo info = undo->GetVideoInfo(CURRENT_STEP);
-        // The save settings are the host's to edit on its thread; elsewhere the name of the
-        // work's start is taken.
-        if (std::this_thread::get_id() == hostThread) {
-            params[IStatisticsEventHandler::KEY_FILE_NAME] = saveSettings.fileName;
+        // A host's thread names the file as the save settings do now; an engine thread, as they
+        // did when its work was started.
+        if (!Core::IsOwnedThread()) {
+            params[IStatisticsEventHandler::KEY_FILE_NAME] =
+                saveSettings.Read([](const SettingsSave& save) { return save.fileName; });
         } else {
             const std::lock_guard<std::mutex> lock(reportMutex);
             params[IStatisticsEventHandler::KEY_FILE_NAME] = reportFileName;

@@ -34,7 +34,8 @@ void CustomFrameSetter::SetCustomFrame(const SP<CustomFrameSettings>& settings,
         else
             store.AddWithShapes(step.settings, step.frame, std::move(shapes));
     }
-    m_hidden = std::move(hidden);
+    const std::lock_guard<std::mutex> lock(m_hiddenMutex);
+    m_hidden.swap(hidden);
 }
 
 void CustomFrameSetter::ResetCustomFrame(const ResetSettings& request)
@@ -43,16 +44,30 @@ void CustomFrameSetter::ResetCustomFrame(const ResetSettings& request)
     {
         const RAII::UniqueUndoTransactionGuard transaction(store.GetTransactionManager(), true);
         store.Reset(request);
-        SetShapesVisible(m_hidden, true);
+        SetShapesVisible(Hidden(), true);
     }
-    m_hidden.clear();
+    std::vector<ShapeInfo> shown;
+    const std::lock_guard<std::mutex> lock(m_hiddenMutex);
+    m_hidden.swap(shown);
+}
+
+void CustomFrameSetter::SwapHidden(std::vector<ShapeInfo>& hidden) noexcept
+{
+    const std::lock_guard<std::mutex> lock(m_hiddenMutex);
+    m_hidden.swap(hidden);
+}
+
+std::vector<ShapeInfo> CustomFrameSetter::Hidden() const
+{
+    const std::lock_guard<std::mutex> lock(m_hiddenMutex);
+    return m_hidden;
 }
 
 void CustomFrameSetter::Serialize(SP<Quessa::ISerializer> serializer) const
 {
     const SP<Quessa::ISerializerArray> items =
         serializer->CreateArray(SerializeNames::RenderingTypeGroupInfo::ITEMS);
-    for (const ShapeInfo& item : m_hidden)
+    for (const ShapeInfo& item : Hidden())
         items->AddItem()->WriteObject(SerializeNames::RenderingTypeGroupInfo::ITEM, item);
 }
 
@@ -67,6 +82,7 @@ void CustomFrameSetter::Deserialize(SP<const Quessa::ISerializer> serializer)
         // unknown name is its error.
         ShapeInfo item;
         item.Deserialize(items->GetItem(i)->GetChild(SerializeNames::RenderingTypeGroupInfo::ITEM));
+        const std::lock_guard<std::mutex> lock(m_hiddenMutex);
         m_hidden.push_back(std::move(item));
     }
 }

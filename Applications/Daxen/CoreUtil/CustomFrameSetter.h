@@ -10,14 +10,17 @@
 #include "Platform/Proc/DataVideo.h"
 #include "Platform/Quessa/Serializer.h"
 
+#include <mutex>
 #include <vector>
 
 namespace Kelvor {
 namespace Daxen {
 namespace CoreUtil {
 
-// Host's thread only. Stored with the session, so that a resumed session can still show the
-// hidden items on reset.
+// Stored with the session, so that a resumed session can still show the hidden items on reset.
+// Threads: SetCustomFrame and ResetCustomFrame are called one at a time (the engine holds its
+// history gate for them); Serialize may run on another thread meanwhile (a session save), so
+// the remembered items are guarded by a mutex of their own, a leaf.
 class CustomFrameSetter : public virtual Quessa::ISerializable {
 public:
     // undo is the engine's member itself, read at every use, so the setter follows when the
@@ -39,7 +42,7 @@ public:
 
     // Exchanges the remembered items with hidden, so that a session read elsewhere is taken
     // whole.
-    void SwapHidden(std::vector<ShapeInfo>& hidden) noexcept { m_hidden.swap(hidden); }
+    void SwapHidden(std::vector<ShapeInfo>& hidden) noexcept;
 
     // "Items": one element per hidden item, each holding the item as "Item".
     void Serialize(SP<Quessa::ISerializer> serializer) const override;
@@ -57,8 +60,10 @@ private:
     // Stores a copy of each item with the visibility and the undo manager's current tool.
     void SetShapesVisible(const std::vector<ShapeInfo>& items, bool visible) const;
     IDaxenUndo& Store() const;
+    std::vector<ShapeInfo> Hidden() const;
 
     SP<IDaxenUndo>& m_undo;
+    mutable std::mutex m_hiddenMutex; // guards m_hidden
     std::vector<ShapeInfo> m_hidden;
 };
 

@@ -29,10 +29,13 @@ class StatisticSettings;
 // time; the painter's own worker threads, where it has any, are its own to join.
 class IDaxenPainter {
 public:
-    // What the factory builds a painter from. Every member but the last refers to a member of
-    // the engine, so a painter that keeps a reference sees the engine's later changes (the brush
-    // painters read the brush member at each step). The drawer is the engine itself, borrowed:
-    // the engine owns its painter and outlives it, so a painter never holds the engine alive.
+    // What the factory builds a painter from. The brush, the undo store, the blenders factory,
+    // the mask and the cache refer to members of the engine, so a painter that keeps a
+    // reference sees the engine's later changes (the brush painters read the brush member at
+    // each step, which the engine sets to the current brush before each). The settings and the
+    // progress controller are the stroke's, read as it starts: a painter keeps a copy. The
+    // drawer is the engine itself, borrowed: the engine owns its painter and outlives it, so a
+    // painter never holds the engine alive.
     struct Initializer {
         const SP<const ISettingsPainter>& settings;
         SP<IDaxenBrush>& brush;

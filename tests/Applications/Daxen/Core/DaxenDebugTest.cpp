@@ -31,10 +31,12 @@ TEST_F(DaxenDebug, TheSliderSetsTheValueTheEngineHolds)
     const std::int32_t& value = debug.GetDebugInfo();
     EXPECT_EQ(value, 0);
     debug.SliderValueChange(7, "any name");
-    EXPECT_EQ(value, 7);
+    EXPECT_EQ(value, 0) << "the answer is a copy: another thread may set the value meanwhile";
+    EXPECT_EQ(debug.GetDebugInfo(), 7);
     debug.SliderValueChange(-3, "");
     EXPECT_EQ(debug.GetDebugInfo(), -3);
-    EXPECT_EQ(&debug.GetDebugInfo(), &value) << "a reference to the engine's own value";
+    EXPECT_EQ(&debug.GetDebugInfo(), &value) << "one answer for the calling thread, renewed";
+    EXPECT_EQ(value, -3);
     EXPECT_TRUE(core.ThrowEvents().empty());
 }
 
