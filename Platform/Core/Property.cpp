@@ -2,7 +2,9 @@
 
 #include "Platform/Core/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace Kelvor {
 namespace Core {
@@ -20,8 +22,7 @@ namespace {
 Property::Property(std::string name) : m_name(std::move(name)) {}
 
 Property::Property(const Property& other)
-    : m_name(other.m_name), m_className(other.m_className), m_string(other.m_string),
-      m_type(other.m_type), m_kind(other.m_kind)
+    : m_name(other.m_name), m_string(other.m_string), m_type(other.m_type), m_kind(other.m_kind)
 {
     switch (m_type) {
     case Type::Int:
@@ -37,10 +38,16 @@ Property::Property(const Property& other)
     case Type::Empty:
         break;
     }
-    m_children.reserve(other.m_children.size());
-    for (const auto& child : other.m_children)
-        m_children.push_back(std::make_unique<Property>(*child));
-    if (m_children.size() >= INDEX_THRESHOLD)
+    if (!other.m_branch)
+        return;
+    Branch& branch = OwnBranch();
+    branch.className = other.m_branch->className;
+    branch.children.reserve(other.m_branch->children.size());
+    for (const Property* child : other.m_branch->children) {
+        Property* const copy = new (TakeSlot(branch)) Property(*child);
+        branch.children.push_back(copy);
+    }
+    if (branch.children.size() >= INDEX_THRESHOLD)
         RebuildIndex();
 }
 
@@ -53,23 +60,70 @@ Property& Property::operator=(const Property& other)
     return *this;
 }
 
-Property::~Property()
+Property::~Property() = default;
+
+Property::Branch::~Branch()
 {
-    // Take the subtree apart without recursion, so no depth of tree can exhaust the stack.
-    // Leaves, most of any tree, are freed in place; only inner nodes wait in the list.
-    std::vector<std::unique_ptr<Property>> pending;
-    const auto detach = [&pending](std::vector<std::unique_ptr<Property>>& children) {
-        for (auto& child : children)
-            if (!child->m_children.empty())
-                pending.push_back(std::move(child));
-        children.clear();
+    // Leaves, most of any tree, are destroyed in place; the branches of inner nodes wait in
+    // the list, each owning the blocks its own children live in.
+    std::vector<std::unique_ptr<Branch>> pending;
+    const auto detach = [&pending](Branch& branch) {
+        for (Property* child : branch.children) {
+            if (child->m_branch)
+                pending.push_back(std::move(child->m_branch));
+            child->~Property();
+        }
+        branch.children.clear();
     };
-    detach(m_children);
+    detach(*this);
     while (!pending.empty()) {
-        std::unique_ptr<Property> node = std::move(pending.back());
+        const std::unique_ptr<Branch> branch = std::move(pending.back());
         pending.pop_back();
-        detach(node->m_children);
+        detach(*branch);
     }
+}
+
+const std::vector<Property*>& Property::Children() const
+{
+    static const std::vector<Property*> none;
+    return m_branch ? m_branch->children : none;
+}
+
+Property::Branch& Property::OwnBranch()
+{
+    if (!m_branch)
+        m_branch = std::make_unique<Branch>();
+    return *m_branch;
+}
+
+void* Property::TakeSlot(Branch& branch)
+{
+    // Blocks of 1, 1, 2, 4 ... up to 64 slots: a node of one child wastes nothing, a wide one
+    // allocates once per 64 children.
+    constexpr std::size_t MAX_BLOCK_SLOTS = 64;
+    if (branch.children.size() == branch.children.capacity())
+        branch.children.reserve(std::max<std::size_t>(4, branch.children.capacity() * 2));
+    if (branch.freeSlots == 0) {
+        const std::size_t slots =
+            std::min(std::max<std::size_t>(branch.allSlots, 1), MAX_BLOCK_SLOTS);
+        // Left uninitialised: each slot is constructed when it is taken.
+        branch.blocks.emplace_back(new unsigned char[slots * sizeof(Property)]);
+        branch.nextSlot = branch.blocks.back().get();
+        branch.freeSlots = slots;
+        branch.allSlots += slots;
+    }
+    void* const slot = branch.nextSlot;
+    branch.nextSlot += sizeof(Property);
+    --branch.freeSlots;
+    return slot;
+}
+
+Property& Property::Append(std::string name)
+{
+    Branch& branch = OwnBranch();
+    Property* const child = new (TakeSlot(branch)) Property(std::move(name));
+    branch.children.push_back(child);
+    return *child;
 }
 
 void Property::SetString(std::string value)
@@ -186,7 +240,7 @@ bool Property::GetBool() const
 
 void Property::MakeObject()
 {
-    if (m_kind == Kind::Array && !m_children.empty())
+    if (m_kind == Kind::Array && GetChildCount() != 0)
         BOOST_THROW_EXCEPTION(
             AddStack(PropertyException("property '" + m_name + "' is an array with elements")));
     m_kind = Kind::Object;
@@ -194,16 +248,23 @@ void Property::MakeObject()
 
 void Property::MakeArray()
 {
-    if (m_kind == Kind::Object && !m_children.empty())
+    if (m_kind == Kind::Object && GetChildCount() != 0)
         BOOST_THROW_EXCEPTION(
             AddStack(PropertyException("property '" + m_name + "' is an object with children")));
     m_kind = Kind::Array;
 }
 
+const std::string& Property::GetClassName() const
+{
+    static const std::string none;
+    return m_branch ? m_branch->className : none;
+}
+
 void Property::SetClassName(std::string className)
 {
     MakeObject();
-    m_className = std::move(className);
+    if (m_branch || !className.empty())
+        OwnBranch().className = std::move(className);
 }
 
 Property* Property::Find(const std::string& key)
@@ -213,11 +274,13 @@ Property* Property::Find(const std::string& key)
 
 const Property* Property::Find(const std::string& key) const
 {
-    if (!m_index.empty())
+    if (!m_branch)
+        return nullptr;
+    if (!m_branch->index.empty())
         return FindIndexed(key);
-    for (const auto& child : m_children)
+    for (const Property* child : m_branch->children)
         if (child->m_name == key)
-            return child.get();
+            return child;
     return nullptr;
 }
 
@@ -232,39 +295,42 @@ std::size_t HashName(const std::string& name)
 
 void Property::RebuildIndex()
 {
+    Branch& branch = *m_branch;
     std::size_t slots = 32;
-    while (slots < m_children.size() * 2)
+    while (slots < branch.children.size() * 2)
         slots *= 2;
-    m_index.assign(slots, 0);
-    for (std::size_t i = 0; i < m_children.size(); ++i)
+    branch.index.assign(slots, 0);
+    for (std::size_t i = 0; i < branch.children.size(); ++i)
         IndexChild(i);
 }
 
 void Property::IndexChild(std::size_t position)
 {
-    if (m_children.size() * 2 > m_index.size()) {
+    Branch& branch = *m_branch;
+    if (branch.children.size() * 2 > branch.index.size()) {
         RebuildIndex();
         return;
     }
-    const std::string& name = m_children[position]->m_name;
-    const std::size_t mask = m_index.size() - 1;
+    const std::string& name = branch.children[position]->m_name;
+    const std::size_t mask = branch.index.size() - 1;
     for (std::size_t slot = HashName(name) & mask;; slot = (slot + 1) & mask) {
-        if (m_index[slot] == 0) {
-            m_index[slot] = static_cast<std::uint32_t>(position + 1);
+        if (branch.index[slot] == 0) {
+            branch.index[slot] = static_cast<std::uint32_t>(position + 1);
             return;
         }
-        if (m_children[m_index[slot] - 1]->m_name == name)
+        if (branch.children[branch.index[slot] - 1]->m_name == name)
             return; // the first occurrence keeps the slot
     }
 }
 
 const Property* Property::FindIndexed(const std::string& key) const
 {
-    const std::size_t mask = m_index.size() - 1;
+    const Branch& branch = *m_branch;
+    const std::size_t mask = branch.index.size() - 1;
     for (std::size_t slot = HashName(key) & mask;; slot = (slot + 1) & mask) {
-        if (m_index[slot] == 0)
+        if (branch.index[slot] == 0)
             return nullptr;
-        const Property* child = m_children[m_index[slot] - 1].get();
+        const Property* child = branch.children[branch.index[slot] - 1];
         if (child->m_name == key)
             return child;
     }
@@ -281,12 +347,35 @@ Property& Property::AddChild(std::string name)
 {
     if (m_kind == Kind::Plain)
         m_kind = Kind::Object;
-    m_children.push_back(std::make_unique<Property>(std::move(name)));
-    if (!m_index.empty())
-        IndexChild(m_children.size() - 1);
-    else if (m_children.size() >= INDEX_THRESHOLD)
+    Property& child = Append(std::move(name));
+    const std::size_t count = m_branch->children.size();
+    if (!m_branch->index.empty())
+        IndexChild(count - 1);
+    else if (count >= INDEX_THRESHOLD)
         RebuildIndex();
-    return *m_children.back();
+    return child;
+}
+
+Property* Property::AddUniqueChild(const std::string& key)
+{
+    // One probe of the index finds both an existing child and the free slot of a new one.
+    if (m_branch && !m_branch->index.empty() &&
+        (m_branch->children.size() + 1) * 2 <= m_branch->index.size()) {
+        Branch& branch = *m_branch;
+        const std::size_t mask = branch.index.size() - 1;
+        std::size_t slot = HashName(key) & mask;
+        for (; branch.index[slot] != 0; slot = (slot + 1) & mask)
+            if (branch.children[branch.index[slot] - 1]->m_name == key)
+                return nullptr;
+        if (m_kind == Kind::Plain)
+            m_kind = Kind::Object;
+        Property& child = Append(key);
+        branch.index[slot] = static_cast<std::uint32_t>(branch.children.size());
+        return &child;
+    }
+    if (Find(key))
+        return nullptr;
+    return &AddChild(key);
 }
 
 Property& Property::Add(Property child)
@@ -298,32 +387,39 @@ Property& Property::Add(Property child)
 
 std::size_t Property::RemoveChildren(const std::string& key)
 {
-    const std::size_t before = m_children.size();
-    std::vector<std::unique_ptr<Property>> kept;
+    if (!m_branch)
+        return 0;
+    Branch& branch = *m_branch;
+    const std::size_t before = branch.children.size();
+    std::vector<Property*> kept;
     kept.reserve(before);
-    for (auto& child : m_children)
-        if (child->m_name != key)
-            kept.push_back(std::move(child));
-    m_children = std::move(kept);
-    m_index.clear();
-    if (m_children.size() >= INDEX_THRESHOLD)
+    for (Property* child : branch.children) {
+        if (child->m_name != key) {
+            kept.push_back(child);
+            continue;
+        }
+        // Its slot stays unused until the node goes; the child and its subtree go now.
+        child->~Property();
+    }
+    branch.children = std::move(kept);
+    branch.index.clear();
+    if (branch.children.size() >= INDEX_THRESHOLD)
         RebuildIndex();
-    return before - m_children.size();
+    return before - branch.children.size();
 }
 
 void Property::Clear()
 {
     ClearValue();
-    m_className.clear();
-    m_children.clear();
-    m_index.clear();
+    m_branch.reset();
     m_kind = Kind::Plain;
 }
 
 bool Property::operator==(const Property& other) const
 {
-    if (m_name != other.m_name || m_className != other.m_className || m_type != other.m_type ||
-        m_kind != other.m_kind || m_children.size() != other.m_children.size())
+    if (m_name != other.m_name || GetClassName() != other.GetClassName() ||
+        m_type != other.m_type || m_kind != other.m_kind ||
+        GetChildCount() != other.GetChildCount())
         return false;
     switch (m_type) {
     case Type::String:
@@ -346,8 +442,8 @@ bool Property::operator==(const Property& other) const
     case Type::Empty:
         break;
     }
-    for (std::size_t i = 0; i < m_children.size(); ++i)
-        if (*m_children[i] != *other.m_children[i])
+    for (std::size_t i = 0; i < GetChildCount(); ++i)
+        if (*m_branch->children[i] != *other.m_branch->children[i])
             return false;
     return true;
 }

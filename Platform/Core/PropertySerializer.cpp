@@ -3,6 +3,7 @@
 #include "Platform/Core/NumberText.h"
 #include "Platform/Core/Utf8.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -78,7 +79,10 @@ private:
         for (std::size_t i = 0; i < node.GetChildCount(); ++i) {
             const Property& child = node.GetChild(i);
             const std::string& name = child.GetName();
-            beginMember(!name.empty() && name[0] == '@' ? "@" + name : name);
+            if (!name.empty() && name[0] == '@')
+                beginMember("@" + name);
+            else
+                beginMember(name);
             WriteNode(child, depth + 1);
         }
         if (!first)
@@ -96,7 +100,7 @@ private:
             WriteString(node.GetString());
             break;
         case Property::Type::Int:
-            m_text += IntegerToText(node.GetInt64());
+            AppendNumber(node.GetInt64());
             break;
         case Property::Type::Bool:
             m_text += node.GetBool() ? "true" : "false";
@@ -115,11 +119,21 @@ private:
             m_text += "\":\"" + DoubleToText(value) + "\"}";
             return;
         }
-        const std::string text = DoubleToText(value);
-        m_text += text;
+        const std::size_t start = m_text.size();
+        AppendNumber(value);
         // Keep the type: a double without a fraction or exponent would read back as an integer.
-        if (text.find_first_of(".e") == std::string::npos)
+        if (m_text.find_first_of(".e", start) == std::string::npos)
             m_text += ".0";
+    }
+
+    // The shortest text that reads back to the same value, as NumberText writes it, straight
+    // into the text.
+    template <class Number>
+    void AppendNumber(Number value)
+    {
+        char buffer[32];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+        m_text.append(buffer, written.ptr);
     }
 
     void WriteString(const std::string& value)
