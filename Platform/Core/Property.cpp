@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace Kelvor {
@@ -22,33 +23,62 @@ namespace {
 Property::Property(std::string name) : m_name(std::move(name)) {}
 
 Property::Property(const Property& other)
-    : m_name(other.m_name), m_string(other.m_string), m_type(other.m_type), m_kind(other.m_kind)
+    : m_name(other.m_name), m_value(other.m_value), m_type(other.m_type), m_kind(other.m_kind)
 {
-    switch (m_type) {
-    case Type::Int:
-        m_int = other.m_int;
-        break;
-    case Type::Double:
-        m_double = other.m_double;
-        break;
-    case Type::Bool:
-        m_bool = other.m_bool;
-        break;
-    case Type::String:
-    case Type::Empty:
-        break;
-    }
+    if (m_type == Type::String)
+        m_value.text = new std::string(*other.m_value.text);
     if (!other.m_branch)
         return;
-    Branch& branch = OwnBranch();
-    branch.className = other.m_branch->className;
-    branch.children.reserve(other.m_branch->children.size());
-    for (const Property* child : other.m_branch->children) {
-        Property* const copy = new (TakeSlot(branch)) Property(*child);
-        branch.children.push_back(copy);
+    try {
+        Branch& branch = OwnBranch();
+        branch.className = other.m_branch->className;
+        branch.children.reserve(other.m_branch->children.size());
+        for (const Property* child : other.m_branch->children) {
+            Property* const copy = new (TakeSlot(branch)) Property(*child);
+            branch.children.push_back(copy);
+        }
+        if (branch.children.size() >= INDEX_THRESHOLD)
+            RebuildIndex();
+    } catch (...) {
+        ReleaseText();
+        throw;
     }
-    if (branch.children.size() >= INDEX_THRESHOLD)
-        RebuildIndex();
+}
+
+Property::Property(Property&& other) noexcept
+    : m_name(std::move(other.m_name)), m_value(other.m_value), m_type(other.m_type),
+      m_kind(other.m_kind), m_branch(std::move(other.m_branch))
+{
+    other.m_type = Type::Empty;
+    other.m_value.integer = 0;
+}
+
+Property& Property::operator=(Property&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    // Taken out of other first: other may lie in this node's subtree, which goes below.
+    std::string name = std::move(other.m_name);
+    const Value value = other.m_value;
+    const Type type = other.m_type;
+    const Kind kind = other.m_kind;
+    std::unique_ptr<Branch> branch = std::move(other.m_branch);
+    other.m_type = Type::Empty;
+    other.m_value.integer = 0;
+    ReleaseText();
+    m_name = std::move(name);
+    m_value = value;
+    m_type = type;
+    m_kind = kind;
+    m_branch = std::move(branch);
+    return *this;
+}
+
+void Property::ReleaseText()
+{
+    if (m_type == Type::String)
+        delete m_value.text;
+    m_value.integer = 0;
 }
 
 Property& Property::operator=(const Property& other)
@@ -60,7 +90,18 @@ Property& Property::operator=(const Property& other)
     return *this;
 }
 
-Property::~Property() = default;
+Property::~Property()
+{
+    ReleaseText();
+}
+
+namespace {
+
+// A block of slots begins with the address of the block made before it.
+constexpr std::size_t BLOCK_HEADER = sizeof(unsigned char*);
+static_assert(BLOCK_HEADER % alignof(Property) == 0, "slots after the header stay aligned");
+
+} // namespace
 
 Property::Branch::~Branch()
 {
@@ -81,6 +122,11 @@ Property::Branch::~Branch()
         pending.pop_back();
         detach(*branch);
     }
+    while (blocks) {
+        unsigned char* const block = blocks;
+        std::memcpy(&blocks, block, BLOCK_HEADER);
+        ::operator delete(block);
+    }
 }
 
 const std::vector<Property*>& Property::Children() const
@@ -98,17 +144,20 @@ Property::Branch& Property::OwnBranch()
 
 void* Property::TakeSlot(Branch& branch)
 {
-    // Blocks of 1, 1, 2, 4 ... up to 64 slots: a node of one child wastes nothing, a wide one
-    // allocates once per 64 children.
-    constexpr std::size_t MAX_BLOCK_SLOTS = 64;
+    // Blocks of 1, 1, 2, 4, then 8 slots: a node of one or two children wastes nothing, a
+    // wider one leaves fewer than 8 slots unused and allocates once per 8 children.
+    constexpr std::uint32_t MAX_BLOCK_SLOTS = 8;
     if (branch.children.size() == branch.children.capacity())
-        branch.children.reserve(std::max<std::size_t>(4, branch.children.capacity() * 2));
+        branch.children.reserve(std::max<std::size_t>(2, branch.children.capacity() * 2));
     if (branch.freeSlots == 0) {
-        const std::size_t slots =
-            std::min(std::max<std::size_t>(branch.allSlots, 1), MAX_BLOCK_SLOTS);
+        const std::uint32_t slots =
+            std::min(std::max<std::uint32_t>(branch.allSlots, 1), MAX_BLOCK_SLOTS);
         // Left uninitialised: each slot is constructed when it is taken.
-        branch.blocks.emplace_back(new unsigned char[slots * sizeof(Property)]);
-        branch.nextSlot = branch.blocks.back().get();
+        auto* const block =
+            static_cast<unsigned char*>(::operator new(BLOCK_HEADER + slots * sizeof(Property)));
+        std::memcpy(block, &branch.blocks, BLOCK_HEADER);
+        branch.blocks = block;
+        branch.nextSlot = block + BLOCK_HEADER;
         branch.freeSlots = slots;
         branch.allSlots += slots;
     }
@@ -128,36 +177,40 @@ Property& Property::Append(std::string name)
 
 void Property::SetString(std::string value)
 {
-    m_string = std::move(value);
+    if (m_type == Type::String) {
+        *m_value.text = std::move(value);
+        return;
+    }
+    std::string* const text = new std::string(std::move(value));
+    ReleaseText();
+    m_value.text = text;
     m_type = Type::String;
 }
 
 void Property::SetInt64(std::int64_t value)
 {
-    m_string.clear();
-    m_int = value;
+    ReleaseText();
+    m_value.integer = value;
     m_type = Type::Int;
 }
 
 void Property::SetDouble(double value)
 {
-    m_string.clear();
-    m_double = value;
+    ReleaseText();
+    m_value.real = value;
     m_type = Type::Double;
 }
 
 void Property::SetBool(bool value)
 {
-    m_string.clear();
-    m_int = 0;
-    m_bool = value;
+    ReleaseText();
+    m_value.flag = value;
     m_type = Type::Bool;
 }
 
 void Property::ClearValue()
 {
-    m_string.clear();
-    m_int = 0;
+    ReleaseText();
     m_type = Type::Empty;
 }
 
@@ -165,13 +218,13 @@ std::string Property::GetString() const
 {
     switch (m_type) {
     case Type::String:
-        return m_string;
+        return *m_value.text;
     case Type::Int:
-        return IntegerToText(m_int);
+        return IntegerToText(m_value.integer);
     case Type::Double:
-        return DoubleToText(m_double);
+        return DoubleToText(m_value.real);
     case Type::Bool:
-        return m_bool ? "true" : "false";
+        return m_value.flag ? "true" : "false";
     case Type::Empty:
         break;
     }
@@ -182,15 +235,15 @@ std::int64_t Property::GetInt64() const
 {
     switch (m_type) {
     case Type::Int:
-        return m_int;
+        return m_value.integer;
     case Type::Bool:
-        return m_bool ? 1 : 0;
+        return m_value.flag ? 1 : 0;
     case Type::Double:
-        if (IsExactInteger(m_double))
-            return static_cast<std::int64_t>(m_double);
+        if (IsExactInteger(m_value.real))
+            return static_cast<std::int64_t>(m_value.real);
         break;
     case Type::String:
-        if (auto parsed = TextToInteger(m_string))
+        if (auto parsed = TextToInteger(*m_value.text))
             return *parsed;
         break;
     case Type::Empty:
@@ -203,13 +256,13 @@ double Property::GetDouble() const
 {
     switch (m_type) {
     case Type::Double:
-        return m_double;
+        return m_value.real;
     case Type::Int:
-        return static_cast<double>(m_int);
+        return static_cast<double>(m_value.integer);
     case Type::Bool:
-        return m_bool ? 1.0 : 0.0;
+        return m_value.flag ? 1.0 : 0.0;
     case Type::String:
-        if (auto parsed = TextToDouble(m_string))
+        if (auto parsed = TextToDouble(*m_value.text))
             return *parsed;
         break;
     case Type::Empty:
@@ -222,13 +275,13 @@ bool Property::GetBool() const
 {
     switch (m_type) {
     case Type::Bool:
-        return m_bool;
+        return m_value.flag;
     case Type::Int:
-        return m_int != 0;
+        return m_value.integer != 0;
     case Type::String:
-        if (m_string == "true" || m_string == "1")
+        if (*m_value.text == "true" || *m_value.text == "1")
             return true;
-        if (m_string == "false" || m_string == "0")
+        if (*m_value.text == "false" || *m_value.text == "0")
             return false;
         break;
     case Type::Double:
@@ -423,20 +476,21 @@ bool Property::operator==(const Property& other) const
         return false;
     switch (m_type) {
     case Type::String:
-        if (m_string != other.m_string)
+        if (*m_value.text != *other.m_value.text)
             return false;
         break;
     case Type::Int:
-        if (m_int != other.m_int)
+        if (m_value.integer != other.m_value.integer)
             return false;
         break;
     case Type::Double:
         // A NaN equals a NaN, so that a copy of a tree equals its source.
-        if (!(m_double == other.m_double || (std::isnan(m_double) && std::isnan(other.m_double))))
+        if (!(m_value.real == other.m_value.real ||
+              (std::isnan(m_value.real) && std::isnan(other.m_value.real))))
             return false;
         break;
     case Type::Bool:
-        if (m_bool != other.m_bool)
+        if (m_value.flag != other.m_value.flag)
             return false;
         break;
     case Type::Empty:

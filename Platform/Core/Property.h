@@ -25,9 +25,9 @@ public:
     Property() = default;
     explicit Property(std::string name);
     Property(const Property& other);
-    Property(Property&&) noexcept = default;
+    Property(Property&& other) noexcept;
     Property& operator=(const Property& other);
-    Property& operator=(Property&&) noexcept = default;
+    Property& operator=(Property&& other) noexcept;
     ~Property();
 
     const std::string& GetName() const { return m_name; }
@@ -94,10 +94,11 @@ private:
     // What only inner nodes have, made with a node's first child or class name, so that a
     // leaf (most of any tree) is one small allocation. Children live in blocks of slots that
     // never move, so they keep their addresses; a block holds more slots the more children
-    // the node has, so a wide node costs few allocations. Nodes with many children find them
-    // by name through an open-addressing table of the first occurrence of each name (child
-    // position + 1; 0 is a free slot), kept up to date by the writers, so lookups change
-    // nothing and a tree may be read from several threads.
+    // the node has, up to a few, so a wide node costs few allocations and little room is
+    // left unused. Nodes with many children find them by name through an open-addressing
+    // table of the first occurrence of each name (child position + 1; 0 is a free slot), kept
+    // up to date by the writers, so lookups change nothing and a tree may be read from several
+    // threads.
     struct Branch {
         Branch() = default;
         Branch(const Branch&) = delete;
@@ -107,28 +108,34 @@ private:
 
         std::string className;
         std::vector<Property*> children;
-        std::vector<std::unique_ptr<unsigned char[]>> blocks;
+        // The newest block; each block begins with the address of the one before it.
+        unsigned char* blocks = nullptr;
         unsigned char* nextSlot = nullptr;
-        std::size_t freeSlots = 0;
-        std::size_t allSlots = 0;
+        std::uint32_t freeSlots = 0;
+        std::uint32_t allSlots = 0;
         std::vector<std::uint32_t> index;
     };
 
-    std::string m_name;
-    std::string m_string;
-    union {
-        std::int64_t m_int = 0;
-        double m_double;
-        bool m_bool;
+    // The scalar value; text is owned by the node while the type is String.
+    union Value {
+        std::int64_t integer;
+        double real;
+        bool flag;
+        std::string* text;
     };
+
+    std::string m_name;
+    Value m_value{};
     Type m_type = Type::Empty;
     Kind m_kind = Kind::Plain;
     std::unique_ptr<Branch> m_branch;
 
-    static constexpr std::size_t INDEX_THRESHOLD = 16;
+    static constexpr std::size_t INDEX_THRESHOLD = 32;
 
     const std::vector<Property*>& Children() const;
     Branch& OwnBranch();
+    // Frees the text of a String value; the type is then to be set by the caller.
+    void ReleaseText();
     // Room for one more child: a slot of a block, and a place in the list.
     static void* TakeSlot(Branch& branch);
     // A new child at the end, not yet indexed.

@@ -23,7 +23,7 @@ Property Wide(int count)
 // Small nodes search linearly, wide ones through their index; both must agree.
 TEST(Property, LookupFindsTheFirstOfEachNameInNarrowAndWideNodes)
 {
-    for (const int count : {3, 15, 16, 17, 200}) {
+    for (const int count : {3, 15, 16, 17, 31, 32, 33, 200}) {
         Property node = Wide(count);
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(node.Find("k" + std::to_string(i))->GetInt64(), i) << count;
@@ -46,7 +46,7 @@ TEST(Property, LookupFindsTheFirstOfEachNameInNarrowAndWideNodes)
 // and what it adds is found like any other child, also once the index has grown past it.
 TEST(Property, AddUniqueChildRefusesPresentNamesAndAddsFindableChildren)
 {
-    for (const int count : {0, 3, 15, 16, 17, 31, 200}) {
+    for (const int count : {0, 3, 17, 31, 32, 33, 200}) {
         Property node = Wide(count);
         for (int i = 0; i < count; ++i)
             EXPECT_EQ(node.AddUniqueChild("k" + std::to_string(i)), nullptr) << count;
