@@ -3,8 +3,8 @@
 #include "Platform/Core/NumberText.h"
 #include "Platform/Core/Utf8.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
