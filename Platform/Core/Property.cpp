@@ -18,6 +18,16 @@ namespace {
                                                      "' holds no value readable as " + wanted)));
 }
 
+// Names of one node tend to share their length and their start ("x1", "x2"); their last
+// characters part most of them before a call compares the whole text.
+bool SameName(const std::string& name, const std::string& key)
+{
+    const std::size_t size = name.size();
+    return size == key.size() &&
+           (size == 0 || (name[size - 1] == key[size - 1] &&
+                          std::memcmp(name.data(), key.data(), size - 1) == 0));
+}
+
 } // namespace
 
 Property::Property(std::string name) : m_name(std::move(name)) {}
@@ -106,7 +116,9 @@ static_assert(BLOCK_HEADER % alignof(Property) == 0, "slots after the header sta
 Property::Branch::~Branch()
 {
     // Leaves, most of any tree, are destroyed in place; the branches of inner nodes wait in
-    // the list, each owning the blocks its own children live in.
+    // the list. The blocks the children lived in go last, all together: freed between the
+    // leaves' small texts, each block that joined a large free run made the allocator sort
+    // every small chunk freed so far into its lists again.
     std::vector<std::unique_ptr<Branch>> pending;
     const auto detach = [&pending](Branch& branch) {
         for (Property* child : branch.children) {
@@ -117,11 +129,15 @@ Property::Branch::~Branch()
         branch.children.clear();
     };
     detach(*this);
-    while (!pending.empty()) {
-        const std::unique_ptr<Branch> branch = std::move(pending.back());
-        pending.pop_back();
-        detach(*branch);
-    }
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        detach(*pending[i]);
+    FreeBlocks();
+    for (const std::unique_ptr<Branch>& branch : pending)
+        branch->FreeBlocks();
+}
+
+void Property::Branch::FreeBlocks()
+{
     while (blocks) {
         unsigned char* const block = blocks;
         std::memcpy(&blocks, block, BLOCK_HEADER);
@@ -332,7 +348,7 @@ const Property* Property::Find(const std::string& key) const
     if (!m_branch->index.empty())
         return FindIndexed(key);
     for (const Property* child : m_branch->children)
-        if (child->m_name == key)
+        if (SameName(child->m_name, key))
             return child;
     return nullptr;
 }
@@ -349,8 +365,9 @@ std::size_t HashName(const std::string& name)
 void Property::RebuildIndex()
 {
     Branch& branch = *m_branch;
+    // Room for the next child too: the index would be rebuilt again by the very next add.
     std::size_t slots = 32;
-    while (slots < branch.children.size() * 2)
+    while (slots < (branch.children.size() + 1) * 2)
         slots *= 2;
     branch.index.assign(slots, 0);
     for (std::size_t i = 0; i < branch.children.size(); ++i)
@@ -371,7 +388,7 @@ void Property::IndexChild(std::size_t position)
             branch.index[slot] = static_cast<std::uint32_t>(position + 1);
             return;
         }
-        if (branch.children[branch.index[slot] - 1]->m_name == name)
+        if (SameName(branch.children[branch.index[slot] - 1]->m_name, name))
             return; // the first occurrence keeps the slot
     }
 }
@@ -384,7 +401,7 @@ const Property* Property::FindIndexed(const std::string& key) const
         if (branch.index[slot] == 0)
             return nullptr;
         const Property* child = branch.children[branch.index[slot] - 1];
-        if (child->m_name == key)
+        if (SameName(child->m_name, key))
             return child;
     }
 }
@@ -418,7 +435,7 @@ Property* Property::AddUniqueChild(const std::string& key)
         const std::size_t mask = branch.index.size() - 1;
         std::size_t slot = HashName(key) & mask;
         for (; branch.index[slot] != 0; slot = (slot + 1) & mask)
-            if (branch.children[branch.index[slot] - 1]->m_name == key)
+            if (SameName(branch.children[branch.index[slot] - 1]->m_name, key))
                 return nullptr;
         if (m_kind == Kind::Plain)
             m_kind = Kind::Object;

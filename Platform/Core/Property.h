@@ -105,6 +105,7 @@ private:
         Branch& operator=(const Branch&) = delete;
         // Takes the subtree apart without recursion, so no depth of tree exhausts the stack.
         ~Branch();
+        void FreeBlocks();
 
         std::string className;
         std::vector<Property*> children;
