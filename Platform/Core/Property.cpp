@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace Kelvor {
 namespace Core {
@@ -115,25 +116,38 @@ static_assert(BLOCK_HEADER % alignof(Property) == 0, "slots after the header sta
 
 Property::Branch::~Branch()
 {
-    // Leaves, most of any tree, are destroyed in place; the branches of inner nodes wait in
-    // the list. The blocks the children lived in go last, all together: freed between the
-    // leaves' small texts, each block that joined a large free run made the allocator sort
-    // every small chunk freed so far into its lists again.
+    // Without recursion, in stages: the inner nodes' branches are taken out of the tree first,
+    // then the leaves, most of any tree, are destroyed in place, then the branches, and the
+    // blocks the children lived in go last, all together. Freed between the leaves' small
+    // texts, each block or list that joined a large free run made the allocator sort every
+    // small chunk freed so far into its lists again.
     std::vector<std::unique_ptr<Branch>> pending;
-    const auto detach = [&pending](Branch& branch) {
-        for (Property* child : branch.children) {
+    const auto takeBranches = [&pending](Branch& branch) {
+        for (Property* child : branch.children)
             if (child->m_branch)
                 pending.push_back(std::move(child->m_branch));
-            child->~Property();
-        }
-        branch.children.clear();
     };
-    detach(*this);
+    takeBranches(*this);
     for (std::size_t i = 0; i < pending.size(); ++i)
-        detach(*pending[i]);
-    FreeBlocks();
+        takeBranches(*pending[i]);
+
+    std::vector<unsigned char*> chains;
+    chains.reserve(pending.size() + 1);
+    const auto destroyChildren = [&chains](Branch& branch) {
+        for (Property* child : branch.children)
+            child->~Property();
+        branch.children.clear();
+        if (branch.blocks)
+            chains.push_back(std::exchange(branch.blocks, nullptr));
+    };
+    destroyChildren(*this);
     for (const std::unique_ptr<Branch>& branch : pending)
-        branch->FreeBlocks();
+        destroyChildren(*branch);
+    pending.clear();
+    for (unsigned char* chain : chains) {
+        blocks = chain;
+        FreeBlocks();
+    }
 }
 
 void Property::Branch::FreeBlocks()
