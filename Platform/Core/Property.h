@@ -25,9 +25,9 @@ public:
     Property() = default;
     explicit Property(std::string name);
     Property(const Property& other);
-    Property(Property&&) noexcept = default;
+    Property(Property&& other) noexcept;
     Property& operator=(const Property& other);
-    Property& operator=(Property&&) noexcept = default;
+    Property& operator=(Property&& other) noexcept;
     ~Property();
 
     const std::string& GetName() const { return m_name; }
@@ -57,12 +57,13 @@ public:
     void MakeArray();
 
     // The class name recorded with an object node (empty when none).
-    const std::string& GetClassName() const { return m_className; }
+    const std::string& GetClassName() const;
     void SetClassName(std::string className);
 
-    std::size_t GetChildCount() const { return m_children.size(); }
-    Property& GetChild(std::size_t index) { return *m_children.at(index); }
-    const Property& GetChild(std::size_t index) const { return *m_children.at(index); }
+    std::size_t GetChildCount() const { return m_branch ? m_branch->children.size() : 0; }
+    // std::out_of_range for an index at or past the count.
+    Property& GetChild(std::size_t index) { return *Children().at(index); }
+    const Property& GetChild(std::size_t index) const { return *Children().at(index); }
 
     // The first child named key, or null.
     Property* Find(const std::string& key);
@@ -77,6 +78,8 @@ public:
     Property& AddChild(std::string name = std::string());
     // Appends child, under its own name, in the same way.
     Property& Add(Property child);
+    // Appends a child named key unless one of that name exists; null when one does.
+    Property* AddUniqueChild(const std::string& key);
 
     // Removes every child named key; returns how many were removed.
     std::size_t RemoveChildren(const std::string& key);
@@ -88,23 +91,56 @@ public:
 private:
     enum class Kind : std::uint8_t { Plain, Object, Array };
 
-    std::string m_name;
-    std::string m_className;
-    std::string m_string;
-    union {
-        std::int64_t m_int = 0;
-        double m_double;
-        bool m_bool;
+    // What only inner nodes have, made with a node's first child or class name, so that a
+    // leaf (most of any tree) is one small allocation. Children live in blocks of slots that
+    // never move, so they keep their addresses; a block holds more slots the more children
+    // the node has, up to a few, so a wide node costs few allocations and little room is
+    // left unused. Nodes with many children find them by name through an open-addressing
+    // table of the first occurrence of each name (child position + 1; 0 is a free slot), kept
+    // up to date by the writers, so lookups change nothing and a tree may be read from several
+    // threads.
+    struct Branch {
+        Branch() = default;
+        Branch(const Branch&) = delete;
+        Branch& operator=(const Branch&) = delete;
+        // Takes the subtree apart without recursion, so no depth of tree exhausts the stack.
+        ~Branch();
+        void FreeBlocks();
+
+        std::string className;
+        std::vector<Property*> children;
+        // The newest block; each block begins with the address of the one before it.
+        unsigned char* blocks = nullptr;
+        unsigned char* nextSlot = nullptr;
+        std::uint32_t freeSlots = 0;
+        std::uint32_t allSlots = 0;
+        std::vector<std::uint32_t> index;
     };
+
+    // The scalar value; text is owned by the node while the type is String.
+    union Value {
+        std::int64_t integer;
+        double real;
+        bool flag;
+        std::string* text;
+    };
+
+    std::string m_name;
+    Value m_value{};
     Type m_type = Type::Empty;
     Kind m_kind = Kind::Plain;
-    std::vector<std::unique_ptr<Property>> m_children;
-    // Nodes with many children find them by name through an open-addressing table of the
-    // first occurrence of each name (child index + 1; 0 is a free slot). It is kept up to date
-    // by the writers, so lookups change nothing and a tree may be read from several threads.
-    static constexpr std::size_t INDEX_THRESHOLD = 16;
-    std::vector<std::uint32_t> m_index;
+    std::unique_ptr<Branch> m_branch;
 
+    static constexpr std::size_t INDEX_THRESHOLD = 32;
+
+    const std::vector<Property*>& Children() const;
+    Branch& OwnBranch();
+    // Frees the text of a String value; the type is then to be set by the caller.
+    void ReleaseText();
+    // Room for one more child: a slot of a block, and a place in the list.
+    static void* TakeSlot(Branch& branch);
+    // A new child at the end, not yet indexed.
+    Property& Append(std::string name);
     void RebuildIndex();
     void IndexChild(std::size_t position);
     const Property* FindIndexed(const std::string& key) const;

@@ -3,7 +3,10 @@
 #include "Platform/Core/NumberText.h"
 #include "Platform/Core/Utf8.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -22,11 +25,64 @@ const char* const DOUBLE_KEY = "@double";
     BOOST_THROW_EXCEPTION(AddStack(PropertyException(message)));
 }
 
+// The text as it is written: appends are plain copies into room made ahead, with no call into
+// the string for each character.
+class TextBuffer {
+public:
+    std::string Take()
+    {
+        m_text.resize(m_size);
+        return std::move(m_text);
+    }
+    std::size_t size() const { return m_size; }
+    bool HasAnyOf(std::size_t from, char a, char b) const
+    {
+        for (std::size_t i = from; i < m_size; ++i)
+            if (m_text[i] == a || m_text[i] == b)
+                return true;
+        return false;
+    }
+
+    TextBuffer& operator+=(char c)
+    {
+        *Room(1) = c;
+        return *this;
+    }
+    TextBuffer& operator+=(const char* text) { return Append(text, std::strlen(text)); }
+    TextBuffer& operator+=(const std::string& text) { return Append(text.data(), text.size()); }
+    TextBuffer& Append(const char* text, std::size_t size)
+    {
+        if (size > 0)
+            std::memcpy(Room(size), text, size);
+        return *this;
+    }
+    TextBuffer& Append(std::size_t count, char c)
+    {
+        if (count > 0)
+            std::memset(Room(count), c, count);
+        return *this;
+    }
+
+private:
+    char* Room(std::size_t size)
+    {
+        if (m_text.size() - m_size < size)
+            m_text.resize(std::max(m_text.size() * 2, m_size + size + INITIAL_BYTES));
+        char* const at = &m_text[m_size];
+        m_size += size;
+        return at;
+    }
+
+    static constexpr std::size_t INITIAL_BYTES = 4096;
+    std::string m_text;
+    std::size_t m_size = 0;
+};
+
 class TextWriter {
 public:
     explicit TextWriter(bool pretty) : m_pretty(pretty) {}
 
-    std::string Take() { return std::move(m_text); }
+    std::string Take() { return m_text.Take(); }
 
     void WriteNode(const Property& node, std::size_t depth)
     {
@@ -78,7 +134,10 @@ private:
         for (std::size_t i = 0; i < node.GetChildCount(); ++i) {
             const Property& child = node.GetChild(i);
             const std::string& name = child.GetName();
-            beginMember(!name.empty() && name[0] == '@' ? "@" + name : name);
+            if (!name.empty() && name[0] == '@')
+                beginMember("@" + name);
+            else
+                beginMember(name);
             WriteNode(child, depth + 1);
         }
         if (!first)
@@ -96,7 +155,7 @@ private:
             WriteString(node.GetString());
             break;
         case Property::Type::Int:
-            m_text += IntegerToText(node.GetInt64());
+            AppendNumber(node.GetInt64());
             break;
         case Property::Type::Bool:
             m_text += node.GetBool() ? "true" : "false";
@@ -115,11 +174,21 @@ private:
             m_text += "\":\"" + DoubleToText(value) + "\"}";
             return;
         }
-        const std::string text = DoubleToText(value);
-        m_text += text;
+        const std::size_t start = m_text.size();
+        AppendNumber(value);
         // Keep the type: a double without a fraction or exponent would read back as an integer.
-        if (text.find_first_of(".e") == std::string::npos)
+        if (!m_text.HasAnyOf(start, '.', 'e'))
             m_text += ".0";
+    }
+
+    // The shortest text that reads back to the same value, as NumberText writes it, straight
+    // into the text.
+    template <class Number>
+    void AppendNumber(Number value)
+    {
+        char buffer[32];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+        m_text.Append(buffer, static_cast<std::size_t>(written.ptr - buffer));
     }
 
     void WriteString(const std::string& value)
@@ -135,7 +204,7 @@ private:
                     break;
                 ++end;
             }
-            m_text.append(value, i, end - i);
+            m_text.Append(value.data() + i, end - i);
             i = end;
             if (i == value.size())
                 break;
@@ -144,7 +213,7 @@ private:
                 const std::size_t length = Utf8SequenceLength(value, i);
                 if (length == 0)
                     Fail("text is not valid UTF-8 at byte " + std::to_string(i));
-                m_text.append(value, i, length);
+                m_text.Append(value.data() + i, length);
                 i += length;
                 continue;
             }
@@ -189,11 +258,11 @@ private:
         if (!m_pretty)
             return;
         m_text += '\n';
-        m_text.append(depth * 2, ' ');
+        m_text.Append(depth * 2, ' ');
     }
 
     bool m_pretty;
-    std::string m_text;
+    TextBuffer m_text;
 };
 
 // Builds a tree straight from the parser's events: no intermediate document, and nesting is

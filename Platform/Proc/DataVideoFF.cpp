@@ -14,6 +14,7 @@
 #include <utility>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace Kelvor {
 namespace Proc {
@@ -59,11 +60,7 @@ public:
     explicit PlaneMemory(std::int64_t size) : m_size(std::size_t(size) + ALIGNMENT)
     {
         if (m_size >= MAPPED_BYTES && !ADDRESS_CHECKED) {
-            void* const pages =
-                ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (pages == MAP_FAILED)
-                throw std::bad_alloc();
-            m_block = pages;
+            m_block = size >= HUGE_PAGE_BYTES ? MapOnHugeBoundary(m_size) : Map(m_size);
             m_mapped = true;
             MappedTotal().fetch_add(m_size, std::memory_order_relaxed);
         } else {
@@ -91,6 +88,36 @@ public:
     }
 
 private:
+    static void* Map(std::size_t bytes)
+    {
+        void* const pages =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+            throw std::bad_alloc();
+        return pages;
+    }
+
+    // The system places a mapping on any page: a frame starting between two huge-page
+    // boundaries could take huge pages only in its middle, and faulted its ends in one small
+    // page at a time. A huge page more is reserved, and what lies outside the aligned block
+    // is given back at once; it never had memory behind it.
+    static void* MapOnHugeBoundary(std::size_t bytes)
+    {
+        const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+        const std::size_t length = (bytes + page - 1) / page * page;
+        const std::size_t reserved = length + std::size_t(HUGE_PAGE_BYTES);
+        auto* const pages = static_cast<std::uint8_t*>(Map(reserved));
+        const auto address = reinterpret_cast<std::uintptr_t>(pages);
+        const std::uintptr_t first =
+            (address + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
+        std::uint8_t* const block = pages + (first - address);
+        if (block != pages)
+            ::munmap(pages, std::size_t(block - pages));
+        if (block + length != pages + reserved)
+            ::munmap(block + length, std::size_t(pages + reserved - (block + length)));
+        return block;
+    }
+
     static constexpr std::int64_t HUGE_PAGE_BYTES = 2 * 1024 * 1024;
     // The allocator's own first threshold for pages of their own.
     static constexpr std::size_t MAPPED_BYTES = 128 * 1024;

@@ -173,11 +173,10 @@ protected:
     // The new child that a keyed write fills, or null when the key is taken.
     virtual Property* SlotForWrite(const std::string& key)
     {
-        if (m_node->HasChild(key)) {
+        Property* const slot = m_node->AddUniqueChild(key);
+        if (!slot)
             VLOG(1) << "serializer: key '" << key << "' written twice; the first value is kept";
-            return nullptr;
-        }
-        return &m_node->AddChild(key);
+        return slot;
     }
 
     virtual const Property* Lookup(const std::string& key) const { return m_node->Find(key); }

@@ -52,10 +52,19 @@ std::uint32_t FirstNonZero(const std::uint8_t* row, std::uint32_t width)
     return x;
 }
 
-// Only for a row with a non-zero byte at or after first.
+// Only for a row with a non-zero byte at or after first. Empty row ends are skipped eight bytes
+// at a time, as FirstNonZero skips empty starts.
 std::uint32_t LastNonZero(const std::uint8_t* row, std::uint32_t width, std::uint32_t first)
 {
-    std::uint32_t last = width - 1;
+    std::uint32_t end = width;
+    while (end >= first + 8) {
+        std::uint64_t word;
+        std::memcpy(&word, row + end - 8, sizeof word);
+        if (word != 0)
+            break;
+        end -= 8;
+    }
+    std::uint32_t last = end - 1;
     while (last > first && row[last] == 0)
         --last;
     return last;

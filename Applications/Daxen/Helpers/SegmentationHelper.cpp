@@ -10,6 +10,7 @@
 #include "Platform/Proc/EffectSettings/All.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Kelvor {
 namespace Daxen {
@@ -58,21 +59,30 @@ void GrowOverRow(std::int32_t first, std::int32_t last, std::int32_t y, Proc::Cr
     bounds.Apart(static_cast<std::uint32_t>(last), static_cast<std::uint32_t>(y));
 }
 
-// Grows bounds over every pixel of plane 0 equal to value; a row's extent at a time, since the
-// found object covers much of the picture.
+// The first and last pixel of a row equal to value, or false when there is none. The library's
+// byte searches go many bytes a step, where most of a row is the same value.
+bool RowExtent(const std::uint8_t* row, std::int32_t width, std::uint8_t value, std::int32_t& first,
+               std::int32_t& last)
+{
+    const auto size = static_cast<std::size_t>(std::max(width, 0));
+    const void* const found = std::memchr(row, value, size);
+    if (!found)
+        return false;
+    first = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(found) - row);
+    last = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(::memrchr(row, value, size)) -
+                                     row);
+    return true;
+}
+
+// Grows bounds over every pixel of plane 0 equal to value, a row's extent at a time.
 void GrowOver(const Proc::IDataVideo& frame, std::uint8_t value, Proc::CropInfo& bounds)
 {
     const Proc::ConstPlaneView plane = frame.GetPlane(0);
     for (std::int32_t y = 0; y < plane.GetRows(); ++y) {
-        const std::uint8_t* row = plane.GetData() + y * plane.GetPitch();
-        std::int32_t first = plane.GetWidth();
-        std::int32_t last = -1;
-        for (std::int32_t x = 0; x < plane.GetWidth(); ++x)
-            if (row[x] == value) {
-                first = std::min(first, x);
-                last = x;
-            }
-        GrowOverRow(first, last, y, bounds);
+        std::int32_t first = 0;
+        std::int32_t last = 0;
+        if (RowExtent(plane.GetData() + y * plane.GetPitch(), plane.GetWidth(), value, first, last))
+            GrowOverRow(first, last, y, bounds);
     }
 }
 
@@ -245,17 +255,17 @@ private:
     // still counts for the new mask's bounds.
     static void ClearFound(Proc::IDataVideo& frame, Proc::CropInfo& bounds)
     {
+        constexpr std::uint8_t FOUND = IDaxenBrush::INDEX_SELECT_FOUND;
         const Proc::PlaneView plane = frame.GetPlane(0);
         for (std::int32_t y = 0; y < plane.GetRows(); ++y) {
             std::uint8_t* row = plane.GetData() + y * plane.GetPitch();
-            std::int32_t first = plane.GetWidth();
-            std::int32_t last = -1;
-            for (std::int32_t x = 0; x < plane.GetWidth(); ++x)
-                if (row[x] == IDaxenBrush::INDEX_SELECT_FOUND) {
-                    row[x] = 0;
-                    first = std::min(first, x);
-                    last = x;
-                }
+            std::int32_t first = 0;
+            std::int32_t last = 0;
+            if (!RowExtent(row, plane.GetWidth(), FOUND, first, last))
+                continue;
+            // Without a branch, so that the compiler clears many bytes a step.
+            for (std::int32_t x = first; x <= last; ++x)
+                row[x] = row[x] == FOUND ? 0 : row[x];
             GrowOverRow(first, last, y, bounds);
         }
     }
@@ -267,8 +277,10 @@ SP<IApplyEffectHelper> SegmentationHelper::Create(Core::PerformanceTimer& timer,
     return MakeSP<SegmentationHelper>(timer, undo);
 }
 
+// The result is a mask, committed by the algorithm's Postprocess: the picture's alpha would never
+// be put back, so it is not saved either.
 SegmentationHelper::SegmentationHelper(Core::PerformanceTimer& timer, SP<IDaxenUndo>& undo)
-    : TwoInputEffectHelper(timer, undo, HelperSettings::ApplySettings(0)), m_impl(new Impl(undo))
+    : TwoInputEffectHelper(timer, undo, HelperSettings::APPLY_NO_ALPHA_SAVE), m_impl(new Impl(undo))
 {
 }
 

@@ -120,8 +120,11 @@ void MaskUndo::CheckInfo(const MaskInfo& region)
     const std::uint64_t total = m_counter.Get({});
     if (total == 0)
         StoreFrame(base, SP<Proc::IDataVideo>()); // an empty mask is never kept
-    LOG(INFO) << "Mask size: " << m_info.Rect();
-    LOG(INFO) << "Mask pixel count: " << total;
+    // A line costs more to make than the counting above: none is made where INFO goes nowhere.
+    if (FLAGS_minloglevel <= google::GLOG_INFO) {
+        LOG(INFO) << "Mask size: " << m_info.Rect();
+        LOG(INFO) << "Mask pixel count: " << total;
+    }
 }
 
 bool MaskUndo::PushMask(const MaskInfo& maskInfo, const SP<Proc::IDataVideo>& mask)

@@ -6,11 +6,14 @@
 #include "Platform/Proc/Effects/Effects.h"
 #include "Platform/Proc/Effects/FrameAccess.h"
 
+#include <opencv2/core/core_c.h>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/imgproc/imgproc_c.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -50,12 +53,47 @@ struct TracedOutlines {
     std::vector<cv::Vec4i> hierarchy; // next, previous, first child, parent
 };
 
-// The tracer works on its own bordered copy, so areas touching the frame edge are traced like
-// any other and the binary image is left as it is.
-TracedOutlines Trace(const cv::Mat& binary, int approximation)
+struct MemStorageRelease {
+    void operator()(CvMemStorage* storage) const { cvReleaseMemStorage(&storage); }
+};
+
+// The outlines of the nonzero pixels of bordered, whose outermost rows and columns are zero,
+// moved by offset, as cv::findContours gives those of the image inside that border moved by
+// offset + (1, 1): the same contours in the same order with the same hierarchy. The tracer
+// works in place, where cv::findContours first copies the image into a bordered one of its
+// own: on a large mask that copy costs as much as the binarising, on a small one more than the
+// tracing. The pixels keep being nonzero where they were, but take other values.
+TracedOutlines TraceBordered(cv::Mat& bordered, int mode, int approximation, cv::Point offset)
 {
     TracedOutlines traced;
-    cv::findContours(binary, traced.contours, traced.hierarchy, cv::RETR_TREE, approximation);
+    const std::unique_ptr<CvMemStorage, MemStorageRelease> storage(cvCreateMemStorage(0));
+    CvMat image = cvMat(bordered);
+    CvSeq* first = nullptr;
+    cvFindContours(&image, storage.get(), &first, sizeof(CvContour), mode, approximation,
+                   cvPoint(offset.x, offset.y));
+    if (!first)
+        return traced;
+    // In the order of the tree, numbered as they come, as cv::findContours lists them.
+    CvSeq* const all = cvTreeToNodeSeq(first, sizeof(CvSeq), storage.get());
+    const int total = all->total;
+    std::vector<CvContour*> nodes(static_cast<std::size_t>(total));
+    traced.contours.resize(nodes.size());
+    for (int i = 0; i < total; ++i) {
+        auto* const contour = *reinterpret_cast<CvContour**>(cvGetSeqElem(all, i));
+        contour->color = i;
+        nodes[std::size_t(i)] = contour;
+        std::vector<cv::Point>& points = traced.contours[std::size_t(i)];
+        points.resize(static_cast<std::size_t>(contour->total));
+        if (!points.empty())
+            cvCvtSeqToArray(reinterpret_cast<CvSeq*>(contour), points.data());
+    }
+    const auto number = [](const CvSeq* seq) {
+        return seq ? reinterpret_cast<const CvContour*>(seq)->color : -1;
+    };
+    traced.hierarchy.reserve(nodes.size());
+    for (const CvContour* contour : nodes)
+        traced.hierarchy.emplace_back(number(contour->h_next), number(contour->h_prev),
+                                      number(contour->v_next), number(contour->v_prev));
     return traced;
 }
 
@@ -83,12 +121,15 @@ HoleOutlines(const cv::Mat& binary, const TracedOutlines& traced, int hole, int 
     for (int island = traced.hierarchy[hole][2]; island >= 0; island = traced.hierarchy[island][0])
         cv::drawContours(region, traced.contours, island, cv::Scalar(0), cv::FILLED, cv::LINE_8,
                          cv::noArray(), 0, -origin);
-    cv::Mat inside(region.size(), CV_8U, cv::Scalar(255));
-    binary(box).copyTo(inside(cv::Rect(1, 1, box.width, box.height)));
-    region.setTo(cv::Scalar(0), inside);
-    std::vector<std::vector<cv::Point>> outlines;
-    cv::findContours(region, outlines, cv::RETR_EXTERNAL, approximation, origin);
-    return outlines;
+    // The area's own pixels go; the border of the region is clear already, as every drawn
+    // point lies inside the box.
+    for (int y = 0; y < box.height; ++y) {
+        const std::uint8_t* area = binary.ptr<std::uint8_t>(box.y + y) + box.x;
+        std::uint8_t* hole = region.ptr<std::uint8_t>(y + 1) + 1;
+        for (int x = 0; x < box.width; ++x)
+            hole[x] = area[x] != 0 ? 0 : hole[x];
+    }
+    return TraceBordered(region, cv::RETR_EXTERNAL, approximation, origin).contours;
 }
 
 // Values lists the mask bytes that count as inside. The outlines go through the pixel centres
@@ -107,12 +148,21 @@ public:
             cv::Mat table(1, 256, CV_8U, cv::Scalar(0));
             for (unsigned char value : m_settings.GetValues())
                 table.at<std::uint8_t>(value) = 255;
-            cv::Mat binary;
-            cv::LUT(PlaneMat(static_cast<const IDataVideo&>(*frame).GetPlane(0)), table, binary);
+            // Binarised into the inside of a zero border, which the tracer needs, so that areas
+            // touching the frame edge are traced like any other.
+            const cv::Mat mask = PlaneMat(static_cast<const IDataVideo&>(*frame).GetPlane(0));
+            cv::Mat bordered(mask.rows + 2, mask.cols + 2, CV_8U);
+            bordered.row(0).setTo(cv::Scalar(0));
+            bordered.row(bordered.rows - 1).setTo(cv::Scalar(0));
+            bordered.col(0).setTo(cv::Scalar(0));
+            bordered.col(bordered.cols - 1).setTo(cv::Scalar(0));
+            cv::Mat binary = bordered(cv::Rect(1, 1, mask.cols, mask.rows));
+            cv::LUT(mask, table, binary);
             const int approximation =
                 Approximation(static_cast<std::uint32_t>(m_settings.GetApprox()));
 
-            TracedOutlines traced = Trace(binary, approximation);
+            TracedOutlines traced =
+                TraceBordered(bordered, cv::RETR_TREE, approximation, cv::Point(-1, -1));
             std::vector<int> holes;
             FindContoursTypes::Outlines outlines;
             for (int i = 0; i < int(traced.contours.size()); ++i) {

@@ -23,7 +23,7 @@ Property Wide(int count)
 // Small nodes search linearly, wide ones through their index; both must agree.
 TEST(Property, LookupFindsTheFirstOfEachNameInNarrowAndWideNodes)
 {
-    for (const int count : {3, 15, 16, 17, 200}) {
+    for (const int count : {3, 15, 16, 17, 31, 32, 33, 200}) {
         Property node = Wide(count);
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(node.Find("k" + std::to_string(i))->GetInt64(), i) << count;
@@ -39,6 +39,29 @@ TEST(Property, LookupFindsTheFirstOfEachNameInNarrowAndWideNodes)
         if (count > 1) {
             EXPECT_EQ(node.Find("k1")->GetInt64(), 1);
         }
+    }
+}
+
+// A unique add refuses every name present, in narrow nodes and through the index of wide ones,
+// and what it adds is found like any other child, also once the index has grown past it.
+TEST(Property, AddUniqueChildRefusesPresentNamesAndAddsFindableChildren)
+{
+    for (const int count : {0, 3, 17, 31, 32, 33, 200}) {
+        Property node = Wide(count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(node.AddUniqueChild("k" + std::to_string(i)), nullptr) << count;
+        for (int i = 0; i < 40; ++i) {
+            Property* added = node.AddUniqueChild("n" + std::to_string(i));
+            ASSERT_NE(added, nullptr) << count << " n" << i;
+            added->SetInt64(1000 + i);
+            EXPECT_EQ(node.AddUniqueChild("n" + std::to_string(i)), nullptr) << count;
+        }
+        EXPECT_EQ(node.GetChildCount(), std::size_t(count) + 1 + 40);
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(node.Find("n" + std::to_string(i))->GetInt64(), 1000 + i) << count;
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(node.Find("k" + std::to_string(i))->GetInt64(), i) << count;
+        EXPECT_EQ(Property(node), node);
     }
 }
 

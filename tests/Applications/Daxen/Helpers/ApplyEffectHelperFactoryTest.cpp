@@ -54,7 +54,7 @@ const std::vector<Case>& ExpectedRows()
         {Proc::SettingsEffectPopArt::CLASS_ID, typeid(Helpers::PopArtHelper), 18},
         {Proc::SettingsEffectRemoveBackground::CLASS_ID, typeid(Helpers::RemoveBackgroundHelper),
          16},
-        {Proc::SettingsEffectSegmentation::CLASS_ID, typeid(Helpers::SegmentationHelper), 0},
+        {Proc::SettingsEffectSegmentation::CLASS_ID, typeid(Helpers::SegmentationHelper), 16},
         {Proc::SettingsEffectTranspose::CLASS_ID, typeid(Helpers::TransposeHelper), 18},
         {Proc::SettingsResizer::CLASS_ID, typeid(Helpers::ResizeHelper), 18},
         {Proc::SettingsColorspaceConverter::CLASS_ID, typeid(Helpers::ApplyEffectHelper), 18},

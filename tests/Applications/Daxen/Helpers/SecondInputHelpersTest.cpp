@@ -295,6 +295,38 @@ TEST_F(SegmentationTest, GridGraphPastesThePieceAndHidesTheForegroundWithoutObje
     }());
 }
 
+// Rows holding found pixels with marks between them: only the found pixels are cleared, and the
+// bounds reach from the first to the last found pixel of every row, of the old mask and of the
+// result alike.
+TEST_F(SegmentationTest, GridGraphClearsOnlyFoundPixelsAndBoundsEveryRowsExtent)
+{
+    constexpr std::uint8_t FOUND = IDaxenBrush::INDEX_SELECT_FOUND;
+    constexpr std::uint8_t OBJECT = IDaxenBrush::INDEX_SELECT_FOREGROUND;
+    constexpr std::uint8_t BACKGROUND = IDaxenBrush::INDEX_SELECT_BACKGROUND;
+    fakeUndo->video = MakeFrame(PIX_FMT_BGR24, 40, 6);
+    fakeUndo->mask = MakeFrame(PIX_FMT_GRAY8, 40, 6, 0);
+    const std::vector<std::pair<int, std::uint8_t>> row1 = {
+        {1, FOUND}, {2, OBJECT}, {3, FOUND}, {4, BACKGROUND}, {33, FOUND}, {34, OBJECT}};
+    for (const auto& [x, value] : row1)
+        PixelByte(fakeUndo->mask, x, 1) = value;
+    PixelByte(fakeUndo->mask, 38, 4) = FOUND;
+    auto result = MakeFrame(PIX_FMT_GRAY8, 40, 6, 0);
+    PixelByte(result, 20, 2) = FOUND;
+    PixelByte(result, 0, 5) = FOUND;
+    PixelByte(result, 39, 5) = FOUND;
+
+    Run(Segmentation(Proc::SettingsEffectSegmentation::Algorithm::GridGraph), result);
+
+    ASSERT_TRUE(second);
+    for (const auto& [x, value] : row1)
+        EXPECT_EQ(PixelByte(second, x, 1), value == FOUND ? 0 : value) << "x " << x;
+    EXPECT_EQ(PixelByte(second, 38, 4), 0);
+    ASSERT_EQ(fakeUndo->addedMasks.size(), 1u);
+    const MaskInfo& info = fakeUndo->addedMasks[0].info;
+    EXPECT_EQ(Proc::CropInfo(info.left, info.right, info.top, info.bottom),
+              Proc::CropInfo(0, 40, 1, 6));
+}
+
 TEST_F(SegmentationTest, UnknownAlgorithmRunsOnlyTheTwoInputPreparation)
 {
     fakeUndo->video = MakeFrame(PIX_FMT_BGR24, 8, 6);

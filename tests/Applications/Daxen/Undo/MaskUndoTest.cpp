@@ -1,4 +1,5 @@
 #include "Applications/Daxen/Undo/MaskUndo.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/Support/WaitFor.h"
 
 #include "Applications/Daxen/Foundation/DaxenException.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -214,6 +216,29 @@ TEST_F(MaskHistory, CountsTheStartingMaskPerValue)
     ExpectState(*history, current, "start");
     EXPECT_EQ(history->GetPixelCount({7, 7}), 10u);
     EXPECT_EQ(history->GetPixelCount({3}), 0u);
+}
+
+// The check of a change reports the new box and count where INFO is logged, and only there.
+TEST_F(MaskHistory, AChangeLogsItsBoxAndCountAtInfoOnly)
+{
+    Start(Painted(Blank(), g_left, 90));
+    const int level = FLAGS_minloglevel;
+    {
+        const Testing::LogCapture log("MaskUndo.cpp");
+        ASSERT_TRUE(Paint(g_middle, 91));
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Mask pixel count: 54"), lines.end());
+        EXPECT_EQ(std::count_if(
+                      lines.begin(), lines.end(),
+                      [](const std::string& line) { return line.rfind("Mask size: ", 0) == 0; }),
+                  1);
+    }
+    // A capture switches INFO on; here it is switched off again.
+    const Testing::LogCapture quiet("MaskUndo.cpp");
+    FLAGS_minloglevel = google::GLOG_WARNING;
+    ASSERT_TRUE(Paint(g_right, 92));
+    EXPECT_TRUE(quiet.Lines().empty());
+    FLAGS_minloglevel = level;
 }
 
 TEST_F(MaskHistory, RefusesChangesWithAnEmptyOrOutsideRectangle)

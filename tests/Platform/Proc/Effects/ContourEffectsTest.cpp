@@ -87,6 +87,38 @@ TEST(FindContours, TracesOuterAndHoleBoundariesThatRepaintTheMask)
     }
 }
 
+// An area against two frame edges around a hole, an island in the hole and a hole in the
+// island: every level is traced, each outline through its own pixels in its own sense.
+TEST(FindContours, TracesNestedAreasAndHolesAgainstTheFrameEdges)
+{
+    const std::vector<const char*> nested = {
+        "#########.", "#.......#.", "#.#####.#.", "#.#...#.#.", "#.#...#.#.",
+        "#.#...#.#.", "#.#####.##", "#.......#.", "##########",
+    };
+    const SP<IDataVideo> mask = Mask(10, 9, nested);
+    for (std::uint32_t approx : {0u, 3u}) {
+        const Outlines outlines = Trace(mask, {255}, approx);
+        ASSERT_EQ(outlines.size(), 4u) << "approximation " << approx;
+        std::size_t outer = 0;
+        for (const Path& outline : outlines) {
+            const bool isOuter = Orientation(outline) > 0;
+            outer += isOuter ? 1 : 0;
+            for (const auto& point : outline)
+                EXPECT_EQ(At(mask, point.X, point.Y), isOuter ? 255 : 0)
+                    << "(" << point.X << ", " << point.Y << ") approximation " << approx;
+        }
+        EXPECT_EQ(outer, 2u) << "approximation " << approx;
+        const auto touches = [&](int x, int y) {
+            return std::any_of(outlines.begin(), outlines.end(), [&](const Path& outline) {
+                return std::any_of(outline.begin(), outline.end(),
+                                   [&](const auto& p) { return p.X == x && p.Y == y; });
+            });
+        };
+        EXPECT_TRUE(touches(0, 8)) << "the corner on the frame edge";
+        EXPECT_TRUE(touches(9, 8)) << "the last column";
+    }
+}
+
 TEST(FindContours, SelectsTheListedValuesOnly)
 {
     const SP<IDataVideo> mask = Mask(6, 4, {"11.22.", "11.22.", "....3.", "#....."});
