@@ -20,7 +20,8 @@ public:
     // Starts body(StopToken) on a new thread. Raises std::system_error when no thread can be made.
     template <class Body>
     explicit JoiningThread(Body&& body)
-        : m_thread([token = m_stop.GetToken(), body = std::forward<Body>(body)]() mutable {
+        : m_stop(),
+          m_thread([token = m_stop.GetToken(), body = std::forward<Body>(body)]() mutable {
               const OwnedThreadMark owned;
               body(token);
           })

@@ -164,10 +164,27 @@ IImageMetadata::RawValue RawOf(const Exiv2::Exifdatum& datum)
     return raw;
 }
 
-// The library's value made from a raw value.
-Exiv2::Value::AutoPtr ValueOf(const IImageMetadata::RawValue& raw)
+// The library hands its values and images out in the deprecated std::auto_ptr; they are held
+// in a std::unique_ptr from the moment they are made.
+using ValuePtr = std::unique_ptr<Exiv2::Value>;
+
+ValuePtr NewValue(Exiv2::TypeId type)
 {
-    Exiv2::Value::AutoPtr value = Exiv2::Value::create(static_cast<Exiv2::TypeId>(raw.type));
+    return ValuePtr(Exiv2::Value::create(type).release());
+}
+
+// Likewise the images it opens.
+using ImagePtr = std::unique_ptr<Exiv2::Image>;
+
+ImagePtr OpenImage(const Exiv2::byte* data, long size)
+{
+    return ImagePtr(Exiv2::ImageFactory::open(data, size).release());
+}
+
+// The library's value made from a raw value.
+ValuePtr ValueOf(const IImageMetadata::RawValue& raw)
+{
+    ValuePtr value = NewValue(static_cast<Exiv2::TypeId>(raw.type));
     if (value->read(reinterpret_cast<const Exiv2::byte*>(raw.bytes.data()),
                     static_cast<long>(raw.bytes.size()), Exiv2::littleEndian) != 0)
         throw std::runtime_error("its raw bytes are not a value of type " +
@@ -235,9 +252,9 @@ void ForEachValue(const Core::Property& tree, const std::string& kind, const Wri
     }
 }
 
-Exiv2::Value::AutoPtr ParsedValue(Exiv2::TypeId type, const std::string& text)
+ValuePtr ParsedValue(Exiv2::TypeId type, const std::string& text)
 {
-    Exiv2::Value::AutoPtr value = Exiv2::Value::create(type);
+    ValuePtr value = NewValue(type);
     if (value->read(text) != 0)
         throw std::runtime_error("'" + text + "' is not a value of type " +
                                  Exiv2::TypeInfo::typeName(type));
@@ -246,8 +263,8 @@ Exiv2::Value::AutoPtr ParsedValue(Exiv2::TypeId type, const std::string& text)
 
 // The value to write for an EXIF tag: its raw value when it has one (setting the text drops
 // it), else its text read as the tag's own type.
-Exiv2::Value::AutoPtr ExifValue(const Exiv2::ExifKey& key, const std::string& text,
-                                const Core::Property& tagNode)
+ValuePtr ExifValue(const Exiv2::ExifKey& key, const std::string& text,
+                   const Core::Property& tagNode)
 {
     const Core::Property* type = tagNode.Find(IImageMetadata::RAW_TYPE);
     const Core::Property* bytes = tagNode.Find(IImageMetadata::RAW_BYTES);
@@ -273,7 +290,7 @@ void WriteExif(const Core::Property& tree, Exiv2::ExifData& exif, const SP<const
                      // The compression is kept for a later save; an image with its own keeps that.
                      if (present != exif.end() && tag == IImageMetadata::TAG_COMPRESSION)
                          return;
-                     const Exiv2::Value::AutoPtr value = ExifValue(exifKey, text, tagNode);
+                     const ValuePtr value = ExifValue(exifKey, text, tagNode);
                      if (present != exif.end())
                          present->setValue(value.get());
                      else
@@ -291,7 +308,7 @@ void WriteIptc(const Core::Property& tree, Exiv2::IptcData& iptc)
                  [&](const std::string&, const std::string&, const std::string& key,
                      const std::string& text, const Core::Property&) {
                      const Exiv2::IptcKey iptcKey(key);
-                     const Exiv2::Value::AutoPtr value = ParsedValue(
+                     const ValuePtr value = ParsedValue(
                          Exiv2::IptcDataSets::dataSetType(iptcKey.tag(), iptcKey.record()), text);
                      iptc.add(iptcKey, value.get());
                  });
@@ -304,7 +321,7 @@ void WriteXmp(const Core::Property& tree, Exiv2::XmpData& xmp)
                  [&](const std::string&, const std::string&, const std::string& key,
                      const std::string& text, const Core::Property&) {
                      const Exiv2::XmpKey xmpKey(key);
-                     const Exiv2::Value::AutoPtr value =
+                     const ValuePtr value =
                          ParsedValue(Exiv2::XmpProperties::propertyType(xmpKey), text);
                      xmp.add(xmpKey, value.get());
                  });
@@ -473,14 +490,12 @@ SP<IBlob> IImageMetadata::Write(const SP<const IBlob>& encoded,
         // The metadata library reads the bytes in place until it writes, so they must outlive
         // the image object.
         SP<IBlob> resolved;
-        Exiv2::Image::AutoPtr image =
-            Exiv2::ImageFactory::open(encoded->GetData(), static_cast<long>(encoded->GetSize()));
+        ImagePtr image = OpenImage(encoded->GetData(), static_cast<long>(encoded->GetSize()));
         image->readMetadata();
         if (image->imageType() == Exiv2::ImageType::tiff) {
             resolved = TiffWithResolution(*encoded, *this, image->exifData());
             if (resolved) {
-                image = Exiv2::ImageFactory::open(resolved->GetData(),
-                                                  static_cast<long>(resolved->GetSize()));
+                image = OpenImage(resolved->GetData(), static_cast<long>(resolved->GetSize()));
                 image->readMetadata();
             }
         }
@@ -513,8 +528,8 @@ SP<IImageMetadata> ImageMetadata::Create(const ioPath& path,
             "no image file to read metadata from at '" + path.utf8string() + "': " + why)));
     InitExiv2();
     try {
-        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
-            reinterpret_cast<const Exiv2::byte*>(bytes.data()), static_cast<long>(bytes.size()));
+        const ImagePtr image = OpenImage(reinterpret_cast<const Exiv2::byte*>(bytes.data()),
+                                         static_cast<long>(bytes.size()));
         return ReadImage(*image);
     } catch (const Exiv2::AnyError& failure) {
         LOG(WARNING) << "No image metadata read from " << path << ": " << failure.what();
@@ -528,8 +543,7 @@ SP<IImageMetadata> ImageMetadata::Create(const SP<const IBlob>& encoded)
         BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("ImageMetadata::Create: no image")));
     InitExiv2();
     try {
-        const Exiv2::Image::AutoPtr image =
-            Exiv2::ImageFactory::open(encoded->GetData(), static_cast<long>(encoded->GetSize()));
+        const ImagePtr image = OpenImage(encoded->GetData(), static_cast<long>(encoded->GetSize()));
         return ReadImage(*image);
     } catch (const Exiv2::AnyError& failure) {
         LOG(WARNING) << "No image metadata read from encoded bytes: " << failure.what();

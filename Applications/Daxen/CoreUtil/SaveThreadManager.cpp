@@ -164,7 +164,9 @@ private:
         ReportFailure(m_errorCallback, error, CoreAction::SAVE);
     }
 
-    Core::PerformanceTimer& m_timer;
+    // The engine's timer the manager is built with; the saves are timed by the code that runs
+    // them, so nothing here reads it yet.
+    [[maybe_unused]] Core::PerformanceTimer& m_timer;
     // Held exactly while an encoder's or a writer's statistics are read, by the image jobs on
     // the worker and by synchronous saves on their callers' threads; nothing is waited for
     // under it.
