@@ -6,6 +6,7 @@
 #include "Applications/Daxen/CoreUtil/ApplyEffectT.h"
 #include "Applications/Daxen/Interfaces/IDaxen.h"
 #include "Applications/Daxen/Interfaces/IUndoTransactionManager.h"
+#include "Applications/Daxen/Painters/MaskRebase.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Proc/EffectSettings/All.h"
 
@@ -71,17 +72,27 @@ void DaxenPainterEffectBlenderBase::CreateFrames()
     mine.package.packageIndex = currentIndex;
     mine.package.effectIndex = NO_INDEX;
     const EffectsSettingsPackage& theirs = current.effects.package;
-    // The indexes come from stored steps: only steps the history has are taken.
+    // The indexes come from stored steps: only steps the history has are taken. The stroke's
+    // start and mask were read before: a commit of another thread since (a crop, another
+    // picture) may leave a package of another size, which this stroke does not go on with.
+    const auto stepOfTheStart = [&](std::uint32_t index) {
+        const SP<Proc::IDataVideo> picture =
+            index <= currentIndex ? undo->GetVideo(index) : nullptr;
+        return picture && frame && SameSize(*picture, *frame) ? picture : nullptr;
+    };
     if (theirs.GetCurrentToolID() == mine.package.GetCurrentToolID() &&
         theirs.packageName == mine.package.packageName &&
-        theirs.presetName == mine.package.presetName && theirs.packageIndex <= currentIndex) {
-        mine.package.packageIndex = theirs.packageIndex;
-        frame = undo->GetVideo(theirs.packageIndex);
-        if (theirs.effectIndex <= currentIndex &&
-            IEffectSettings::Equal(current.effects.EffectsConst(), mine.EffectsConst())) {
-            mine.package.effectIndex = theirs.effectIndex;
-            overlay = undo->GetVideo(theirs.effectIndex)->Copy(Proc::IDataVideo::COPY_CLONE);
-            return;
+        theirs.presetName == mine.package.presetName) {
+        if (const SP<Proc::IDataVideo> start = stepOfTheStart(theirs.packageIndex)) {
+            mine.package.packageIndex = theirs.packageIndex;
+            frame = start;
+            const SP<Proc::IDataVideo> effected = stepOfTheStart(theirs.effectIndex);
+            if (effected &&
+                IEffectSettings::Equal(current.effects.EffectsConst(), mine.EffectsConst())) {
+                mine.package.effectIndex = theirs.effectIndex;
+                overlay = effected->Copy(Proc::IDataVideo::COPY_CLONE);
+                return;
+            }
         }
     }
     // A stroke without a point computes its alloy when the effects change, or at Save.

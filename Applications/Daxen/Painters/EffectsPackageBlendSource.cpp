@@ -6,6 +6,7 @@
 #include "Applications/Daxen/Helpers/ApplyEffectHelperFactory.h"
 #include "Applications/Daxen/Helpers/BlendHelper.h"
 #include "Applications/Daxen/Interfaces/IDaxen.h"
+#include "Applications/Daxen/Painters/MaskRebase.h"
 #include "Applications/Daxen/Painters/Settings/SettingsPainterEffectsPackageBlendSource.h"
 #include "Applications/Daxen/Undo/IDaxenUndo.h"
 #include "Platform/Core/CoreManager.h"
@@ -26,12 +27,6 @@ std::int32_t MaskModeOf(const IDaxenPainter::Initializer& init)
 [[noreturn]] void ThrowSelectionRequired()
 {
     DAXEN_THROW(DaxenException(DAXEN_ERROR_MISSING_SECOND_INPUT, "Selection required"));
-}
-
-bool SameSize(const Proc::IDataVideo& a, const Proc::IDataVideo& b)
-{
-    return a.GetFrameInfo().width == b.GetFrameInfo().width &&
-           a.GetFrameInfo().height == b.GetFrameInfo().height;
 }
 
 } // namespace

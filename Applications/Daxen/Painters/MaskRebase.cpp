@@ -23,13 +23,13 @@ bool AllZero(const Proc::IDataVideo& mask)
     return CoreUtil::SelectedBox(plane).IsEmpty();
 }
 
+} // namespace
+
 bool SameSize(const Proc::IDataVideo& a, const Proc::IDataVideo& b)
 {
     return a.GetFrameInfo().width == b.GetFrameInfo().width &&
            a.GetFrameInfo().height == b.GetFrameInfo().height;
 }
-
-} // namespace
 
 bool SameMask(const SP<Proc::IDataVideo>& now, const SP<Proc::IDataVideo>& then)
 {

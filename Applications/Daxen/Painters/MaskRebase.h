@@ -12,6 +12,9 @@ namespace Kelvor {
 namespace Daxen {
 namespace Painters {
 
+// Whether two frames have one width and one height.
+bool SameSize(const Proc::IDataVideo& a, const Proc::IDataVideo& b);
+
 // Whether the history's mask now is the one a stroke saw then: the same frame (the history
 // never writes into a mask it stores), or equal pixels (a mask read back from its file is a new
 // frame). A missing mask is an empty one.

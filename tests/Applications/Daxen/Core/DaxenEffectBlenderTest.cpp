@@ -7,6 +7,7 @@
 #include "tests/Applications/Daxen/Core/PaintFixture.h"
 #include "tests/Applications/Daxen/Painters/RedShift.h"
 #include "tests/Support/Bounded.h"
+#include "tests/Support/Frames.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/WaitFor.h"
 
@@ -136,6 +137,31 @@ TEST_F(DaxenEffectBlender, ALaterStrokeReusesTheAlloyOfTheHistory)
     EXPECT_NEAR(engine->Pipette(10, 10).R(), red + 5, 1);
     EXPECT_EQ(Mask().at<std::uint8_t>(15, 20), 255);
     EXPECT_EQ(Mask().at<std::uint8_t>(10, 10), 255);
+}
+
+// A step whose record names the tool's package at steps of another size (a host's own step
+// with a copied record, or a commit of another thread between a stroke's start and its reading
+// of the package) is not gone on with: the stroke starts a package of its own picture.
+TEST_F(DaxenEffectBlender, APackageOfAnotherSizeIsNotGoneOn)
+{
+    const auto tool = BlendTool();
+    Begin(tool, {20, 15});
+    End();
+    const unsigned added = engine->GetCurrentIndex() + 1;
+    engine->Add(engine->GetSettings(CURRENT), FilledFrame(PIX_FMT_BGRA, 17, 11, 90), nullptr,
+                Daxen::MaskInfo());
+    ASSERT_EQ(engine->GetCurrentIndex(), added);
+
+    Begin(tool, {5, 5});
+    engine->PaintInvert();
+    End();
+    const Daxen::EffectsSettingsPackage& result = engine->GetSettings(CURRENT).effects.package;
+    EXPECT_EQ(result.packageIndex, added);
+    const SP<Proc::IDataVideo> picture = engine->GetVideoPure();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetFrameInfo().width, 17);
+    EXPECT_EQ(picture->GetFrameInfo().height, 11);
+    EXPECT_EQ(Mask().cols, 17);
 }
 
 // Ten strength changes while a job runs make one further job; the commit takes the last.
