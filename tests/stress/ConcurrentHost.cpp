@@ -565,6 +565,7 @@ public:
 
 private:
     void Open();
+    void OpenAgain();
     void Release(bool fromHandler);
     void WaitForCalls();
     void SaveAndResume();
@@ -1357,6 +1358,25 @@ void Round::WaitForCalls()
 
 // Lets the host's reference go. With fromHandler, handlers may still be calling back, so the
 // last reference may be theirs, on whichever thread they run.
+// Open once the engine released before has let its session go. A handler that held the last
+// reference on an engine thread released it there, where the engine may not end itself: its
+// teardown runs after that delivery, on a thread of its own, and holds the session till then.
+void Round::OpenAgain()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        try {
+            Open();
+            return;
+        } catch (const Daxen::DaxenException& refused) {
+            if (!m_handlerRelease || refused.GetErrorCode() != Daxen::DAXEN_ERROR_OPEN ||
+                std::chrono::steady_clock::now() > deadline)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 void Round::Release(bool fromHandler)
 {
     SP<IDaxen> engine;
@@ -1429,7 +1449,7 @@ void Round::SaveAndResume()
     if (failures != 0)
         return;
     g_trace.Add("main", "resume");
-    Open();
+    OpenAgain();
     const Position resumed = Where(*Engine());
     if (!(resumed == saved))
         Finding("the session saved at " + saved.Text() + " resumed at " + resumed.Text());
