@@ -72,6 +72,7 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <typeinfo>
 #include <unistd.h>
 #include <vector>
@@ -362,8 +363,31 @@ private:
         EffectsSettings request = MakeEffects(m_in, &said);
         request.synchronous = true;
         WaitForApplications();
+        // The call holds this thread: another stops it once its patience is out, as a host's
+        // cancel button would.
+        std::mutex mutex;
+        std::condition_variable returned;
+        bool done = false;
+        bool stopped = false;
+        std::thread watch([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!returned.wait_for(lock, APPLICATION_PATIENCE, [&] { return done; })) {
+                stopped = true;
+                m_patience->RequestStop();
+            }
+        });
         // Inside the host's own open transaction, too: it runs there, as one of its changes.
         Guard(said, [&] { m_engine->ApplyEffect(request, {}); });
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        returned.notify_one();
+        watch.join();
+        if (stopped) {
+            m_patience = MakeSP<StopController>();
+            Guard("SetProgressController", [&] { m_engine->SetProgressController(m_patience); });
+        }
     }
 
     void ApplyDetached()
